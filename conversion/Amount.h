@@ -1,0 +1,51 @@
+#pragma once
+// The two text forms of an amount: the decimal number the user types, and
+// the amount field, a fixed-point text with two decimals right-aligned in
+// sixteen characters, from which the capitals are read.
+
+#include <cstddef>
+#include <string_view>
+
+namespace capsum {
+
+// A money amount: an IEEE 754 double, signed (negative zero included).
+using Amount = double;
+
+// Reads the amount the user typed. text is code page 936 bytes; separator is
+// the one character between integer and fraction digits. Accepts blanks
+// (U+0020 only) around the number, an optional sign, digits with at most one
+// separator, and an optional exponent ("1e3", "2.5e-1").
+//   ParseAmount("  12.5  ", '.') == 12.5;  ParseAmount("1,5", ',') == 1.5
+// Throws EConvertError "'<text>' is not a valid floating point value" for
+// text that is not such a number or overflows the 80-bit working range, and
+// EOverflow "Floating point overflow" for a value beyond the largest double.
+Amount ParseAmount(std::string_view text, char separator);
+
+// The amount field of a magnitude: integer digits, '.', two decimals, padded
+// on the left with blanks to sixteen characters; a longer field (10^13 and
+// above) is kept whole. Fixed capacity, so rendering never allocates.
+class AmountField {
+ public:
+  static constexpr std::size_t kWidth = 16;
+  // 309 integer digits of the largest double, '.', two decimals.
+  static constexpr std::size_t kCapacity = 320;
+
+  std::string_view Text() const { return {chars_, length_}; }
+  std::size_t Length() const { return length_; }
+  // Position 1..Length(), counted from the left.
+  char At(std::size_t position) const { return chars_[position - 1]; }
+
+ private:
+  friend AmountField RenderAmount(Amount magnitude);
+  char chars_[kCapacity] = {};
+  std::size_t length_ = 0;
+};
+
+// Renders a finite magnitude (>= 0) into its amount field. The magnitude is
+// first rounded, ties to even, to seventeen decimals of its leading digits in
+// 80-bit precision, and that decimal text then rounded half up to two
+// decimals: 0.125 -> "0.13", 0.995 -> "1.00", 2.675 -> "2.67".
+//   RenderAmount(1001.05).Text() == "         1001.05"
+AmountField RenderAmount(Amount magnitude);
+
+}  // namespace capsum

@@ -1,0 +1,31 @@
+#pragma once
+// Chinese financial capitals, as written on cheques: 1001.05 -> 壹仟零壹元零伍分整.
+// All text is code page 936 (GB2312) bytes; every word is one double-byte character.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "conversion/Amount.h"
+
+namespace capsum {
+
+// The digit words 壹..玖, indexed by digit value; index 0 is empty (a '0' in
+// the amount field has rules of its own).
+extern const std::array<std::string_view, 10> DigitWords;
+// The place or unit word of each amount-field position 1..16 (index 0 unused):
+// 万仟佰拾亿仟佰拾万仟佰拾元点角分.
+extern const std::array<std::string_view, 17> PositionWords;
+
+inline constexpr std::string_view ZeroWord = "\xC1\xE3";   // 零
+inline constexpr std::string_view MinusWord = "\xB8\xBA";  // 负
+inline constexpr std::string_view CloseWord = "\xD5\xFB";  // 整
+
+// The capitals text of an amount, ending in 整, opened by 负 when the amount
+// is below zero. Throws EAmountOutOfRange for an amount whose magnitude,
+// rounded to two decimals, is 10000000000000 or more ("Amount too large: the
+// largest is 9999999999999.99"), or for a NaN or an infinity ("Amount is not
+// a finite number").
+std::string ConvertToCapitals(Amount amount);
+
+}  // namespace capsum
