@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages what capsum needs and this machine lacks.
+#   install-deps.sh run    building the Windows program and running it under Wine
+#   install-deps.sh test   everything the test command builds and runs
+set -euo pipefail
+what="${1:-test}"
+
+run_packages=(
+  cmake make g++ python3
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine64 wine fonts-wqy-microhei x11-utils xvfb twm xdotool imagemagick locales
+)
+test_packages=(
+  googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  time
+)
+packages=("${run_packages[@]}")
+if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing from Debian: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the program under a Chinese locale (code page 936) and a German
+# one (',' as the decimal separator); glibc must have both generated for Wine to see them.
+need_locales=0
+for l in zh_CN.utf8 de_DE.utf8; do
+  locale -a 2>/dev/null | grep -qx "$l" || need_locales=1
+done
+if [ "$need_locales" = 1 ]; then
+  $sudo sed -i -E 's/^# *(zh_CN\.UTF-8 UTF-8)/\1/; s/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  $sudo locale-gen >/dev/null
+fi
