@@ -4,10 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 
-cmake -S . -B build/windows -G "Unix Makefiles" -DCAPSUM_TEST_PREFIX=windows. \
+cmake -S . -B build/program -G "Unix Makefiles" -DCAPSUM_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-cmake --build build/windows --target capsum -j "$(nproc)"
-exe="build/windows/app/capsum.exe"
+cmake --build build/program --target capsum -j "$(nproc)"
+exe="build/program/app/capsum.exe"
 
 if [ -z "${DISPLAY:-}" ] || ! timeout 5 xdpyinfo >/dev/null 2>&1; then
   cat <<MSG
@@ -19,8 +19,8 @@ To try it anyway:
   - see it: scripts/screenshot.sh $exe /tmp/capsum.png
     runs it on a virtual display, converts 1001.05 and saves a picture of the window;
   - convert amounts in the terminal with the same conversion:
-    cmake -S . -B build/linux && cmake --build build/linux --target capsum-cli
-    build/linux/cli/capsum-cli 1001.05
+    cmake -S . -B build/cli -DCAPSUM_TESTS=OFF && cmake --build build/cli --target capsum-cli
+    build/cli/cli/capsum-cli 1001.05
   - or run this command again from a desktop session (or over ssh -X).
 MSG
   exit 1
