@@ -50,7 +50,9 @@ class Extended {
 
   // Rounds to the nearest 64-bit double, ties to even, with double's own
   // subnormals. Sets overflow (and returns an infinity) when the rounded
-  // magnitude is beyond the largest finite double.
+  // magnitude is beyond the largest finite double. An infinity converts to
+  // an infinity without setting overflow: callers reject it before, as a
+  // text whose value left the 80-bit range.
   double ToDouble(bool& overflow) const;
 
   // Rounds a finite, non-negative value below 2^64 to an integer, ties to even.
