@@ -21,6 +21,12 @@ inline constexpr std::string_view ZeroWord = "\xC1\xE3";   // 零
 inline constexpr std::string_view MinusWord = "\xB8\xBA";  // 负
 inline constexpr std::string_view CloseWord = "\xD5\xFB";  // 整
 
+// Whether the amount's rounded value, as the field shows it, is at least 1:
+// exactly when a digit other than '0' stands before the decimal point (the
+// same answer as reading the field back with ParseAmount(field, '.')). It
+// decides whether a zero units digit still writes 元 and a zero 角 writes 零.
+bool FieldValueAtLeastOne(const AmountField& field);
+
 // The capitals text of an amount, ending in 整, opened by 负 when the amount
 // is below zero. Throws EAmountOutOfRange for an amount whose magnitude,
 // rounded to two decimals, is 10000000000000 or more ("Amount too large: the
