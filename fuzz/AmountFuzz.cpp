@@ -1,0 +1,113 @@
+// libFuzzer target over the whole path of a conversion: text -> ParseAmount
+// (with '.' and with ',' as the separator) -> ConvertToCapitals. Any input
+// may fail only with the program's own three errors, each with its exact
+// message, and every capitals text that comes back must read as a cheque
+// writer would accept it.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "conversion/Amount.h"
+#include "conversion/Capitals.h"
+#include "conversion/Errors.h"
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view what, std::string_view text, char separator,
+                       std::string_view detail = {}) {
+  std::fprintf(stderr, "FAILED: %.*s\n  text (%zu bytes, separator '%c'): '%.*s'\n  %.*s\n",
+               static_cast<int>(what.size()), what.data(), text.size(), separator,
+               static_cast<int>(text.size()), text.data(), static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+bool IsOneOf(std::string_view word, std::string_view a, std::string_view b, std::string_view c,
+             std::string_view d, std::string_view e, std::string_view f) {
+  return word == a || word == b || word == c || word == d || word == e || word == f;
+}
+
+// The capitals text, character by character (two bytes each).
+void CheckCapitals(const std::string& capitals, capsum::Amount amount, std::string_view text,
+                   char separator) {
+  using capsum::CloseWord;
+  using capsum::MinusWord;
+  using capsum::ZeroWord;
+  if (capitals.size() % 2 != 0) Fail("odd length", text, separator, capitals);
+  if (capitals.size() < 2 || std::string_view(capitals).substr(capitals.size() - 2) != CloseWord) {
+    Fail("does not end with 整", text, separator, capitals);
+  }
+  const bool negative = amount < 0;
+  const bool opensWithMinus = std::string_view(capitals).substr(0, 2) == MinusWord;
+  if (negative != opensWithMinus) Fail("负 does not match the sign", text, separator, capitals);
+
+  // Words that a 零 may not stand directly before: group and unit words, 整.
+  const std::string_view yi = capsum::PositionWords[5], wan = capsum::PositionWords[9],
+                         yuan = capsum::PositionWords[13], jiao = capsum::PositionWords[15],
+                         fen = capsum::PositionWords[16];
+  std::string_view previous;
+  for (std::size_t i = 0; i < capitals.size(); i += 2) {
+    const std::string_view word = std::string_view(capitals).substr(i, 2);
+    bool known = word == ZeroWord || word == CloseWord || word == MinusWord;
+    for (std::size_t d = 1; d <= 9 && !known; ++d) known = word == capsum::DigitWords[d];
+    for (std::size_t p = 1; p <= 16 && !known; ++p) known = p != 14 && word == capsum::PositionWords[p];
+    if (!known) Fail("a character that is not one of the words (or 点)", text, separator, capitals);
+    if (word == MinusWord && i != 0) Fail("负 inside the text", text, separator, capitals);
+    if (word == CloseWord && i + 2 != capitals.size()) Fail("整 inside the text", text, separator, capitals);
+    if (previous == ZeroWord && word == ZeroWord) Fail("零零", text, separator, capitals);
+    if (previous == ZeroWord && IsOneOf(word, yi, wan, yuan, jiao, fen, CloseWord)) {
+      Fail("零 before a group word, a unit or 整", text, separator, capitals);
+    }
+    previous = word;
+  }
+}
+
+void CheckText(std::string_view text, char separator) {
+  capsum::Amount amount = 0;
+  try {
+    amount = capsum::ParseAmount(text, separator);
+  } catch (const capsum::EConvertError& error) {
+    const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
+    if (error.Message() != expected) Fail("EConvertError message", text, separator, error.Message());
+    return;
+  } catch (const capsum::EOverflow& error) {
+    if (error.Message() != "Floating point overflow") {
+      Fail("EOverflow message", text, separator, error.Message());
+    }
+    return;
+  } catch (const std::exception& error) {
+    Fail("ParseAmount raised another error", text, separator, error.what());
+  }
+  if (!std::isfinite(amount)) Fail("ParseAmount returned a NaN or an infinity", text, separator);
+
+  // Whether a cheque's sixteen places hold the amount, as its field shows it.
+  const bool fits = capsum::RenderAmount(std::fabs(amount)).Length() == capsum::AmountField::kWidth;
+  std::string capitals;
+  try {
+    capitals = capsum::ConvertToCapitals(amount);
+  } catch (const capsum::EAmountOutOfRange& error) {
+    if (error.Message() != "Amount too large: the largest is 9999999999999.99") {
+      Fail("EAmountOutOfRange message", text, separator, error.Message());
+    }
+    if (fits) Fail("EAmountOutOfRange for an amount whose field has sixteen places", text, separator);
+    return;
+  } catch (const std::exception& error) {
+    Fail("ConvertToCapitals raised another error", text, separator, error.what());
+  }
+  if (!fits) Fail("capitals for an amount whose field is longer than sixteen places", text, separator);
+  CheckCapitals(capitals, amount, text, separator);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckText(text, '.');
+  CheckText(text, ',');
+  return 0;
+}
