@@ -5,13 +5,16 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace winui {
 
+class TFlatHintWindow;
+
 class TFlatHint {
  public:
-  TFlatHint() = default;
+  TFlatHint();
   TFlatHint(const TFlatHint&) = delete;
   TFlatHint& operator=(const TFlatHint&) = delete;
   ~TFlatHint();
@@ -31,6 +34,9 @@ class TFlatHint {
   // Installs the flat hint window for the application, with the hint timing:
   // shown after 500 ms at rest, 25 ms when moving on while one shows, gone after 5000 ms.
   void Install();
+
+ private:
+  std::unique_ptr<TFlatHintWindow> window_;
 };
 
 }  // namespace winui

@@ -1,0 +1,287 @@
+#include "winui/FlatHint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "winui/FlatHintWindow.h"
+#include "winui/Hint.h"
+#include "winui/Text.h"
+
+namespace winui {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TFlatHintWindow";
+constexpr int kStripWidth = 14;    // the coloured strip that holds the arrow
+constexpr int kPaddingX = 4;       // between the text and the frame or strip
+constexpr int kPaddingY = 3;
+constexpr int kGapRight = 16;      // clears the arrow cursor, which hangs right of the hot spot
+constexpr int kGapLeft = 4;
+constexpr int kArrowInset = 10;    // the arrow's distance from the window's near edge
+constexpr int kArrowHalfHeight = 5;
+constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
+
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+HFONT MakeFont(const std::wstring& face, int height, BYTE charset) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = charset;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  font.lfQuality = DEFAULT_QUALITY;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&font);
+}
+
+// True when `font` has a glyph for every character of `text`.
+bool FontShows(HFONT font, const std::wstring& text) {
+  if (text.empty()) return true;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return true;
+  HGDIOBJ old = SelectObject(dc, font);
+  std::wstring glyphs(text.size(), L'\0');
+  const DWORD done = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()),
+                                      reinterpret_cast<WORD*>(glyphs.data()),
+                                      GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (done == GDI_ERROR) return true;
+  return std::none_of(glyphs.begin(), glyphs.end(), [](wchar_t g) { return g == 0xFFFF; });
+}
+
+void Fill(HDC dc, const RECT& area, COLORREF color) {
+  SetDCBrushColor(dc, color);
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+}  // namespace
+
+// --- TFlatHintWindow ---------------------------------------------------------
+
+TFlatHintWindow::TFlatHintWindow(const TFlatHint& settings)
+    : fontHeight_(settings.FontHeight),
+      fontColor_(settings.FontColor == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT)
+                                                   : settings.FontColor),
+      colorBackground_(settings.ColorBackground),
+      colorBorder_(settings.ColorBorder),
+      colorArrowBackground_(settings.ColorArrowBackground),
+      colorArrow_(settings.ColorArrow),
+      maxHintWidth_(settings.MaxHintWidth),
+      fontName_(WideFromProgramText(settings.FontName)),
+      fontCharset_(settings.FontCharset) {}
+
+// The window and its font are made when the mouse first comes to a control
+// with a hint, not at start-up: a program that is started, used from the
+// keyboard and closed never pays for them.
+bool TFlatHintWindow::EnsureCreated() {
+  if (window_ != nullptr) return true;
+  static const ATOM windowClass = [] {
+    WNDCLASSEXW description{};
+    description.cbSize = sizeof description;
+    description.style = CS_SAVEBITS;
+    description.lpfnWndProc = &TFlatHintWindow::WindowProc;
+    description.hInstance = ModuleInstance();
+    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    description.lpszClassName = kClassName;
+    return RegisterClassExW(&description);
+  }();
+  if (windowClass == 0) return false;
+  if (font_ == nullptr) font_ = MakeFont(fontName_, fontHeight_, fontCharset_);
+  // Never activated, never in the task bar, above every other window. The
+  // hint opens beside the pointer, often over the next control: layered and
+  // transparent, it lets the mouse through to that control, so moving on to
+  // it is seen at once and its hint follows after the short pause.
+  window_ = CreateWindowExW(
+      WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT,
+      kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ModuleInstance(), this);
+  if (window_ == nullptr) return false;
+  SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
+  return true;
+}
+
+TFlatHintWindow::~TFlatHintWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (fallbackFont_ != nullptr) DeleteObject(fallbackFont_);
+}
+
+bool TFlatHintWindow::IsShowing() const {
+  return window_ != nullptr && IsWindowVisible(window_);
+}
+
+// The hint font, unless it lacks glyphs of the text (an "MS Sans Serif" with
+// no Chinese in it): then a face of the same height that has them.
+HFONT TFlatHintWindow::FontFor(const std::wstring& text) const {
+  if (font_ != nullptr && FontShows(font_, text)) return font_;
+  if (fallbackFont_ == nullptr) {
+    static const wchar_t* const kFaces[] = {L"SimSun", L"NSimSun", L"Microsoft YaHei",
+                                            L"WenQuanYi Micro Hei", L""};
+    for (const wchar_t* face : kFaces) {
+      HFONT candidate = MakeFont(face, fontHeight_, GB2312_CHARSET);
+      if (candidate == nullptr) continue;
+      if (FontShows(candidate, text) || *face == L'\0') {
+        const_cast<TFlatHintWindow*>(this)->fallbackFont_ = candidate;
+        break;
+      }
+      DeleteObject(candidate);
+    }
+  }
+  return fallbackFont_ != nullptr ? fallbackFont_ : font_;
+}
+
+void TFlatHintWindow::ActivateHint(POINT cursor, const std::wstring& text) {
+  if (window_ == nullptr) return;
+  text_ = text;
+  SetWindowTextW(window_, text_.c_str());
+
+  // Size: the text wrapped to what MaxHintWidth leaves beside frame and strip.
+  const int chrome = 2 + kStripWidth + 2 * kPaddingX;
+  RECT textArea{0, 0, std::max(maxHintWidth_ - chrome, 1), 0};
+  HDC dc = GetDC(window_);
+  HGDIOBJ oldFont = SelectObject(dc, FontFor(text_));
+  DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &textArea,
+            kTextFormat | DT_CALCRECT);
+  SelectObject(dc, oldFont);
+  ReleaseDC(window_, dc);
+  const int width = std::min(static_cast<int>(textArea.right) + chrome, maxHintWidth_);
+  const int height = std::max(static_cast<int>(textArea.bottom) + 2 * kPaddingY + 2,
+                              2 * kArrowHalfHeight + 8);
+
+  // Place: beside the pointer, towards the middle of the pointer's screen.
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    work = monitor.rcWork;
+  }
+  stripOnLeft_ = cursor.x < (work.left + work.right) / 2;
+  const bool downward = cursor.y < (work.top + work.bottom) / 2;
+  int left = stripOnLeft_ ? cursor.x + kGapRight : cursor.x - kGapLeft - width;
+  int top = downward ? cursor.y - kArrowInset : cursor.y + kArrowInset - height;
+  left = std::clamp(left, static_cast<int>(work.left),
+                    std::max(static_cast<int>(work.right) - width, static_cast<int>(work.left)));
+  top = std::clamp(top, static_cast<int>(work.top),
+                   std::max(static_cast<int>(work.bottom) - height, static_cast<int>(work.top)));
+  arrowY_ = std::clamp(static_cast<int>(cursor.y) - top, kArrowHalfHeight + 2,
+                       height - kArrowHalfHeight - 3);
+
+  SetWindowPos(window_, HWND_TOPMOST, left, top, width, height, SWP_NOACTIVATE);
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
+}
+
+void TFlatHintWindow::ReleaseHint() {
+  if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+}
+
+void TFlatHintWindow::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window_, &paint);
+  if (dc == nullptr) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+
+  Fill(dc, client, colorBorder_);
+  RECT inside{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+  RECT strip = inside;
+  RECT body = inside;
+  if (stripOnLeft_) {
+    strip.right = strip.left + kStripWidth;
+    body.left = strip.right;
+  } else {
+    strip.left = strip.right - kStripWidth;
+    body.right = strip.left;
+  }
+  Fill(dc, strip, colorArrowBackground_);
+  Fill(dc, body, colorBackground_);
+
+  // The arrow: a head pointing at the pointer and a short shaft behind it.
+  const int y = arrowY_;
+  const int direction = stripOnLeft_ ? 1 : -1;
+  const int tip = stripOnLeft_ ? strip.left + 2 : strip.right - 3;
+  const POINT head[3] = {{tip, y},
+                         {tip + direction * 6, y - kArrowHalfHeight},
+                         {tip + direction * 6, y + kArrowHalfHeight}};
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+  SetDCPenColor(dc, colorArrow_);
+  SetDCBrushColor(dc, colorArrow_);
+  Polygon(dc, head, 3);
+  const int shaftFrom = tip + direction * 6;
+  const int shaftTo = tip + direction * 10;
+  RECT shaft{std::min(shaftFrom, shaftTo), y - 1, std::max(shaftFrom, shaftTo) + 1, y + 2};
+  FillRect(dc, &shaft, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+
+  RECT textArea{body.left + kPaddingX, body.top + kPaddingY - 1, body.right - kPaddingX,
+                body.bottom - kPaddingY + 1};
+  HGDIOBJ oldFont = SelectObject(dc, FontFor(text_));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, fontColor_);
+  DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &textArea, kTextFormat);
+  SelectObject(dc, oldFont);
+  EndPaint(window_, &paint);
+}
+
+LRESULT CALLBACK TFlatHintWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<TFlatHintWindow*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TFlatHintWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    // A hint that cannot be drawn is simply not shown.
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT TFlatHintWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;  // the mouse reaches whatever lies below
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_TIMER:
+      hint_detail::OnHintTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+// --- TFlatHint ---------------------------------------------------------------
+
+TFlatHint::TFlatHint() = default;
+
+TFlatHint::~TFlatHint() {
+  if (window_ != nullptr) hint_detail::InstallHintWindow(nullptr);
+}
+
+void TFlatHint::Install() {
+  if (window_ != nullptr) hint_detail::InstallHintWindow(nullptr);
+  window_ = std::make_unique<TFlatHintWindow>(*this);
+  hint_detail::InstallHintWindow(window_.get());
+}
+
+}  // namespace winui

@@ -1,0 +1,32 @@
+#pragma once
+// The one exception boundary. Windows calls the program's window procedures
+// from its own frames, through which no C++ exception may unwind; every
+// window procedure and subclass procedure of the layer, and the message loop
+// around DispatchMessage, runs its work through Guarded. An error that
+// escapes is handed to the application's ReportError with the component
+// whose procedure was running as sender, and the message gets `failed` as
+// its result.
+
+#include <windows.h>
+
+namespace winui {
+
+class TComponent;
+
+// Reports the exception being handled (call only inside a catch block).
+// capsum::Exception and its kinds go as they are; std::bad_alloc as
+// "Out of memory"; any other std::exception with its what(); anything else
+// as "Unknown error". Never throws.
+void ReportCurrentException(TComponent* sender) noexcept;
+
+template <class Body>
+LRESULT Guarded(TComponent* sender, LRESULT failed, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    ReportCurrentException(sender);
+    return failed;
+  }
+}
+
+}  // namespace winui
