@@ -8,12 +8,12 @@ what="${1:-test}"
 run_packages=(
   cmake make g++ python3
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine64 wine fonts-wqy-microhei x11-utils xvfb twm xdotool imagemagick locales
+  wine64 wine fonts-wine fonts-wqy-microhei x11-utils xvfb twm xdotool imagemagick locales
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  time
+  time hyperfine
 )
 packages=("${run_packages[@]}")
 if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi

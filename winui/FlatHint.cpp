@@ -114,7 +114,7 @@ bool TFlatHintWindow::IsShowing() const {
 
 // The hint font, unless it lacks glyphs of the text (an "MS Sans Serif" with
 // no Chinese in it): then a face of the same height that has them.
-HFONT TFlatHintWindow::FontFor(const std::wstring& text) const {
+HFONT TFlatHintWindow::FontFor(const std::wstring& text) {
   if (font_ != nullptr && FontShows(font_, text)) return font_;
   if (fallbackFont_ == nullptr) {
     static const wchar_t* const kFaces[] = {L"SimSun", L"NSimSun", L"Microsoft YaHei",
@@ -123,7 +123,7 @@ HFONT TFlatHintWindow::FontFor(const std::wstring& text) const {
       HFONT candidate = MakeFont(face, fontHeight_, GB2312_CHARSET);
       if (candidate == nullptr) continue;
       if (FontShows(candidate, text) || *face == L'\0') {
-        const_cast<TFlatHintWindow*>(this)->fallbackFont_ = candidate;
+        fallbackFont_ = candidate;
         break;
       }
       DeleteObject(candidate);
@@ -140,8 +140,9 @@ void TFlatHintWindow::ActivateHint(POINT cursor, const std::wstring& text) {
   // Size: the text wrapped to what MaxHintWidth leaves beside frame and strip.
   const int chrome = 2 + kStripWidth + 2 * kPaddingX;
   RECT textArea{0, 0, std::max(maxHintWidth_ - chrome, 1), 0};
+  textFont_ = FontFor(text_);
   HDC dc = GetDC(window_);
-  HGDIOBJ oldFont = SelectObject(dc, FontFor(text_));
+  HGDIOBJ oldFont = SelectObject(dc, textFont_);
   DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &textArea,
             kTextFormat | DT_CALCRECT);
   SelectObject(dc, oldFont);
@@ -220,7 +221,7 @@ void TFlatHintWindow::OnPaint() {
 
   RECT textArea{body.left + kPaddingX, body.top + kPaddingY - 1, body.right - kPaddingX,
                 body.bottom - kPaddingY + 1};
-  HGDIOBJ oldFont = SelectObject(dc, FontFor(text_));
+  HGDIOBJ oldFont = SelectObject(dc, textFont_);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, fontColor_);
   DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &textArea, kTextFormat);

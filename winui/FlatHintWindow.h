@@ -39,11 +39,12 @@ class TFlatHintWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnPaint();
-  HFONT FontFor(const std::wstring& text) const;
+  HFONT FontFor(const std::wstring& text);
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;          // the hint font as set on FlatHint1
   HFONT fallbackFont_ = nullptr;  // same size, a face with the Chinese glyphs; made when needed
+  HFONT textFont_ = nullptr;      // the one of the two that shows the current text
   int fontHeight_;
   COLORREF fontColor_;
   COLORREF colorBackground_;

@@ -2,17 +2,20 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "winui/FlatHintWindow.h"
 #include "winui/Text.h"
 
 // The timing, as the user meets it: resting the mouse on a control with a
-// hint shows the hint after HintPause; moving on to the next such control
-// while a hint shows swaps the hint after only HintShortPause; a hint goes
-// after HintHidePause, when the mouse leaves the control, or on a click or a
-// key. A hint that went that way comes back only after the mouse has left the
-// control and returned.
+// hint shows the hint after kHintPause; moving on to the next such control
+// while a hint shows swaps the hint after only kHintShortPause, so running
+// the mouse along the controls reads their hints one after the other; a hint
+// goes after kHintHidePause, when the mouse leaves the control, or on a click
+// or a key. A hint that went that way comes back only after the mouse has
+// left the control and returned.
+//
+// Everything runs on the user-interface thread: the message loop hands each
+// message to HintPreTranslate, and the two timers run on the hint window.
 
 namespace winui {
 
