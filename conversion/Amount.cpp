@@ -1,7 +1,10 @@
 #include "conversion/Amount.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -45,11 +48,103 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   throw EConvertError(std::move(message));
 }
 
+// v.BinaryExponent(), read straight from a normalized encoding (leading bit
+// set, exponent field not zero: every amount of 10 or more, and every step of
+// its reduction), where no shift is needed.
+int BinaryExponentOf(const Extended& v) {
+  if ((v.Significand() >> 63) != 0 && v.BiasedExponent() != 0) return v.BiasedExponent() - 16383;
+  return v.BinaryExponent();
+}
+
+// 10^0 .. 10^18, the place values of the digit string's characters 18..0.
+constexpr std::uint64_t kPowersOfTen[19] = {
+    1,
+    10,
+    100,
+    1'000,
+    10'000,
+    100'000,
+    1'000'000,
+    10'000'000,
+    100'000'000,
+    1'000'000'000,
+    10'000'000'000,
+    100'000'000'000,
+    1'000'000'000'000,
+    10'000'000'000'000,
+    100'000'000'000'000,
+    1'000'000'000'000'000,
+    10'000'000'000'000'000,
+    100'000'000'000'000'000,
+    1'000'000'000'000'000'000,
+};
+
+// "00" "01" .. "99": two digits per division.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a value below 10^8 as exactly eight digits, two at a time; every
+// divisor is a constant, so the divisions are multiplications.
+void WriteEightDigits(char* out, std::uint32_t value) {
+  const std::uint32_t high = value / 10'000;
+  const std::uint32_t low = value % 10'000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Writes a value below 10^19 as exactly nineteen digits, leading zeros included.
+void WriteNineteenDigits(char* out, std::uint64_t value) {
+  const auto top = static_cast<std::uint32_t>(value / 10'000'000'000'000'000);  // below 1000
+  const std::uint64_t rest = value % 10'000'000'000'000'000;
+  out[0] = static_cast<char>('0' + top / 100);
+  std::memcpy(out + 1, kDigitPairs + 2 * (top % 100), 2);
+  WriteEightDigits(out + 3, static_cast<std::uint32_t>(rest / 100'000'000));
+  WriteEightDigits(out + 11, static_cast<std::uint32_t>(rest % 100'000'000));
+}
+
+// N <- N * 10 + digit, one digit at a time. The 80-bit format holds every
+// integer below 2^64 exactly, so while N * 10 + 9 stays below 2^64 neither the
+// multiplication nor the addition rounds, and N is kept in a plain integer.
+// From the step that could pass 2^64 - 1 on, N is an extended value and each
+// step goes through the rounded operations. (+0 either way for leading zeros:
+// 0 * 10 + 0 is +0 in both.)
+class DigitAccumulator {
+ public:
+  // False once N has overflowed the extended range.
+  bool Take(unsigned digit) {
+    if (!wide_) {
+      if (exact_ <= kExactLimit) {
+        exact_ = exact_ * 10 + digit;
+        return true;
+      }
+      wide_ = true;
+      value_ = Extended::FromUint64(exact_);
+    }
+    value_ = Add(Multiply(value_, kTen), kDigitValues[digit]);
+    return !value_.IsInfinite();
+  }
+
+  Extended Value() const { return wide_ ? value_ : Extended::FromUint64(exact_); }
+
+ private:
+  // The largest N with N * 10 + 9 <= 2^64 - 1.
+  static constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+
+  std::uint64_t exact_ = 0;
+  bool wide_ = false;
+  Extended value_;
+};
+
 }  // namespace
 
 Amount ParseAmount(std::string_view text, char separator) {
-  // First the grammar over the whole text, so that a malformed text is always
-  // reported as such, even when its digits alone would already overflow.
+  // One pass reads the grammar and the digits' value together. A text that
+  // fails the grammar and one whose digits overflow raise the same error with
+  // the same message, so it does not matter which is found first.
   const std::size_t length = text.size();
   std::size_t i = 0;
   while (i < length && text[i] == ' ') ++i;
@@ -60,22 +155,31 @@ Amount ParseAmount(std::string_view text, char separator) {
     ++i;
   }
 
-  const std::size_t integerBegin = i;
-  while (i < length && IsDigit(text[i])) ++i;
-  const std::size_t integerEnd = i;
+  // The value: all digits into one integer N, N <- N * 10 + digit, each step
+  // rounded to 64 bits, so that up to nineteen digits are exact and the rest
+  // round once per digit.
+  DigitAccumulator value;
+  const auto readDigits = [&] {
+    const std::size_t begin = i;
+    for (; i < length; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      // Once infinite it stays so; a downward scale must not rescue it.
+      if (!value.Take(digit)) FailConversion(text);
+    }
+    return i - begin;
+  };
 
+  const std::size_t integerCount = readDigits();
   bool hasSeparator = false;
-  std::size_t fractionBegin = i;
-  std::size_t fractionEnd = i;
+  std::size_t fractionCount = 0;
   if (i < length && text[i] == separator) {
     hasSeparator = true;
     ++i;
-    fractionBegin = i;
-    while (i < length && IsDigit(text[i])) ++i;
-    fractionEnd = i;
+    fractionCount = readDigits();
   }
   // "." alone is a number (zero); a sign or an exponent alone is not.
-  if (integerEnd == integerBegin && !hasSeparator) FailConversion(text);
+  if (integerCount == 0 && !hasSeparator) FailConversion(text);
 
   int exponent = 0;
   if (i < length && (text[i] == 'E' || text[i] == 'e')) {
@@ -97,42 +201,33 @@ Amount ParseAmount(std::string_view text, char separator) {
   while (i < length && text[i] == ' ') ++i;
   if (i != length) FailConversion(text);
 
-  // The value: all digits into one integer, each step rounded to 64 bits, so
-  // that up to nineteen digits are exact and the rest round once per digit.
-  Extended value;
-  const auto accumulate = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t p = begin; p < end; ++p) {
-      value = Add(Multiply(value, kTen), kDigitValues[text[p] - '0']);
-      // Once infinite it stays so; a downward scale must not rescue it.
-      if (value.IsInfinite()) FailConversion(text);
-    }
-  };
-  accumulate(integerBegin, integerEnd);
-  accumulate(fractionBegin, fractionEnd);
-
-  long long scale = static_cast<long long>(exponent) - static_cast<long long>(fractionEnd - fractionBegin);
+  long long scale = static_cast<long long>(exponent) - static_cast<long long>(fractionCount);
   if (scale < kLowestScale) scale = kLowestScale;
-  value = ScaleByPowerOfTen(value, static_cast<int>(scale));
-  if (value.IsInfinite()) FailConversion(text);
+  Extended scaled = ScaleByPowerOfTen(value.Value(), static_cast<int>(scale));
+  if (scaled.IsInfinite()) FailConversion(text);
 
   // "-0" and "-." are negative zero: the sign bit is flipped, not subtracted.
-  if (negative) value = value.Negated();
+  if (negative) scaled = scaled.Negated();
 
   bool overflow = false;
-  const double amount = value.ToDouble(overflow);
+  const double amount = scaled.ToDouble(overflow);
   if (overflow) throw EOverflow("Floating point overflow");
   return amount;
 }
 
 AmountField RenderAmount(Amount magnitude) {
+  // An infinity or a NaN would never leave the reduction below.
+  if (!std::isfinite(magnitude)) throw EAmountOutOfRange("Amount is not a finite number");
+
   // Reduce: v times 10^E is the magnitude, with 1 <= v < 16 (below 10 nothing
   // is reduced). The fixed-point log10(2) slightly underestimates, so one pass
-  // can leave v at 16 or more and a second pass finishes it.
+  // can leave v at 16 or more and a second pass finishes it. The amount
+  // converts exactly into v, so comparing the double with 10 is comparing v.
   Extended v = Extended::FromDouble(magnitude);
   int decimalExponent = 0;
-  if (!(v < kTen)) {
+  if (!(magnitude < 10.0)) {
     for (;;) {
-      const int binaryExponent = v.BinaryExponent();
+      const int binaryExponent = BinaryExponentOf(v);
       const int q = static_cast<int>((static_cast<long long>(binaryExponent) * 19728) >> 16);
       if (q == 0) break;
       decimalExponent += q;
@@ -141,30 +236,31 @@ AmountField RenderAmount(Amount magnitude) {
   }
 
   // The digit string: v with seventeen decimals, ties to even, as a 19-digit
-  // integer; character 0 is v's tens digit ('0' or '1'), character 1 its units.
-  std::uint64_t d = ScaleByPowerOfTen(v, 17).RoundToUint64();
+  // integer D; character 0 is v's tens digit ('0' or '1'), character 1 its units.
+  const std::uint64_t d = ScaleByPowerOfTen(v, 17).RoundToUint64();
   constexpr int kDigitStringLength = 19;
-  // 19 digits plus the zeros appended for the widest double (E = 308).
-  char digits[kDigitStringLength + static_cast<int>(AmountField::kCapacity)];
-  for (int p = kDigitStringLength - 1; p >= 0; --p) {
-    digits[p] = static_cast<char>('0' + d % 10);
-    d /= 10;
-  }
+  // Blanks, then the 19 digits and the zeros appended for the widest double
+  // (E = 308). The blanks let the sixteen-character field be copied out whole.
+  constexpr int kBlanks = 13;
+  char line[kBlanks + kDigitStringLength + static_cast<int>(AmountField::kCapacity)];
+  std::memset(line, ' ', kBlanks);
+  char* const digits = line + kBlanks;
 
   // The second rounding, half up on the decimal text: the field keeps up to
   // character n (the hundredths of the magnitude).
   const int n = decimalExponent + 3;
   if (n < kDigitStringLength - 1) {
-    if (digits[n + 1] >= '5') {
-      int p = n;
-      while (digits[p] == '9') {
-        digits[p] = '0';
-        --p;
-      }
-      ++digits[p];  // a carry past the tens of v makes character 0 a '1'
-    }
+    // Adding one to character n when character n + 1 is 5 or more, the carry
+    // running through the 9s to its left, is adding 5 to character n + 1:
+    // characters 0..n of D + 5 * 10^(17 - n) are the rounded ones (what it
+    // does to the characters after n is never read). The sum stays below 10^19,
+    // D being below 1.6 * 10^18 (v < 16), so it still has nineteen digits; and
+    // the carry never runs past character 0: either that is '0', or it is '1'
+    // with character 1 at most '5'.
+    WriteNineteenDigits(digits, d + 5 * kPowersOfTen[kDigitStringLength - 2 - n]);
   } else {
-    for (int p = kDigitStringLength; p <= n; ++p) digits[p] = '0';
+    WriteNineteenDigits(digits, d);
+    std::memset(digits + kDigitStringLength, '0', static_cast<std::size_t>(n + 1 - kDigitStringLength));
   }
 
   // Integer digits 1..E+1, with character 0 in front when it is '1'; then '.'
@@ -172,16 +268,29 @@ AmountField RenderAmount(Amount magnitude) {
   const int integerBegin = digits[0] == '1' ? 0 : 1;
   const std::size_t integerCount = static_cast<std::size_t>(decimalExponent + 2 - integerBegin);
   const std::size_t textLength = integerCount + 3;
-  const std::size_t padding = textLength < AmountField::kWidth ? AmountField::kWidth - textLength : 0;
 
-  AmountField field;
-  char* out = field.chars_;
-  for (std::size_t p = 0; p < padding; ++p) *out++ = ' ';
-  for (int p = integerBegin; p <= decimalExponent + 1; ++p) *out++ = digits[p];
+  AmountField field;  // one object, returned in place from both branches
+  if (textLength <= AmountField::kWidth) {
+    // The cheque's field: its thirteen integer places are the thirteen
+    // characters of the line that end at the units digit (character E+1),
+    // once a '0' at character 0 is made a blank: the integer digits with
+    // blanks to their left, as the padding gives them.
+    digits[0] = integerBegin == 0 ? '1' : ' ';
+    std::memcpy(field.chars_, digits + decimalExponent + 1 - (kBlanks - 1), kBlanks);
+    field.chars_[kBlanks] = '.';
+    std::memcpy(field.chars_ + kBlanks + 1, digits + decimalExponent + 2, 2);
+    field.length_ = AmountField::kWidth;
+    return field;
+  }
+
+  // A longer field, kept whole: no blanks.
+  unsigned char* out = field.chars_;
+  std::memcpy(out, digits + integerBegin, integerCount);
+  out += integerCount;
   *out++ = '.';
-  *out++ = digits[decimalExponent + 2];
-  *out++ = digits[decimalExponent + 3];
-  field.length_ = padding + textLength;
+  *out++ = static_cast<unsigned char>(digits[decimalExponent + 2]);
+  *out++ = static_cast<unsigned char>(digits[decimalExponent + 3]);
+  field.length_ = textLength;
   return field;
 }
 

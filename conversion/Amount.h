@@ -30,14 +30,17 @@ class AmountField {
   // 309 integer digits of the largest double, '.', two decimals.
   static constexpr std::size_t kCapacity = 320;
 
-  std::string_view Text() const { return {chars_, length_}; }
+  std::string_view Text() const { return {reinterpret_cast<const char*>(chars_), length_}; }
   std::size_t Length() const { return length_; }
   // Position 1..Length(), counted from the left.
-  char At(std::size_t position) const { return chars_[position - 1]; }
+  char At(std::size_t position) const { return static_cast<char>(chars_[position - 1]); }
 
  private:
   friend AmountField RenderAmount(Amount magnitude);
-  char chars_[kCapacity] = {};
+  // Only the first length_ characters are ever written or read. The rest is
+  // left uninitialized, rather than cleared on every rendering; unsigned char,
+  // so that copying a field with them is well-defined.
+  unsigned char chars_[kCapacity];
   std::size_t length_ = 0;
 };
 
@@ -45,6 +48,8 @@ class AmountField {
 // first rounded, ties to even, to seventeen decimals of its leading digits in
 // 80-bit precision, and that decimal text then rounded half up to two
 // decimals: 0.125 -> "0.13", 0.995 -> "1.00", 2.675 -> "2.67".
+// Throws EAmountOutOfRange "Amount is not a finite number" for an infinity or
+// a NaN, which no caller passes.
 //   RenderAmount(1001.05).Text() == "         1001.05"
 AmountField RenderAmount(Amount magnitude);
 

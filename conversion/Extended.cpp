@@ -30,6 +30,22 @@ Unpacked Unpack(const Extended& x) {
   return {x.IsNegative(), (biased == 0 ? 1 : biased) - kBias - shift, significand << shift};
 }
 
+// A finite, non-zero value whose encoding is already normalized: biased
+// exponent 1..32766 and the leading significand bit set. For such a value
+// Unpack shifts nothing and its fields are the stored ones, and none of the
+// special cases (zero, infinity, NaN, subnormal) of the operations applies; so
+// the operations below take their fields directly, which is the same value
+// Unpack would give, and skip those tests. Every amount, every power of ten and
+// every result away from the range's edges is of this shape.
+inline bool IsNormal(const Extended& x) {
+  return static_cast<unsigned>(x.BiasedExponent()) - 1u < unsigned{kInfinityExponent} - 1u &&
+         (x.Significand() >> 63) != 0;
+}
+
+inline Unpacked UnpackNormal(const Extended& x) {
+  return {x.IsNegative(), x.BiasedExponent() - kBias, x.Significand()};
+}
+
 Extended Zero(bool negative) { return Extended::FromBits(negative, 0, 0); }
 
 // What the coprocessor gives for 0 * inf, inf - inf, 0 / 0 and inf / inf
@@ -66,10 +82,10 @@ void ShiftRight(std::uint64_t& hi, std::uint64_t& lo, int shift, bool& sticky) {
 // the subnormal scale (2^-16445 per unit) and then rounded once, so a tiny
 // result is rounded exactly as a gradual underflow does; above the largest
 // finite value it becomes an infinity.
-Extended RoundAndPack(bool negative, int exponent, std::uint64_t hi, std::uint64_t lo,
-                      bool sticky) {
+inline Extended RoundAndPack(bool negative, int exponent, std::uint64_t hi, std::uint64_t lo,
+                             bool sticky) {
   int biased = exponent + kBias;
-  if (biased <= 0) {
+  if (biased <= 0) [[unlikely]] {
     const int shift = 1 - biased;
     if (shift >= 128) {
       // Far below half the smallest subnormal: rounds to zero.
@@ -214,17 +230,11 @@ bool operator<(const Extended& x, const Extended& y) {
   return x.IsNegative() ? ySmaller : xSmaller;
 }
 
-Extended Multiply(const Extended& x, const Extended& y) {
-  const bool negative = x.IsNegative() != y.IsNegative();
-  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
-  if (x.IsInfinite() || y.IsInfinite()) {
-    if (x.IsZero() || y.IsZero()) return Indefinite();
-    return Extended::Infinity(negative);
-  }
-  if (x.IsZero() || y.IsZero()) return Zero(negative);
+namespace {
 
-  const Unpacked a = Unpack(x);
-  const Unpacked b = Unpack(y);
+// The three operations on finite, non-zero operands, unpacked (normalized).
+
+Extended MultiplyUnpacked(bool negative, const Unpacked& a, const Unpacked& b) {
   // The product of two 64-bit significands has its leading bit at 127 or 126.
   UInt128 p = Multiply64x64(a.significand, b.significand);
   int exponent = a.exponent + b.exponent;
@@ -237,16 +247,7 @@ Extended Multiply(const Extended& x, const Extended& y) {
   return RoundAndPack(negative, exponent, p.hi, p.lo, false);
 }
 
-Extended Divide(const Extended& x, const Extended& y) {
-  const bool negative = x.IsNegative() != y.IsNegative();
-  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
-  if (x.IsInfinite()) return y.IsInfinite() ? Indefinite() : Extended::Infinity(negative);
-  if (y.IsInfinite()) return Zero(negative);
-  if (y.IsZero()) return x.IsZero() ? Indefinite() : Extended::Infinity(negative);
-  if (x.IsZero()) return Zero(negative);
-
-  const Unpacked a = Unpack(x);
-  const Unpacked b = Unpack(y);
+Extended DivideUnpacked(bool negative, const Unpacked& a, const Unpacked& b) {
   // Dividend scaled so that the 64-bit quotient has its leading bit set:
   // a.significand * 2^64 when it is below the divisor, * 2^63 otherwise.
   std::uint64_t remainder = 0;
@@ -274,22 +275,7 @@ Extended Divide(const Extended& x, const Extended& y) {
   return RoundAndPack(negative, exponent, quotient, lo, false);
 }
 
-Extended Add(const Extended& x, const Extended& y) {
-  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
-  if (x.IsInfinite()) {
-    if (y.IsInfinite() && y.IsNegative() != x.IsNegative()) return Indefinite();
-    return x;
-  }
-  if (y.IsInfinite()) return y;
-  if (x.IsZero()) {
-    // -0 + -0 is -0; any other sum of zeros is +0.
-    if (y.IsZero()) return Zero(x.IsNegative() && y.IsNegative());
-    return y;
-  }
-  if (y.IsZero()) return x;
-
-  Unpacked a = Unpack(x);
-  Unpacked b = Unpack(y);
+Extended AddUnpacked(Unpacked a, Unpacked b) {
   if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
     const Unpacked t = a;
     a = b;
@@ -348,9 +334,59 @@ Extended Add(const Extended& x, const Extended& y) {
   return RoundAndPack(a.negative, exponent - shift, hi, lo, sticky);
 }
 
+}  // namespace
+
+Extended Multiply(const Extended& x, const Extended& y) {
+  const bool negative = x.IsNegative() != y.IsNegative();
+  if (IsNormal(x) && IsNormal(y)) [[likely]] {
+    return MultiplyUnpacked(negative, UnpackNormal(x), UnpackNormal(y));
+  }
+  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
+  if (x.IsInfinite() || y.IsInfinite()) {
+    if (x.IsZero() || y.IsZero()) return Indefinite();
+    return Extended::Infinity(negative);
+  }
+  if (x.IsZero() || y.IsZero()) return Zero(negative);
+  return MultiplyUnpacked(negative, Unpack(x), Unpack(y));
+}
+
+Extended Divide(const Extended& x, const Extended& y) {
+  const bool negative = x.IsNegative() != y.IsNegative();
+  if (IsNormal(x) && IsNormal(y)) [[likely]] {
+    return DivideUnpacked(negative, UnpackNormal(x), UnpackNormal(y));
+  }
+  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
+  if (x.IsInfinite()) return y.IsInfinite() ? Indefinite() : Extended::Infinity(negative);
+  if (y.IsInfinite()) return Zero(negative);
+  if (y.IsZero()) return x.IsZero() ? Indefinite() : Extended::Infinity(negative);
+  if (x.IsZero()) return Zero(negative);
+  return DivideUnpacked(negative, Unpack(x), Unpack(y));
+}
+
+Extended Add(const Extended& x, const Extended& y) {
+  if (IsNormal(x) && IsNormal(y)) [[likely]] return AddUnpacked(UnpackNormal(x), UnpackNormal(y));
+  if (x.IsNaN() || y.IsNaN()) return QuietNaN(x, y);
+  if (x.IsInfinite()) {
+    if (y.IsInfinite() && y.IsNegative() != x.IsNegative()) return Indefinite();
+    return x;
+  }
+  if (y.IsInfinite()) return y;
+  if (x.IsZero()) {
+    // -0 + -0 is -0; any other sum of zeros is +0.
+    if (y.IsZero()) return Zero(x.IsNegative() && y.IsNegative());
+    return y;
+  }
+  if (y.IsZero()) return x;
+  return AddUnpacked(Unpack(x), Unpack(y));
+}
+
 Extended ScaleByPowerOfTen(const Extended& x, int k) {
   if (k == 0) return x;
   if (k <= -5120) return Zero(x.IsNegative());
+  // Below 10^32 the scale is the one step 10^a (b = c = 0): the same single
+  // rounded operation as the general path, without its bookkeeping.
+  if (k > 0 && k < 32) return Multiply(x, PowerOfTen(k));
+  if (k < 0 && k > -32) return Divide(x, PowerOfTen(-k));
   Extended scaled = x;
   const bool up = k > 0;
   int n = up ? k : -k;

@@ -1,9 +1,10 @@
 #pragma once
 // 64x64->128-bit multiply and 128/64-bit divide, the two wide operations of
 // the 80-bit arithmetic. With unsigned __int128 where the compiler has it (g++,
-// clang, MinGW on x86-64 and ARM64); otherwise, or when CAPSUM_PORTABLE_MUL is
-// defined (the sanitized build does, so both paths stay tested), with 32-bit
-// halves in plain standard C++. Both give identical results.
+// clang, MinGW on x86-64 and ARM64), the division on x86-64 being the
+// processor's divq; otherwise, or when CAPSUM_PORTABLE_MUL is defined (the
+// sanitized build does, so both paths stay tested), with 32-bit halves in
+// plain standard C++. All give identical results.
 //
 //   Multiply64x64(0xFFFFFFFFFFFFFFFF, 2) == {1, 0xFFFFFFFFFFFFFFFE}
 //   Divide128By64(1, 0, 3, r) == 0x5555555555555555, r == 1
@@ -83,10 +84,20 @@ inline UInt128 Multiply64x64(std::uint64_t a, std::uint64_t b) {
 
 inline std::uint64_t Divide128By64(std::uint64_t hi, std::uint64_t lo, std::uint64_t divisor,
                                    std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  // The processor's own 128/64-bit division: with hi < divisor the quotient
+  // fits 64 bits, and divq gives it and the remainder exactly, as the general
+  // 128-bit division below does, without the library call that checks for the
+  // wider cases first.
+  std::uint64_t q;
+  __asm__("divq %[divisor]" : "=a"(q), "=d"(remainder) : [divisor] "rm"(divisor), "a"(lo), "d"(hi) : "cc");
+  return q;
+#else
   const NativeUInt128 n = (static_cast<NativeUInt128>(hi) << 64) | lo;
   const std::uint64_t q = static_cast<std::uint64_t>(n / divisor);
   remainder = lo - q * divisor;  // exact modulo 2^64, and the remainder is below the divisor
   return q;
+#endif
 }
 
 #else

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "conversion/Amount.h"
 #include "conversion/Errors.h"
@@ -175,6 +176,32 @@ TEST(ParseAmount, AFailureDoesNotAffectTheNextCall) {
 }
 
 #ifdef CAPSUM_HAVE_X87_REFERENCE
+// The digits are exact while N stays below 2^64 and round from there on: digit
+// strings of N around 2^64 - 1 (where the exact integer gives way to rounded
+// steps) and around 10^19, with the separator at every place, each parsed
+// again in the coprocessor's arithmetic.
+TEST(ParseAmount, DigitsAroundTwoToTheSixtyFourth) {
+  std::vector<std::string> values;
+  for (const std::uint64_t centre : {std::uint64_t{18446744073709551615u}, std::uint64_t{18446744073709551609u},
+                                     std::uint64_t{18446744073709551600u}, std::uint64_t{10000000000000000000u}}) {
+    for (std::uint64_t delta = 0; delta < 12; ++delta) values.push_back(std::to_string(centre - delta));
+  }
+  // 2^64 and just above: twenty digits that no longer fit an integer.
+  for (const char* wide : {"18446744073709551616", "18446744073709551617", "18446744073709551619",
+                           "18446744073709551625", "184467440737095516155", "99999999999999999999"}) {
+    values.emplace_back(wide);
+  }
+  for (const std::string& digits : values) {
+    for (std::size_t split = 0; split <= digits.size(); ++split) {
+      const std::string integerDigits = digits.substr(0, split);
+      const std::string fractionDigits = digits.substr(split);
+      const std::string text = integerDigits + "." + fractionDigits;
+      EXPECT_EQ(Bits(ParseAmount(text, '.')), Bits(x87::Parse(integerDigits, fractionDigits, 0, false)))
+          << "[" << text << "]";
+    }
+  }
+}
+
 // Random numbers of the grammar, up to 25 digits on either side of the
 // separator (so N is often rounded) and exponents either way, each parsed
 // again in the coprocessor's arithmetic.

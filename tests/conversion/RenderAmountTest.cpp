@@ -7,12 +7,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
 
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
+#include "conversion/Errors.h"
 #include "tests/conversion/X87Reference.h"
 
 namespace capsum {
@@ -117,6 +119,23 @@ TEST(RenderAmount, AFieldReadsBackAsItsRoundedValue) {
   EXPECT_FALSE(FieldValueAtLeastOne(RenderAmount(ParseAmount("0.99", '.'))));
   EXPECT_TRUE(FieldValueAtLeastOne(RenderAmount(ParseAmount("0.995", '.'))));
   EXPECT_TRUE(FieldValueAtLeastOne(RenderAmount(ParseAmount("1000", '.'))));
+}
+
+// Not a magnitude the window ever renders, but it must not hang in the
+// reduction (an infinity divided by 10^q stays infinite): refused at once.
+TEST(RenderAmount, RefusesAMagnitudeThatIsNotFinite) {
+  for (const double magnitude : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::signaling_NaN()}) {
+    try {
+      const AmountField field = RenderAmount(magnitude);
+      ADD_FAILURE() << magnitude << " rendered as [" << field.Text() << "]";
+    } catch (const EAmountOutOfRange& e) {
+      EXPECT_EQ(e.Message(), "Amount is not a finite number") << magnitude;
+    }
+  }
+  // The largest finite magnitude is still rendered.
+  EXPECT_EQ(RenderAmount(DBL_MAX).Length(), 309u + 3u);
 }
 
 #ifdef CAPSUM_HAVE_X87_REFERENCE
