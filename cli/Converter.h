@@ -5,9 +5,7 @@
 // stream naming where it was and why.
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "cli/Options.h"
 #include "cli/Streams.h"
@@ -41,40 +39,6 @@ class Converter {
   OutputStream& errors_;
   bool someFailed_ = false;
   bool internalError_ = false;
-};
-
-// Lines of standard input, converted a batch at a time: a batch (the lines
-// of one read) is cut into consecutive slices, each converted by its own
-// thread into memory, and the slices are then written out in order, so the
-// output is exactly what one Converter would have written line by line.
-// A million amounts take a fraction of the time on a machine with several
-// cores; a person typing one line at a time gets a batch of one, done at once.
-class BatchConverter {
- public:
-  BatchConverter(const Options& options, OutputStream& out, OutputStream& errors);
-  ~BatchConverter();
-  BatchConverter(const BatchConverter&) = delete;
-  BatchConverter& operator=(const BatchConverter&) = delete;
-
-  // A line for the current batch; text must stay valid until Run.
-  void Add(std::string_view text) { batch_.push_back(text); }
-  // Converts the current batch, then this line at once (it lives in a buffer
-  // that is about to be reused).
-  void ConvertNow(std::string_view text);
-  // Converts and writes the current batch.
-  void Run();
-  ExitStatus Status() const;
-
- private:
-  struct Slice;
-
-  const Options& options_;
-  Converter direct_;
-  std::vector<std::unique_ptr<Slice>> slices_;
-  std::vector<std::string_view> batch_;
-  std::size_t nextNumber_ = 1;
-  OutputStream& out_;
-  OutputStream& errors_;
 };
 
 }  // namespace capsum::cli

@@ -49,25 +49,18 @@ int Run(int argc, char** argv) {
     }
     status = converter.Status();
   } else {
-    // Before the reader may wait for more input, the lines read so far are
-    // converted and written: someone typing at a terminal sees each answer
-    // at once, and a file goes through in batches of one read each.
-    BatchConverter batches(options, out, errors);
+    // Before the reader may wait for more input, what was converted so far is
+    // written: someone typing at a terminal sees each answer at once, and a
+    // file goes through a read's worth of lines at a time.
+    Converter converter(options, out, errors);
     LineReader reader(0, [&] {
-      batches.Run();
       out.Flush();
       errors.Flush();
     });
     std::string_view line;
-    while (reader.Next(line)) {
-      if (reader.LastLineGathered()) {
-        batches.ConvertNow(line);
-      } else {
-        batches.Add(line);
-      }
-    }
-    batches.Run();
-    status = batches.Status();
+    std::size_t number = 0;
+    while (reader.Next(line)) converter.ConvertLine(line, "line", ++number);
+    status = converter.Status();
     inputFailed = reader.Failed();
   }
   const bool written = out.Flush();

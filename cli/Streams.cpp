@@ -16,8 +16,7 @@ namespace capsum::cli {
 
 namespace {
 
-// A read's worth of lines is also one batch for the worker threads: ~25,000
-// amounts, enough to share out, little enough for the memory goal.
+// One read: ~25,000 amounts, few system calls, little memory.
 constexpr std::size_t kChunkSize = 256 * 1024;
 // Output is handed over once this much has gathered (or before a wait).
 constexpr std::size_t kFlushThreshold = 64 * 1024;
@@ -74,16 +73,11 @@ OutputStream::OutputStream(int fd, OutputEncoding encoding) : fd_(fd), encoding_
 
 void OutputStream::EndLine() {
   buffer_.push_back('\n');
-  if (fd_ >= 0 && buffer_.size() >= kFlushThreshold) Flush();
-}
-
-void OutputStream::AppendLines(std::string_view lines) {
-  buffer_.append(lines);
-  if (fd_ >= 0 && buffer_.size() >= kFlushThreshold) Flush();
+  if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
 void OutputStream::WriteLine(std::string_view head, std::string_view tail) {
-  if (fd_ < 0 || tail.size() < kFlushThreshold) {
+  if (tail.size() < kFlushThreshold) {
     buffer_.append(head);
     buffer_.append(tail);
     EndLine();
@@ -94,7 +88,7 @@ void OutputStream::WriteLine(std::string_view head, std::string_view tail) {
 }
 
 bool OutputStream::Flush() {
-  if (fd_ >= 0 && !buffer_.empty()) {
+  if (!buffer_.empty()) {
     if (!failed_ && !WriteBytes(buffer_)) failed_ = true;
     buffer_.clear();
   }
@@ -153,13 +147,11 @@ bool LineReader::Refill() {
 bool LineReader::Next(std::string_view& line) {
   long_.clear();
   bool gathering = false;
-  gathered_ = false;
   for (;;) {
     if (begin_ == end_) {
       if (atEnd_ || !Refill()) {
         if (!gathering) return false;
         line = long_;  // the last line, without '\n'
-        gathered_ = true;
         break;
       }
     }
@@ -175,7 +167,6 @@ bool LineReader::Next(std::string_view& line) {
       } else {
         long_.append(start, length);
         line = long_;
-        gathered_ = true;
       }
       break;
     }

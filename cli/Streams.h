@@ -23,9 +23,6 @@ class OutputStream {
  public:
   // fd is 1 or 2.
   OutputStream(int fd, OutputEncoding encoding);
-  // Memory only: lines gather until read with Lines and cleared (one
-  // worker's share of a batch, handed to the real stream in order).
-  OutputStream() = default;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
@@ -36,11 +33,6 @@ class OutputStream {
   // A whole line of two parts; a long second part (an error that echoes a
   // line of megabytes) goes straight out instead of through the buffer.
   void WriteLine(std::string_view head, std::string_view tail);
-  // Whole lines gathered in a memory-only stream.
-  void AppendLines(std::string_view lines);
-  // The lines of a memory-only stream; Clear keeps its capacity for reuse.
-  std::string_view Lines() const { return buffer_; }
-  void Clear() { buffer_.clear(); }
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
@@ -48,7 +40,7 @@ class OutputStream {
  private:
   bool WriteBytes(std::string_view bytes);
 
-  int fd_ = -1;
+  int fd_;
   OutputEncoding encoding_ = OutputEncoding::kUtf8;
   bool console_ = false;
   bool failed_ = false;
@@ -67,10 +59,6 @@ class LineReader {
   // The next line, valid until the next call; false at the end of the input.
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
-  // Whether the last line was gathered across reads: it lives in a buffer of
-  // the reader's that the next call reuses. Other lines stay valid until
-  // the next read, that is until beforeWait has returned.
-  bool LastLineGathered() const { return gathered_; }
 
  private:
   bool Refill();
@@ -82,7 +70,6 @@ class LineReader {
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
-  bool gathered_ = false;
   // A line that runs over the end of a chunk is gathered here.
   std::string long_;
 };

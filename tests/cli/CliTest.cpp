@@ -292,11 +292,10 @@ TEST(Cli, AMultiMegabyteLineOfDigits) {
 }
 
 // Many lines of different lengths, so that line ends, and the CR of a CR LF,
-// fall on every position of the reader's buffer, and enough of them that
-// each read is shared out among threads: every line must still give its own
-// result in its own row, and every failing line its own error, numbered and
-// in order.
-TEST(Cli, ManyLinesAcrossReadsAndThreads) {
+// fall on every position of the reader's buffer over many reads: every line
+// must still give its own result in its own row, and every failing line its
+// own error, numbered and in order.
+TEST(Cli, ManyLinesAcrossReads) {
   const std::pair<std::string, std::string> amounts[] = {
       {"7", "柒元整"}, {"-7", "负柒元整"}, {"0.5", "伍角整"}, {"1000.01", "壹仟元零壹分整"}};
   std::string input, expected, expectedErrors;
