@@ -85,7 +85,8 @@ void TBitBtn::DrawGlyph(HDC dc, int x, int y, const GlyphLook& look) const {
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(memory, bitmap);
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, x, y, kGlyphSize, kGlyphSize, memory, 0, 0, kGlyphSize, kGlyphSize, blend);
+  // gdi32's own entry point: msimg32's AlphaBlend only forwards to it.
+  GdiAlphaBlend(dc, x, y, kGlyphSize, kGlyphSize, memory, 0, 0, kGlyphSize, kGlyphSize, blend);
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(bitmap);

@@ -1,7 +1,5 @@
 #include "winui/Control.h"
 
-#include <commctrl.h>
-
 #include <stdexcept>
 
 #include "winui/Form.h"
@@ -9,6 +7,21 @@
 #include "winui/Text.h"
 
 namespace winui {
+
+namespace {
+
+// Puts `procedure` in front of the stock control's own and hangs `self` on
+// the window; returns the stock procedure, which the control calls on.
+// Replacing the window procedure directly rather than through the common
+// controls' subclass chain keeps comctl32 out of the process: loading it
+// alone costs Wine some 3.5 MB and time at every start.
+WNDPROC SubclassControl(HWND window, WNDPROC procedure, void* self) {
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  return reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+}  // namespace
 
 TWinControl::TWinControl(TForm& owner) : owner_(owner) { owner_.AddControl(*this); }
 
@@ -26,7 +39,7 @@ void TWinControl::CreateHandle() {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(owner_.ControlId(*this))),
                             GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) throw std::runtime_error("Error creating window");
-  SetWindowSubclass(handle_, &TWinControl::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  stockProc_ = SubclassControl(handle_, &TWinControl::SubclassProc, this);
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(owner_.Font()), FALSE);
   Created();
 }
@@ -96,7 +109,7 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(handle_, message, wParam, lParam);
+  return CallWindowProcW(stockProc_, handle_, message, wParam, lParam);
 }
 
 void TWinControl::TrackMouse() {
@@ -107,13 +120,19 @@ void TWinControl::TrackMouse() {
   TrackMouseEvent(&track);
 }
 
-LRESULT CALLBACK TWinControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR /*id*/, DWORD_PTR self) {
-  auto* control = reinterpret_cast<TWinControl*>(self);
+LRESULT CALLBACK TWinControl::SubclassProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &TWinControl::SubclassProc, 0);
+    // The window goes: the stock procedure is put back for its own last
+    // message, and the control forgets the window.
+    const WNDPROC stock = control->stockProc_;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stock));
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     control->handle_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
+    control->stockProc_ = nullptr;
+    return CallWindowProcW(stock, window, message, wParam, lParam);
   }
   return Guarded(control, 0, [&] { return control->HandleMessage(message, wParam, lParam); });
 }

@@ -86,12 +86,12 @@ class TWinControl : public TComponent {
   static bool MatchesMnemonic(std::string_view caption, wchar_t character);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void TrackMouse();
 
   TForm& owner_;
   HWND handle_ = nullptr;
+  WNDPROC stockProc_ = nullptr;  // the stock control's own procedure
   bool mouseInControl_ = false;
   std::string creationText_;
 };

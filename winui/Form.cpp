@@ -60,10 +60,10 @@ void TForm::CreateHandle() {
   HWND window = CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, Left, Top,
                                 width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) throw std::runtime_error("Error creating window");
-  // No icon of its own: the form shows the application's.
+  // No icon of its own: the form shows the application's (the big one only,
+  // as the taskbar entry; its caption shows the scaled copy).
   if (Application != nullptr && Application->Icon() != nullptr) {
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Application->Icon()));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Application->Icon()));
   }
 }
 

@@ -8,8 +8,10 @@
 # it once and exit. Measured, on a private Xvfb display with twm and a warm
 # wineserver:
 #   - start-to-exit wall time of wine-run.sh PROGRAM: median and fastest of
-#     RUNS runs after 3 warm-up runs (hyperfine when installed, else, or with
-#     CAPSUM_BENCH_LOOP=1, a loop over date +%s%N);
+#     RUNS runs after 3 warm-up runs, the two programs taking turns run by run
+#     (which of them goes first alternates), so that a change in the machine's
+#     load meets both alike (with CAPSUM_BENCH_HYPERFINE=1: hyperfine, which
+#     runs all of one program's runs before the other's);
 #   - peak memory: /usr/bin/time -v's maximum resident set size of the
 #     process that runs the program (Wine's loader with the program in it;
 #     the shared wineserver, already running, is not counted), median of 5;
@@ -44,18 +46,32 @@ export WINEPREFIX="${CAPSUM_WINEPREFIX:-/tmp/capsum-wine-$(id -u)}"
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
-# Start-to-exit times in milliseconds: "median minimum".
-time_ms() {
-  local exe=$1 i t0 t1 samples
-  for i in 1 2 3; do "$wine_run" "$exe" >/dev/null 2>&1; done
-  samples=$(for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    "$wine_run" "$exe" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    echo $(( (t1 - t0) / 1000 ))
-  done)
-  echo "$(median <<<"$samples" | awk '{printf "%.1f", $1 / 1000}')" \
-       "$(sort -n <<<"$samples" | head -n 1 | awk '{printf "%.1f", $1 / 1000}')"
+# Start-to-exit time of one run of PROGRAM in microseconds.
+time_one() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$wine_run" "$1" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( (t1 - t0) / 1000 ))
+}
+
+# Start-to-exit times of the two programs, taking turns; prints
+# "median_min median_cap fastest_min fastest_cap" in milliseconds.
+time_pair() {
+  local i a b samples_a="" samples_b=""
+  for i in 1 2 3; do time_one "$minimal" >/dev/null; time_one "$capsum_fp" >/dev/null; done
+  for ((i = 0; i < runs; i++)); do
+    if (( i % 2 == 0 )); then
+      a=$(time_one "$minimal"); b=$(time_one "$capsum_fp")
+    else
+      b=$(time_one "$capsum_fp"); a=$(time_one "$minimal")
+    fi
+    samples_a+="$a"$'\n'; samples_b+="$b"$'\n'
+  done
+  ms() { awk '{printf "%.1f", $1 / 1000}'; }
+  echo "$(grep . <<<"$samples_a" | median | ms) $(grep . <<<"$samples_b" | median | ms)" \
+       "$(grep . <<<"$samples_a" | sort -n | head -n 1 | ms)" \
+       "$(grep . <<<"$samples_b" | sort -n | head -n 1 | ms)"
 }
 
 # Peak resident memory in KB (median of 5).
@@ -68,7 +84,7 @@ peak_kb() {
 }
 
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)
-if [ -z "${CAPSUM_BENCH_LOOP:-}" ] && command -v hyperfine >/dev/null 2>&1; then
+if [ -n "${CAPSUM_BENCH_HYPERFINE:-}" ] && command -v hyperfine >/dev/null 2>&1; then
   json=$(mktemp)
   hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$json" \
     -n minimal "$wine_run $minimal" -n capsum-firstpaint "$wine_run $capsum_fp" >&2
@@ -82,9 +98,8 @@ PY
   rm -f "$json"
   timer="hyperfine, median of $runs runs after 3 warm-up runs"
 else
-  read -r t_min lo_min < <(time_ms "$minimal")
-  read -r t_cap lo_cap < <(time_ms "$capsum_fp")
-  timer="date +%s%N loop, median of $runs runs after 3 warm-up runs"
+  read -r t_min t_cap lo_min lo_cap < <(time_pair)
+  timer="median of $runs runs each after 3 warm-up runs, the two taking turns"
 fi
 m_min=$(peak_kb "$minimal")
 m_cap=$(peak_kb "$capsum_fp")

@@ -379,6 +379,16 @@ TEST_F(Form1Test, ZOrderAndTabOrderAreEdit1BitBtn1Edit2) {
 
 // ---- start-up state, the filter, the conversion --------------------------
 
+// comctl32 costs every start of the program some 3.5 MB under Wine: neither
+// an import nor the manifest (whose common-controls dependency would load it
+// for the stock edit boxes and buttons) may bring it back, and the glyph is
+// blended by gdi32 itself, without msimg32.
+TEST_F(Form1Test, WindowIsUpWithoutTheCommonControlsOrMsimg32) {
+  ASSERT_TRUE(IsWindowVisible(Form1->Handle()));
+  EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
+}
+
 TEST_F(Form1Test, StartsWithEdit1SelectedAndTypingReplacesIt) {
   EXPECT_EQ(Edit1(), L"0.00");
   EXPECT_EQ(Edit2(), L"");
