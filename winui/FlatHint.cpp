@@ -4,8 +4,8 @@
 #include <string>
 
 #include "winui/FlatHintWindow.h"
+#include "winui/Font.h"
 #include "winui/Hint.h"
-#include "winui/Text.h"
 
 namespace winui {
 
@@ -22,19 +22,6 @@ constexpr int kArrowHalfHeight = 5;
 constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
-
-HFONT MakeFont(const std::wstring& face, int height, BYTE charset) {
-  LOGFONTW font{};
-  font.lfHeight = height;
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = charset;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
-}
 
 // True when `font` has a glyph for every character of `text`.
 bool FontShows(HFONT font, const std::wstring& text) {
@@ -70,7 +57,7 @@ TFlatHintWindow::TFlatHintWindow(const TFlatHint& settings)
       colorArrowBackground_(settings.ColorArrowBackground),
       colorArrow_(settings.ColorArrow),
       maxHintWidth_(settings.MaxHintWidth),
-      fontName_(WideFromProgramText(settings.FontName)),
+      fontName_(settings.FontName),
       fontCharset_(settings.FontCharset) {}
 
 // The window and its font are made when the mouse first comes to a control
@@ -89,7 +76,7 @@ bool TFlatHintWindow::EnsureCreated() {
     return RegisterClassExW(&description);
   }();
   if (windowClass == 0) return false;
-  if (font_ == nullptr) font_ = MakeFont(fontName_, fontHeight_, fontCharset_);
+  if (font_ == nullptr) font_ = CreateProgramFont(fontName_, fontHeight_, fontCharset_);
   // Never activated, never in the task bar, above every other window. The
   // hint opens beside the pointer, often over the next control: layered and
   // transparent, it lets the mouse through to that control, so moving on to
@@ -113,22 +100,11 @@ bool TFlatHintWindow::IsShowing() const {
 }
 
 // The hint font, unless it lacks glyphs of the text (an "MS Sans Serif" with
-// no Chinese in it): then a face of the same height that has them.
+// no Chinese in it): then 宋体, or the nearest Chinese face, of the same height.
 HFONT TFlatHintWindow::FontFor(const std::wstring& text) {
   if (font_ != nullptr && FontShows(font_, text)) return font_;
-  if (fallbackFont_ == nullptr) {
-    static const wchar_t* const kFaces[] = {L"SimSun", L"NSimSun", L"Microsoft YaHei",
-                                            L"WenQuanYi Micro Hei", L""};
-    for (const wchar_t* face : kFaces) {
-      HFONT candidate = MakeFont(face, fontHeight_, GB2312_CHARSET);
-      if (candidate == nullptr) continue;
-      if (FontShows(candidate, text) || *face == L'\0') {
-        fallbackFont_ = candidate;
-        break;
-      }
-      DeleteObject(candidate);
-    }
-  }
+  if (fallbackFont_ == nullptr)
+    fallbackFont_ = CreateProgramFont("\xCB\xCE\xCC\xE5", fontHeight_, GB2312_CHARSET);
   return fallbackFont_ != nullptr ? fallbackFont_ : font_;
 }
 

@@ -52,7 +52,7 @@ class TFlatHintWindow {
   COLORREF colorArrowBackground_;
   COLORREF colorArrow_;
   int maxHintWidth_;
-  std::wstring fontName_;
+  std::string fontName_;  // code page 936
   BYTE fontCharset_;
 
   // Where the pointer is, relative to the window as last placed.
