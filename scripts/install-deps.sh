@@ -39,6 +39,12 @@ for l in zh_CN.utf8 de_DE.utf8; do
   locale -a 2>/dev/null | grep -qx "$l" || need_locales=1
 done
 if [ "$need_locales" = 1 ]; then
-  $sudo sed -i -E 's/^# *(zh_CN\.UTF-8 UTF-8)/\1/; s/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  for entry in "zh_CN.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8"; do
+    if grep -q "^# *$entry" /etc/locale.gen 2>/dev/null; then
+      $sudo sed -i -E "s/^# *($entry)/\\1/" /etc/locale.gen
+    elif ! grep -q "^$entry" /etc/locale.gen 2>/dev/null; then
+      echo "$entry" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   $sudo locale-gen >/dev/null
 fi
