@@ -52,7 +52,7 @@ void TApplication::Initialize() {
       LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &TApplication::WindowProc;
+  windowClass.lpfnWndProc = &OwnWindowProc<TApplication>;
   windowClass.hInstance = instance;
   windowClass.hIcon = icon_;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -234,26 +234,6 @@ int TApplication::MessageBoxModal(std::string_view text, std::string_view captio
     if (IsWindow(window)) EnableWindow(window, TRUE);
   if (active != nullptr && IsWindow(active)) SetActiveWindow(active);
   return result;
-}
-
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TApplication* application = nullptr;
-  if (message == WM_NCCREATE) {
-    application =
-        static_cast<TApplication*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    application->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(application));
-  } else {
-    application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    application->handle_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return Guarded(application, 0,
-                 [&] { return application->HandleMessage(message, wParam, lParam); });
 }
 
 LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -74,7 +74,10 @@ class TApplication : public TComponent {
   int MessageBoxModal(std::string_view text, std::string_view caption, UINT flags);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void AttachWindow(HWND window) { handle_ = window; }
+  TComponent* ErrorSender() { return this; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool PreTranslateDialogChar(const MSG& message);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "winui/Application.h"
 #include "winui/FlatHintWindow.h"
 #include "winui/Font.h"
+#include "winui/Guard.h"
 #include "winui/Hint.h"
 
 namespace winui {
@@ -69,7 +71,7 @@ bool TFlatHintWindow::EnsureCreated() {
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
     description.style = CS_SAVEBITS;
-    description.lpfnWndProc = &TFlatHintWindow::WindowProc;
+    description.lpfnWndProc = &OwnWindowProc<TFlatHintWindow>;
     description.hInstance = ModuleInstance();
     description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     description.lpszClassName = kClassName;
@@ -205,28 +207,7 @@ void TFlatHintWindow::OnPaint() {
   EndPaint(window_, &paint);
 }
 
-LRESULT CALLBACK TFlatHintWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    auto* self = static_cast<TFlatHintWindow*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TFlatHintWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  try {
-    return self->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    // A hint that cannot be drawn is simply not shown.
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
+TComponent* TFlatHintWindow::ErrorSender() { return Application; }
 
 LRESULT TFlatHintWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

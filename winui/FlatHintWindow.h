@@ -17,6 +17,7 @@
 namespace winui {
 
 class TFlatHint;
+class TComponent;
 
 class TFlatHintWindow {
  public:
@@ -36,7 +37,11 @@ class TFlatHintWindow {
   HWND Handle() const { return window_; }  // nullptr until EnsureCreated
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void AttachWindow(HWND window) { window_ = window; }
+  // The hint window belongs to the application: its errors are reported as the application's.
+  TComponent* ErrorSender();
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnPaint();
   HFONT FontFor(const std::wstring& text);

@@ -91,7 +91,10 @@ class TForm : public TComponent {
   LRESULT OnNextDialogControl(WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void AttachWindow(HWND window) { handle_ = window; }
+  TComponent* ErrorSender() { return this; }
   void FocusActiveControl();
 
   HWND handle_ = nullptr;
