@@ -111,6 +111,15 @@ inline Extended RoundAndPack(bool negative, int exponent, std::uint64_t hi, std:
   return Extended::FromBits(negative, static_cast<std::uint16_t>(biased), hi);
 }
 
+// value / 2^shift for shift 1..64, rounded to the nearest integer, ties to
+// even (the result may carry into one bit more than value >> shift has).
+inline std::uint64_t ShiftRightToEven(std::uint64_t value, int shift) {
+  const std::uint64_t kept = shift == 64 ? 0 : value >> shift;
+  const bool roundBit = ((value >> (shift - 1)) & 1) != 0;
+  const bool below = shift >= 2 && (value << (65 - shift)) != 0;
+  return kept + (roundBit && (below || (kept & 1) != 0) ? 1 : 0);
+}
+
 }  // namespace
 
 Extended Extended::FromUint64(std::uint64_t value) {
@@ -171,19 +180,7 @@ double Extended::ToDouble(bool& overflow) const {
     shift = 11 + (-1022 - u.exponent);
     if (shift > 64) return std::bit_cast<double>(sign);  // below half the smallest subnormal
   }
-  std::uint64_t kept;
-  bool roundBit;
-  bool below;
-  if (shift == 64) {
-    kept = 0;
-    roundBit = (u.significand >> 63) != 0;
-    below = (u.significand << 1) != 0;
-  } else {
-    kept = u.significand >> shift;
-    roundBit = ((u.significand >> (shift - 1)) & 1) != 0;
-    below = (u.significand << (65 - shift)) != 0;
-  }
-  if (roundBit && (below || (kept & 1) != 0)) ++kept;
+  const std::uint64_t kept = ShiftRightToEven(u.significand, shift);
   // A normal double is (exponent field - 1) * 2^52 + the 53-bit significand,
   // so a carry out of the significand steps the exponent by itself, and a
   // subnormal that rounds up to 2^52 becomes the smallest normal.
@@ -201,20 +198,7 @@ std::uint64_t Extended::RoundToUint64() const {
   if (u.exponent >= 63) return u.significand;  // already an integer
   if (u.exponent < -1) return 0;               // below one half
   const int shift = 63 - u.exponent;           // 1..64
-  std::uint64_t integer;
-  bool roundBit;
-  bool below;
-  if (shift == 64) {
-    integer = 0;
-    roundBit = (u.significand >> 63) != 0;
-    below = (u.significand << 1) != 0;
-  } else {
-    integer = u.significand >> shift;
-    roundBit = ((u.significand >> (shift - 1)) & 1) != 0;
-    below = shift >= 2 && (u.significand << (65 - shift)) != 0;
-  }
-  if (roundBit && (below || (integer & 1) != 0)) ++integer;
-  return integer;
+  return ShiftRightToEven(u.significand, shift);
 }
 
 bool operator<(const Extended& x, const Extended& y) {

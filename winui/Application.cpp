@@ -243,15 +243,10 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       switch (wParam & 0xFFF0) {
         case SC_MINIMIZE: Minimize(); return 0;
         case SC_RESTORE: Restore(); return 0;
-        case SC_CLOSE:
-          if (mainForm_ != nullptr)
-            mainForm_->Close();
-          else
-            Terminate();
-          return 0;
-        default: break;
+        case SC_CLOSE: break;  // as WM_CLOSE below
+        default: return DefWindowProcW(handle_, message, wParam, lParam);
       }
-      break;
+      [[fallthrough]];
     case WM_CLOSE:
       if (mainForm_ != nullptr)
         mainForm_->Close();
