@@ -30,9 +30,9 @@ int Run(int argc, char** argv) {
     errors.Flush();
     return kBadCommandLine;
   }
-  if (options.help) {
+  if (options.help || options.version) {
     OutputStream out(1, OutputEncoding::kUtf8);
-    out.Line() += HelpText();
+    out.Line() += options.help ? HelpText() : VersionText();
     return out.Flush() ? kAllConverted : kInternalError;
   }
 

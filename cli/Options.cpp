@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "capsum/Version.h"
+
 namespace capsum::cli {
 
 namespace {
@@ -31,6 +33,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;  // the rest of the line is not looked at
+      return true;
+    } else if (argument == "--version") {
+      options.version = true;  // as --help
       return true;
     } else if (argument == "--tsv") {
       options.tsv = true;
@@ -77,6 +82,7 @@ Options:
   --cp936          write the capitals as code page 936 (GB2312) bytes
   --utf8           write the capitals as UTF-8 (the default)
   -h, --help       show this text and exit (later arguments are not read)
+  --version        show the version and exit
   --               end of options: every later argument is an amount
 
 Results and errors:
@@ -96,5 +102,7 @@ Exit status:
   3  internal error, or the output could not be written
 )";
 }
+
+std::string_view VersionText() { return "capsum-cli " CAPSUM_VERSION "\n"; }
 
 }  // namespace capsum::cli

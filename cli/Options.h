@@ -13,6 +13,7 @@ namespace capsum::cli {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool cp936 = false;  // write the capitals as code page 936 bytes, not UTF-8
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
@@ -26,5 +27,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
 // The text of --help.
 std::string_view HelpText();
+
+// The text of --version: the program's name and version, one line.
+std::string_view VersionText();
 
 }  // namespace capsum::cli
