@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages what capsum needs and this machine lacks.
-#   install-deps.sh run    building the Windows program and running it under Wine
-#   install-deps.sh test   everything the test command builds and runs
+#   install-deps.sh package  building the Windows program and its release archive
+#   install-deps.sh run      the same, and running it under Wine
+#   install-deps.sh test     everything the test command builds and runs
 set -euo pipefail
 what="${1:-test}"
 
-run_packages=(
-  cmake make g++ python3
+package_packages=(
+  cmake make python3 git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+)
+run_packages=(
+  "${package_packages[@]}" g++
   wine64 wine fonts-wine fonts-wqy-microhei x11-utils xvfb twm xdotool imagemagick locales
 )
 test_packages=(
@@ -15,8 +19,12 @@ test_packages=(
   clang libclang-rt-14-dev
   time hyperfine
 )
-packages=("${run_packages[@]}")
-if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi
+case "$what" in
+  package) packages=("${package_packages[@]}") ;;
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [package|run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,6 +39,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$what" = package ] && exit 0
 
 # The tests run the program under a Chinese locale (code page 936) and a German
 # one (',' as the decimal separator); glibc must have both generated for Wine to see them.

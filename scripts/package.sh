@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the release archive for Windows users:
+#
+#   scripts/package.sh OUTDIR [BUILD_DIR]
+#
+# writes OUTDIR/capsum-VERSION-win64.zip: capsum.exe, capsum-cli.exe,
+# 使用说明.txt (release/使用说明.txt) and SHA256SUMS. VERSION is the project's
+# (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
+# with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
+#
+# The same commit gives the same archive, byte for byte, wherever it is built:
+# the executables carry no link time and no folder names (CMakeLists.txt), and
+# every entry of the archive carries the commit's time, SOURCE_DATE_EPOCH if
+# that is set (seconds since 1970), else `git log -1 --format=%ct`.
+# CAPSUM_JOBS sets the build's parallel jobs (default: the number of CPUs).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 OUTDIR [BUILD_DIR]" >&2
+  exit 2
+fi
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+build=${2:-$root/build/package}
+"$root/scripts/install-deps.sh" package
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if ! SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || [ -z "$SOURCE_DATE_EPOCH" ]; then
+    echo "package: $root is not a git checkout; set SOURCE_DATE_EPOCH to the release's time" >&2
+    exit 1
+  fi
+  if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    echo "package: warning: the sources differ from the commit whose time the archive carries" >&2
+  fi
+fi
+export SOURCE_DATE_EPOCH
+
+cmake -S "$root" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCAPSUM_TESTS=OFF \
+  -DCMAKE_EXE_LINKER_FLAGS=-s -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+cmake --build "$build" --target capsum capsum-cli -j "${CAPSUM_JOBS:-$(nproc)}"
+
+version=$(sed -n 's/^#define CAPSUM_VERSION "\(.*\)"$/\1/p' "$build/generated/capsum/Version.h")
+zip="$out/capsum-$version-win64.zip"
+python3 "$root/tools/make_release_zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$version" \
+  "$root/release/使用说明.txt" \
+  "capsum.exe=$build/app/capsum.exe" "capsum-cli.exe=$build/cli/capsum-cli.exe"
+echo "wrote $zip"
+echo "sha256 $(sha256sum <"$zip" | cut -d' ' -f1)"
