@@ -34,8 +34,9 @@ git -C "$src" ls-files -z --cached --others --exclude-standard |
   { echo "package-twice: cannot copy the sources" >&2; exit 1; }
 epoch=$(git -C "$src" log -1 --format=%ct) || { echo "package-twice: $src is not a git checkout" >&2; exit 1; }
 
-# Both at once, each with a share of the machine.
-jobs=$(( ($(nproc) + 1) / 2 ))
+# Both at once, each with a quarter of the machine: the other tests of the
+# run, some of them watching a window's timing, share it.
+jobs=$(( ($(nproc) + 3) / 4 ))
 (env -u SOURCE_DATE_EPOCH CAPSUM_JOBS=$jobs "$src/scripts/package.sh" "$work/first/out" "$work/first/build" \
   >"$work/first.log" 2>&1) &
 first=$!
