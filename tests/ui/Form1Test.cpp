@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
 #include "conversion/Errors.h"
 #include "ui/Form1.h"
 #include "winui/Application.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr char kTitle[] = "Velkor--Dastrel V1.O";
 
 // ---- the message-box seam: every box is recorded, none is shown ----------
 
@@ -152,9 +152,7 @@ class Form1Test : public ::testing::Test {
     winui::ReloadDecimalSeparator();
     senders.clear();
     app_ = std::make_unique<RecordingApplication>();
-    app_->Initialize();
-    app_->SetTitle(kTitle);
-    app_->CreateForm(Form1);
+    capsum::StartApplication(*app_);
     app_->ShowMainForm();
     ASSERT_TRUE(WaitFor([] { return GetFocus() == Form1->Edit1.Handle(); }))
         << "the window never gave Edit1 the focus";
