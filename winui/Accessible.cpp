@@ -65,7 +65,13 @@ class TNamedAccessible final : public IAccessible {
       AddRef();
       return S_OK;
     }
-    return inner_->QueryInterface(iid, object);
+    // Where the control sits and what it holds come from Windows' own object.
+    // Nothing else: above all not its IMarshal, which would hand a screen
+    // reader in another process Windows' object in place of this one.
+    if (iid == __uuidof(IOleWindow) || iid == __uuidof(IEnumVARIANT))
+      return inner_->QueryInterface(iid, object);
+    *object = nullptr;
+    return E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override {
     return static_cast<ULONG>(InterlockedIncrement(&references_));
