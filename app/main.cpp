@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "app/Startup.h"
 #include "conversion/Errors.h"
 #include "ui/Form1.h"
 #include "winui/Application.h"
@@ -22,13 +23,11 @@ void __verbose_terminate_handler() { std::abort(); }
 
 namespace {
 
-// The application title: the taskbar entry and the caption of every error box.
-constexpr char kTitle[] = "Velkor--Dastrel V1.O";
-
 // The main window could not be made: there is no loop to report through,
 // so the box is shown here and the program ends.
 int FailStart(const char* message) {
-  winui::ShowMessageBox(nullptr, message, kTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  winui::ShowMessageBox(nullptr, message, capsum::kApplicationTitle,
+                        MB_OK | MB_ICONERROR | MB_TASKMODAL);
   return 1;
 }
 
@@ -37,9 +36,7 @@ int FailStart(const char* message) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   winui::TApplication application;
   try {
-    application.Initialize();
-    application.SetTitle(kTitle);
-    application.CreateForm(Form1);
+    capsum::StartApplication(application);
   } catch (const capsum::Exception& error) {
     return FailStart(error.what());
   } catch (const std::bad_alloc&) {

@@ -1,30 +1,18 @@
 #include "conversion/ErrorText.h"
 
-#include <cstddef>
+#include "conversion/CodePage936.h"
 
 namespace capsum {
-
-namespace {
-
-constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
-}  // namespace
 
 std::string CompleteErrorMessage(std::string_view message) {
   std::string text(message);
   if (message.empty()) return text;
-
-  // The last character's first byte: a trail byte can look like '.' or a
-  // letter, so the message is walked from its start in code page 936 pairs.
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < message.size();) {
-    last = i;
-    const bool pair = IsLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size();
-    i += pair ? 2 : 1;
-  }
   // Anything above '.' gets the full stop: letters, digits, ':', a Chinese
-  // character; '.', '!', ')', ',', '-', a blank and the like already close it.
-  if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.')) text += '.';
+  // character (judged by its lead byte); '.', '!', ')', ',', '-', a blank
+  // and the like already close it.
+  const unsigned char last =
+      static_cast<unsigned char>(message[cp936::LastCharacterStart(message)]);
+  if (last > static_cast<unsigned char>('.')) text += '.';
   return text;
 }
 

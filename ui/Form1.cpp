@@ -4,73 +4,74 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
-#include "winui/Hint.h"
 #include "winui/Locale.h"
 
 TForm1* Form1 = nullptr;
 
+using winui::akLeft;
+using winui::akRight;
+using winui::akTop;
+
 // The strings below are code page 936 bytes, written as escapes so that the
 // source's own encoding does not matter.
-TForm1::TForm1()
-    : Label2(*this), Label3(*this), XPMenu1(*this), Edit1(*this), Edit2(*this), BitBtn1(*this) {
-  Caption = "Dastrel V1.O";
-  Left = 277;
-  Top = 256;
-  Width = 241;
-  Height = 92;
-  ClientWidth = 233;
-  ClientHeight = 65;
-  FontName = "\xCB\xCE\xCC\xE5";  // 宋体
-  FontHeight = -12;
-  FontCharset = GB2312_CHARSET;
-  OnCreate = [this](winui::TComponent* sender) { FormCreate(sender); };
-  CreateHandle();
+TForm1::TForm1(winui::TFormHost& host)
+    : TForm(host),
+      Label2(*this),
+      Label3(*this),
+      XPMenu1(*this),
+      Edit1(*this),
+      Edit2(*this),
+      BitBtn1(*this),
+      FlatHint1(*this) {
+  Create({
+      .caption = "Dastrel V1.O",
+      .place = {.left = 277, .top = 256, .width = 241, .height = 92},
+      .clientWidth = 233,
+      .clientHeight = 65,
+      .fontName = "\xCB\xCE\xCC\xE5",  // 宋体
+      .fontHeight = -12,
+      .fontCharset = GB2312_CHARSET,
+      .onCreate = [this](winui::TComponent* sender) { FormCreate(sender); },
+  });
 
-  Label2.SetBounds(5, 43, 48, 12);
-  Label2.SetText("\xB4\xF3\xD0\xB4(&D):");  // 大写(&D):
-  Label2.FocusControl = &Edit2;
-  Label2.CreateHandle();
-
-  Label3.SetBounds(4, 12, 48, 12);
-  Label3.SetText("\xBD\xF0\xB6\xEE(&J):");  // 金额(&J):
-  Label3.FocusControl = &Edit1;
-  Label3.CreateHandle();
-
-  Edit1.SetBounds(51, 9, 108, 20);
-  Edit1.Anchors = winui::akLeft | winui::akTop | winui::akRight;
-  Edit1.TabOrder = 0;
-  Edit1.LeftToRight = true;
-  Edit1.SetText("0.00");
-  Edit1.Hint =
-      "\xC7\xEB\xD4\xDA\xD5\xE2\xC0\xEF\xCA\xE4\xC8\xEB\xD2\xAA\xD7\xAA\xBB\xBB\xB5\xC4"
-      "\xBD\xF0\xB6\xEE";  // 请在这里输入要转换的金额
-  Edit1.OnKeyPress = [this](winui::TComponent* sender, char& key) { Edit1KeyPress(sender, key); };
-  Edit1.CreateHandle();
-
-  Edit2.SetBounds(51, 39, 178, 20);
-  Edit2.Anchors = winui::akLeft | winui::akTop | winui::akRight;
-  Edit2.TabOrder = 2;
-  Edit2.Hint =
-      "\xD5\xE2\xC0\xEF\xCF\xD4\xCA\xBE\xB5\xC4\xCA\xC7\xD7\xAA\xBB\xBB\xBA\xF3\xB5\xC4"
-      "\xB4\xF3\xD0\xB4\xBD\xF0\xB6\xEE";  // 这里显示的是转换后的大写金额
-  Edit2.CreateHandle();
-
-  BitBtn1.SetBounds(163, 7, 66, 25);
-  BitBtn1.Anchors = winui::akTop | winui::akRight;
-  BitBtn1.TabOrder = 1;
-  BitBtn1.SetText("\xD7\xAA\xBB\xBB(&C)");  // 转换(&C)
-  // 点击这里进行金额转换
-  BitBtn1.Hint = "\xB5\xE3\xBB\xF7\xD5\xE2\xC0\xEF\xBD\xF8\xD0\xD0\xBD\xF0\xB6\xEE\xD7\xAA\xBB\xBB";
-  BitBtn1.LoadGlyph(L"BITBTN1_GLYPH");
-  BitBtn1.OnClick = [this](winui::TComponent* sender) { BitBtn1Click(sender); };
-  BitBtn1.CreateHandle();
-
+  Label2.Create({
+      .place = {.left = 5, .top = 43, .width = 48, .height = 12},
+      .text = "\xB4\xF3\xD0\xB4(&D):",  // 大写(&D):
+      .focusControl = &Edit2,
+  });
+  Label3.Create({
+      .place = {.left = 4, .top = 12, .width = 48, .height = 12},
+      .text = "\xBD\xF0\xB6\xEE(&J):",  // 金额(&J):
+      .focusControl = &Edit1,
+  });
+  Edit1.Create({
+      .place = {.left = 51, .top = 9, .width = 108, .height = 20},
+      .anchors = akLeft | akTop | akRight,
+      .tabOrder = 0,
+      .text = "0.00",
+      .hint = "\xC7\xEB\xD4\xDA\xD5\xE2\xC0\xEF\xCA\xE4\xC8\xEB\xD2\xAA\xD7\xAA\xBB\xBB\xB5\xC4"
+              "\xBD\xF0\xB6\xEE",  // 请在这里输入要转换的金额
+      .leftToRight = true,
+      .onKeyPress = [this](winui::TComponent* sender, char& key) { Edit1KeyPress(sender, key); },
+  });
+  Edit2.Create({
+      .place = {.left = 51, .top = 39, .width = 178, .height = 20},
+      .anchors = akLeft | akTop | akRight,
+      .tabOrder = 2,
+      .hint = "\xD5\xE2\xC0\xEF\xCF\xD4\xCA\xBE\xB5\xC4\xCA\xC7\xD7\xAA\xBB\xBB\xBA\xF3\xB5\xC4"
+              "\xB4\xF3\xD0\xB4\xBD\xF0\xB6\xEE",  // 这里显示的是转换后的大写金额
+  });
+  BitBtn1.Create({
+      .place = {.left = 163, .top = 7, .width = 66, .height = 25},
+      .anchors = akTop | akRight,
+      .tabOrder = 1,
+      .text = "\xD7\xAA\xBB\xBB(&C)",  // 转换(&C)
+      .hint = "\xB5\xE3\xBB\xF7\xD5\xE2\xC0\xEF\xBD\xF8\xD0\xD0\xBD\xF0\xB6\xEE"
+              "\xD7\xAA\xBB\xBB",  // 点击这里进行金额转换
+      .glyph = L"BITBTN1_GLYPH",
+      .onClick = [this](winui::TComponent* sender) { BitBtn1Click(sender); },
+  });
   UpdateTabOrder();
-  for (winui::TWinControl* control :
-       {static_cast<winui::TWinControl*>(&Edit1), static_cast<winui::TWinControl*>(&BitBtn1),
-        static_cast<winui::TWinControl*>(&Edit2)}) {
-    if (control->ShowHint) winui::SetControlHint(control->Handle(), control->Hint);
-  }
 
   XPMenu1.DimLevel = 30;
   XPMenu1.GrayLevel = 10;

@@ -13,7 +13,7 @@
 
 class TForm1 : public winui::TForm {
  public:
-  TForm1();
+  explicit TForm1(winui::TFormHost& host);
 
   winui::TLabel Label2;
   winui::TLabel Label3;

@@ -4,16 +4,13 @@
 
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
-#include "winui/Form.h"
 #include "winui/Guard.h"
-#include "winui/Hint.h"
 #include "winui/Locale.h"
 #include "winui/MessageBox.h"
 #include "winui/Text.h"
+#include "winui/WindowClass.h"
 
 namespace winui {
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -35,14 +32,12 @@ BOOL CALLBACK DisableTaskWindow(HWND window, LPARAM list) {
 
 }  // namespace
 
-TApplication::TApplication() {
-  if (Application == nullptr) Application = this;
-}
+TApplication::TApplication() = default;
 
 TApplication::~TApplication() {
   DestroyComponents();
+  hints_.Cancel();
   if (handle_ != nullptr && IsWindow(handle_)) DestroyWindow(handle_);
-  if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize() {
@@ -50,23 +45,17 @@ void TApplication::Initialize() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = static_cast<HICON>(
       LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &OwnWindowProc<TApplication>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon_;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kApplicationClass;
-  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("Error registering the application window class");
   // The taskbar entry: a captioned, minimisable popup of zero size in the
   // middle of the screen. It carries the title and the icon.
   const std::wstring title = WideFromProgramText(title_);
-  handle_ = CreateWindowExW(0, kApplicationClass, title.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
-                            0, nullptr, nullptr, instance, this);
-  if (handle_ == nullptr) throw std::runtime_error("Error creating the application window");
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  TWindowClass applicationClass;
+  applicationClass.name = kApplicationClass;
+  applicationClass.icon = icon_;
+  if (CreateOwnWindow(*this, applicationClass, 0, title.c_str(),
+                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                      RECT{x, y, x, y}, nullptr) == nullptr)
+    throw std::runtime_error("Error creating the application window");
   if (icon_ != nullptr) {
     // One image serves both sizes; the small one is its scaled copy, which
     // Windows makes itself. A second WM_SETICON would only hand the same
@@ -94,7 +83,7 @@ void TApplication::Run() {
     }
     ProcessMessage(message);
   }
-  CancelHints();
+  hints_.Cancel();
   // The taskbar entry is hidden before the main form goes: destroyed hidden,
   // its window costs every exit under Wine some 2 ms instead of 6.
   if (handle_ != nullptr)
@@ -156,8 +145,8 @@ bool TApplication::PreTranslateDialogChar(const MSG& message) {
 }
 
 void TApplication::ProcessMessage(MSG& message) {
-  Guarded(this, 0, [&]() -> LRESULT {
-    HintPreTranslate(message);
+  FeedHints(hints_, message);
+  Guarded(*this, this, 0, [&]() -> LRESULT {
     if (PreTranslateDialogChar(message)) return 0;
     if (mainForm_ != nullptr && mainForm_->Handle() != nullptr && message.hwnd != nullptr &&
         GetAncestor(message.hwnd, GA_ROOT) == mainForm_->Handle() &&
@@ -206,6 +195,28 @@ void TApplication::Restore() {
     ShowWindow(mainForm_->Handle(), SW_SHOW);
     SetForegroundWindow(mainForm_->Handle());
   }
+}
+
+void TApplication::CloseRequested(TForm& form) {
+  if (&form == mainForm_)
+    Terminate();
+  else if (form.Handle() != nullptr)
+    ShowWindow(form.Handle(), SW_HIDE);
+}
+
+void TApplication::MinimizeRequested(TForm& form) {
+  if (&form == mainForm_)
+    Minimize();
+  else if (form.Handle() != nullptr)
+    ShowWindow(form.Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Start(HintTimer timer, unsigned milliseconds) {
+  if (handle_ != nullptr) SetTimer(handle_, static_cast<UINT_PTR>(timer), milliseconds, nullptr);
+}
+
+void TApplication::Stop(HintTimer timer) {
+  if (handle_ != nullptr) KillTimer(handle_, static_cast<UINT_PTR>(timer));
 }
 
 void TApplication::ReportError(const capsum::Exception& error, TComponent* /*sender*/) {
@@ -263,6 +274,13 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETTINGCHANGE:
       if (IsRegionalSettingsChange(reinterpret_cast<const wchar_t*>(lParam)))
         ReloadDecimalSeparator();
+      break;
+    case WM_TIMER:
+      if (wParam == static_cast<WPARAM>(HintTimer::kShow) ||
+          wParam == static_cast<WPARAM>(HintTimer::kHide)) {
+        hints_.TimerFired(static_cast<HintTimer>(wParam));
+        return 0;
+      }
       break;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION:

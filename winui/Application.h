@@ -2,7 +2,9 @@
 // The application object: its title and icon on the program's one taskbar
 // entry (a shown application window of zero size, which owns the main form,
 // so the form itself has no taskbar button), creation of the main form, the
-// message loop, the error display, and termination.
+// message loop, the hints, the error display, and termination. It sits at
+// the top of the layer: the parts below reach it only through the
+// interfaces it hands them (TFormHost, IErrorReporter, the hint timers).
 
 #include <windows.h>
 
@@ -12,16 +14,17 @@
 #include <vector>
 
 #include "winui/Component.h"
-
-namespace capsum {
-class Exception;
-}
+#include "winui/Form.h"
+#include "winui/HintController.h"
+#include "winui/HintInput.h"
+#include "winui/Host.h"
 
 namespace winui {
 
-class TForm;
-
-class TApplication : public TComponent {
+class TApplication : public TComponent,
+                     public TFormHost,
+                     public IErrorReporter,
+                     private IHintTimers {
  public:
   TApplication();
   ~TApplication() override;
@@ -33,12 +36,11 @@ class TApplication : public TComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string_view title);  // code page 936
   HWND Handle() const { return handle_; }
-  HICON Icon() const { return icon_; }
 
   // Creates a form owned by the application; the first becomes the main form.
   template <class Form>
   void CreateForm(Form*& reference) {
-    auto form = std::make_unique<Form>();
+    auto form = std::make_unique<Form>(static_cast<TFormHost&>(*this));
     reference = form.get();
     if (mainForm_ == nullptr) mainForm_ = reference;
     components_.push_back(std::move(form));
@@ -63,9 +65,18 @@ class TApplication : public TComponent {
   void Minimize();
   void Restore();
 
+  // TFormHost: the application window owns the forms; closing the main form
+  // ends the application, minimising it minimises the application.
+  HWND OwnerWindow() const override { return handle_; }
+  HICON Icon() const override { return icon_; }
+  IErrorReporter& Reporter() override { return *this; }
+  THintController& Hints() override { return hints_; }
+  void CloseRequested(TForm& form) override;
+  void MinimizeRequested(TForm& form) override;
+
   // The application-wide error display: releases the mouse capture; shows
   // nothing for EAbort; otherwise the error box (see ShowException).
-  virtual void ReportError(const capsum::Exception& error, TComponent* sender);
+  void ReportError(const capsum::Exception& error, TComponent* sender) override;
   // The error box: the message with its full stop, captioned with the
   // title, MB_OK | MB_ICONERROR, owned by the application window, every
   // other window of the program disabled while it is open.
@@ -77,10 +88,17 @@ class TApplication : public TComponent {
   template <class Owner>
   friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
   void AttachWindow(HWND window) { handle_ = window; }
+  IErrorReporter& ErrorReporter() { return *this; }
   TComponent* ErrorSender() { return this; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool PreTranslateDialogChar(const MSG& message);
 
+  // IHintTimers: the hint controller's timers run on the application window.
+  void Start(HintTimer timer, unsigned milliseconds) override;
+  void Stop(HintTimer timer) override;
+
+  TWin32HintDesktop hintDesktop_;
+  THintController hints_{*this, hintDesktop_};
   HWND handle_ = nullptr;
   HICON icon_ = nullptr;
   std::string title_;
@@ -89,8 +107,5 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool shown_ = false;
 };
-
-// The one application object, made by the program's main routine.
-extern TApplication* Application;
 
 }  // namespace winui

@@ -1,10 +1,8 @@
 #include "winui/BitBtn.h"
 
-#include <cstring>
+#include <utility>
 
-#include "winui/Form.h"
-#include "winui/Text.h"
-#include "winui/XPMenu.h"
+#include "winui/Accessible.h"
 
 namespace winui {
 
@@ -30,6 +28,19 @@ BYTE Lighten(BYTE channel, int percent) {
 }
 
 }  // namespace
+
+void TBitBtn::Create(CreateArgs args) {
+  Spacing = args.spacing;
+  OnClick = std::move(args.onClick);
+  if (args.glyph != nullptr) LoadGlyph(args.glyph);
+  CreateHandle({args.place, args.anchors, args.tabOrder, args.text, args.hint, args.showHint});
+}
+
+void TBitBtn::Created() { NameAfter(Caption()); }
+
+long TBitBtn::AccessibleRole() const { return kRolePushButton; }
+
+void TBitBtn::Repaint() { InvalidateRect(Handle(), nullptr, FALSE); }
 
 void TBitBtn::Click() {
   if (OnClick) OnClick(this);
@@ -65,7 +76,7 @@ void TBitBtn::LoadGlyph(const wchar_t* name) {
   DeleteObject(source);
 }
 
-void TBitBtn::DrawGlyph(HDC dc, int x, int y, const GlyphLook& look) const {
+void TBitBtn::DrawGlyph(HDC dc, int x, int y, const TGlyphLook& look) const {
   if (glyph_.empty()) return;
   std::uint32_t* bits = nullptr;
   HBITMAP bitmap = CreateDib(dc, kGlyphSize, kGlyphSize, bits);
@@ -93,8 +104,8 @@ void TBitBtn::DrawGlyph(HDC dc, int x, int y, const GlyphLook& look) const {
 }
 
 void TBitBtn::LayOut(HDC dc, const RECT& bounds, POINT& glyphAt, RECT& captionRect) const {
-  const std::wstring caption = WideFromProgramText(Text());
-  HGDIOBJ old = SelectObject(dc, Owner().Font());
+  const std::wstring& caption = Caption();
+  HGDIOBJ old = SelectObject(dc, Parent().Font());
   RECT text = {0, 0, 0, 0};
   DrawTextW(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
@@ -111,8 +122,8 @@ void TBitBtn::LayOut(HDC dc, const RECT& bounds, POINT& glyphAt, RECT& captionRe
 }
 
 void TBitBtn::DrawCaption(HDC dc, const RECT& captionRect, bool enabled) const {
-  const std::wstring caption = WideFromProgramText(Text());
-  HGDIOBJ old = SelectObject(dc, Owner().Font());
+  const std::wstring& caption = Caption();
+  HGDIOBJ old = SelectObject(dc, Parent().Font());
   SetBkMode(dc, TRANSPARENT);
   RECT rect = captionRect;
   if (!enabled) {
@@ -136,15 +147,15 @@ bool TBitBtn::ParentCommand(WORD notification) {
 
 bool TBitBtn::ParentDrawItem(const DRAWITEMSTRUCT& item) {
   pressed_ = (item.itemState & ODS_SELECTED) != 0;
-  if (FlatLook != nullptr)
-    FlatLook->PaintButton(*this, item);
+  if (Painter() != nullptr)
+    Painter()->PaintButton(*this, item, MouseInControl() || freshFocus_);
   else
     DrawPlain(item);
   return true;
 }
 
 bool TBitBtn::DialogChar(wchar_t character) {
-  if (!MatchesMnemonic(Text(), character)) return false;
+  if (!MatchesMnemonic(character)) return false;
   Click();
   return true;
 }
@@ -155,7 +166,7 @@ LRESULT TBitBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // A quick second click is a click, not a double-click notification.
       return TWinControl::HandleMessage(WM_LBUTTONDOWN, wParam, lParam);
     case WM_SETFOCUS:
-      Owner().FocusEntered(*this);
+      Parent().FocusEntered(*this);
       freshFocus_ = true;
       break;
     case WM_KILLFOCUS: freshFocus_ = false; break;
@@ -166,7 +177,7 @@ LRESULT TBitBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TBitBtn::MouseHoverChanged() {
   if (!MouseInControl()) freshFocus_ = false;
-  InvalidateRect(Handle(), nullptr, FALSE);
+  Repaint();
 }
 
 void TBitBtn::DrawPlain(const DRAWITEMSTRUCT& item) const {
@@ -181,7 +192,7 @@ void TBitBtn::DrawPlain(const DRAWITEMSTRUCT& item) const {
     ++glyphAt.x, ++glyphAt.y;
     OffsetRect(&captionRect, 1, 1);
   }
-  DrawGlyph(dc, glyphAt.x, glyphAt.y, GlyphLook{});
+  DrawGlyph(dc, glyphAt.x, glyphAt.y, TGlyphLook{});
   DrawCaption(dc, captionRect, (item.itemState & ODS_DISABLED) == 0);
   if (item.itemState & ODS_FOCUS) {
     RECT focus = bounds;

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "winui/Form.h"
+#include "winui/Accessible.h"
 #include "winui/Guard.h"
+#include "winui/HintController.h"
 #include "winui/Text.h"
 
 namespace winui {
@@ -21,31 +22,81 @@ WNDPROC SubclassControl(HWND window, WNDPROC procedure, void* self) {
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
+wchar_t UpperCase(wchar_t character) {
+  CharUpperBuffW(&character, 1);
+  return character;
+}
+
+// The letter after the caption's "&" ("&&" is a literal "&"), upper case.
+wchar_t MnemonicOf(std::wstring_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    return UpperCase(caption[i + 1]);
+  }
+  return 0;
+}
+
+// The caption as a name: "金额(&J):" -> "金额", "转换(&C)" -> "转换",
+// "&Open" -> "Open". The mnemonic is announced as the shortcut instead.
+std::wstring NameOf(std::wstring_view caption) {
+  std::wstring name;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    // "(&J)": the shortcut's letter in brackets goes as a whole.
+    if (caption.substr(i, 2) == L"(&" && i + 3 < caption.size() && caption[i + 2] != L'&' &&
+        caption[i + 3] == L')') {
+      i += 3;
+      continue;
+    }
+    if (caption[i] == L'&') {
+      if (i + 1 < caption.size()) name += caption[++i];  // "&&" -> "&", "&O" -> "O"
+      continue;
+    }
+    name += caption[i];
+  }
+  while (!name.empty() && (name.back() == L':' || name.back() == L'\xFF1A' || name.back() == L' '))
+    name.pop_back();
+  return name;
+}
+
 }  // namespace
 
-TWinControl::TWinControl(TForm& owner) : owner_(owner) { owner_.AddControl(*this); }
+TWinControl::TWinControl(TControlParent& parent) : parent_(parent) { parent_.AddControl(*this); }
 
 TWinControl::~TWinControl() {
-  owner_.RemoveControl(*this);
+  parent_.RemoveControl(*this);
   if (handle_ != nullptr && IsWindow(handle_)) DestroyWindow(handle_);
 }
 
-void TWinControl::CreateHandle() {
+void TWinControl::CreateHandle(const TCommonArgs& args) {
   if (handle_ != nullptr) return;
-  const std::wstring text = WideFromProgramText(creationText_);
-  handle_ = CreateWindowExW(ExStyle(), ClassName(), text.c_str(),
+  Left = args.place.left;
+  Top = args.place.top;
+  Width = args.place.width;
+  Height = args.place.height;
+  Anchors = args.anchors;
+  TabOrder = args.tabOrder;
+  Hint = std::string(args.hint);
+  ShowHint = args.showHint;
+  caption_ = WideFromProgramText(args.text);
+  mnemonic_ = MnemonicOf(caption_);
+  handle_ = CreateWindowExW(ExStyle(), ClassName(), caption_.c_str(),
                             Style() | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Left, Top, Width,
-                            Height, owner_.Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(owner_.ControlId(*this))),
+                            Height, parent_.Handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent_.ControlId(*this))),
                             GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) throw std::runtime_error("Error creating window");
   stockProc_ = SubclassControl(handle_, &TWinControl::SubclassProc, this);
-  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(owner_.Font()), FALSE);
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_.Font()), FALSE);
+  if (ShowHint) parent_.Hints().Register(handle_, WideFromProgramText(Hint));
   Created();
 }
 
 std::string TWinControl::Text() const {
-  if (handle_ == nullptr) return creationText_;
+  if (handle_ == nullptr) return ProgramTextFromWide(caption_);
   const int length = GetWindowTextLengthW(handle_);
   if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
@@ -55,12 +106,24 @@ std::string TWinControl::Text() const {
 }
 
 void TWinControl::SetText(std::string_view text) {
-  if (handle_ == nullptr) {
-    creationText_ = std::string(text);
-    return;
-  }
-  const std::wstring wide = WideFromProgramText(text);
-  SetWindowTextW(handle_, wide.c_str());
+  caption_ = WideFromProgramText(text);
+  mnemonic_ = MnemonicOf(caption_);
+  if (handle_ != nullptr) SetWindowTextW(handle_, caption_.c_str());
+}
+
+bool TWinControl::MatchesMnemonic(wchar_t character) const {
+  return mnemonic_ != 0 && UpperCase(character) == mnemonic_;
+}
+
+void TWinControl::SetPainter(const IControlPainter* painter) {
+  painter_ = painter;
+  if (handle_ != nullptr) Repaint();
+}
+
+void TWinControl::NameAfter(std::wstring_view caption) {
+  accessibleName_ = NameOf(caption);
+  const wchar_t mnemonic = MnemonicOf(caption);
+  accessibleShortcut_ = mnemonic != 0 ? std::wstring(L"Alt+") + mnemonic : std::wstring();
 }
 
 void TWinControl::ApplyAnchors(int clientWidth, int clientHeight, int designWidth,
@@ -103,9 +166,22 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         MouseHoverChanged();
       }
       break;
+    case WM_GETOBJECT: return OnGetObject(wParam, lParam);
     default: break;
   }
   return DefaultHandler(message, wParam, lParam);
+}
+
+// A screen reader asks for the control's client object: the name comes from
+// the control's label or caption, which Windows' own object does not find
+// for an edit box whose label lies after it in the window order.
+LRESULT TWinControl::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if (!accessibleName_.empty() && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+    const LRESULT answer = AnswerAccessibleObject(
+        handle_, wParam, {accessibleName_, accessibleShortcut_, AccessibleRole()});
+    if (answer > 0) return answer;
+  }
+  return DefaultHandler(WM_GETOBJECT, wParam, lParam);
 }
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -120,51 +196,27 @@ void TWinControl::TrackMouse() {
   TrackMouseEvent(&track);
 }
 
+// The window goes: its hint goes with it, the stock procedure is put back
+// for its own last message, and the control forgets the window.
+void TWinControl::WindowGone() {
+  parent_.Hints().Unregister(handle_);
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stockProc_));
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  handle_ = nullptr;
+  stockProc_ = nullptr;
+}
+
 LRESULT CALLBACK TWinControl::SubclassProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
   auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    // The window goes: the stock procedure is put back for its own last
-    // message, and the control forgets the window.
     const WNDPROC stock = control->stockProc_;
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stock));
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    control->handle_ = nullptr;
-    control->stockProc_ = nullptr;
+    control->WindowGone();
     return CallWindowProcW(stock, window, message, wParam, lParam);
   }
-  return Guarded(control, 0, [&] { return control->HandleMessage(message, wParam, lParam); });
-}
-
-wchar_t TWinControl::Mnemonic(std::string_view caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(caption[i]);
-    if (byte >= 0x81 && byte <= 0xFE) {  // lead byte of a double-byte character
-      ++i;
-      continue;
-    }
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    const unsigned char next = static_cast<unsigned char>(caption[i + 1]);
-    const std::size_t length = (next >= 0x81 && next <= 0xFE) ? 2 : 1;
-    std::wstring wide = WideFromProgramText(caption.substr(i + 1, length));
-    if (wide.empty()) return 0;
-    CharUpperBuffW(wide.data(), 1);
-    return wide[0];
-  }
-  return 0;
-}
-
-bool TWinControl::MatchesMnemonic(std::string_view caption, wchar_t character) {
-  const wchar_t mnemonic = Mnemonic(caption);
-  if (mnemonic == 0) return false;
-  wchar_t upper = character;
-  CharUpperBuffW(&upper, 1);
-  return upper == mnemonic;
+  return Guarded(control->parent_.Reporter(), control, 0,
+                 [&] { return control->HandleMessage(message, wParam, lParam); });
 }
 
 }  // namespace winui

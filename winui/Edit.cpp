@@ -1,8 +1,9 @@
 #include "winui/Edit.h"
 
-#include "winui/Form.h"
+#include <utility>
+
+#include "winui/Accessible.h"
 #include "winui/Text.h"
-#include "winui/XPMenu.h"
 
 namespace winui {
 
@@ -18,6 +19,16 @@ char KeyByte(wchar_t character) {
 
 }  // namespace
 
+void TEdit::Create(CreateArgs args) {
+  AutoSelect = args.autoSelect;
+  MaxLength = args.maxLength;
+  LeftToRight = args.leftToRight;
+  OnKeyPress = std::move(args.onKeyPress);
+  CreateHandle({args.place, args.anchors, args.tabOrder, args.text, args.hint, args.showHint});
+}
+
+long TEdit::AccessibleRole() const { return kRoleText; }
+
 void TEdit::Created() {
   // No limit of its own: the largest the edit control takes.
   SendMessageW(Handle(), EM_SETLIMITTEXT,
@@ -32,7 +43,7 @@ void TEdit::Created() {
 
 void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
-void TEdit::RedrawFrame() {
+void TEdit::Repaint() {
   if (Handle() != nullptr) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
@@ -49,21 +60,22 @@ LRESULT TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_SETFOCUS: {
-      const bool entering = Owner().IsEntering(*this);
-      Owner().FocusEntered(*this);
+      const bool entering = Parent().IsEntering(*this);
+      Parent().FocusEntered(*this);
       const LRESULT result = TWinControl::HandleMessage(message, wParam, lParam);
       if (entering && AutoSelect && !clicking_) SelectAll();
-      RedrawFrame();
+      Repaint();
       return result;
     }
     case WM_KILLFOCUS: {
       const LRESULT result = TWinControl::HandleMessage(message, wParam, lParam);
-      RedrawFrame();
+      Repaint();
       return result;
     }
     case WM_NCPAINT: {
       const LRESULT result = TWinControl::HandleMessage(message, wParam, lParam);
-      if (FlatLook != nullptr) FlatLook->PaintEditFrame(*this);
+      if (Painter() != nullptr)
+        Painter()->PaintEditFrame(Handle(), MouseInControl() || GetFocus() == Handle());
       return result;
     }
     default: return TWinControl::HandleMessage(message, wParam, lParam);

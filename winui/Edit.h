@@ -2,32 +2,45 @@
 // A single-line edit box: the stock EDIT control, subclassed. OnKeyPress
 // sees every character message as one byte and may change it or drop it
 // (0); a box entered from the keyboard selects its whole text (AutoSelect),
-// a click places the caret only.
+// a click places the caret only. Its frame is drawn by the painter, if any.
 
 #include <functional>
+#include <string>
 
 #include "winui/Control.h"
 
 namespace winui {
 
-class TXPMenu;
-
 class TEdit : public TWinControl {
  public:
   using TWinControl::TWinControl;
 
-  bool AutoSelect = true;
-  int MaxLength = 0;        // 0: no limit at all
-  bool LeftToRight = true;  // reading order fixed left to right
   // The key: a UTF-16 character below 128 is that byte; any other is a byte
   // of 128 or more. A key set to 0 never reaches the box.
-  std::function<void(TComponent* sender, char& key)> OnKeyPress;
+  using KeyPressHandler = std::function<void(TComponent* sender, char& key)>;
 
-  // The flat look painting the frame, if any (set by TXPMenu).
-  TXPMenu* FlatLook = nullptr;
-  void RedrawFrame();
+  struct CreateArgs {
+    TPlace place{};
+    unsigned anchors = akLeft | akTop;
+    int tabOrder = -1;
+    std::string text{};  // code page 936
+    std::string hint{};  // code page 936
+    bool showHint = true;
+    bool autoSelect = true;
+    int maxLength = 0;        // 0: no limit at all
+    bool leftToRight = true;  // reading order fixed left to right
+    KeyPressHandler onKeyPress{};
+  };
+  // Makes the box, once.
+  void Create(CreateArgs args);
+
+  bool AutoSelect = true;
+  int MaxLength = 0;
+  bool LeftToRight = true;
+  KeyPressHandler OnKeyPress;
 
   void SelectAll();
+  TPaintKind PaintKind() const override { return TPaintKind::kEdit; }
 
  protected:
   const wchar_t* ClassName() const override { return L"EDIT"; }
@@ -36,8 +49,10 @@ class TEdit : public TWinControl {
     return WS_EX_CLIENTEDGE | (LeftToRight ? WS_EX_LTRREADING | WS_EX_LEFT : 0);
   }
   void Created() override;
+  long AccessibleRole() const override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void MouseHoverChanged() override { RedrawFrame(); }
+  void MouseHoverChanged() override { Repaint(); }
+  void Repaint() override;
 
  private:
   LRESULT OnChar(WPARAM wParam, LPARAM lParam);

@@ -1,23 +1,26 @@
 #pragma once
 // FlatHint1's component: makes the flat hint window (white, a one-pixel black
-// frame, a warm-yellow strip with an arrow pointing at the mouse) the hint
-// window of the whole application, and sets when hints come and go.
+// frame, a warm-yellow strip with an arrow pointing at the mouse) the window
+// that shows the application's hints. When hints come and go is the hint
+// controller's (HintController.h): 500 ms at rest, 25 ms when moving on while
+// one shows, gone after 5000 ms.
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
+#include "winui/Component.h"
+
 namespace winui {
 
+class TForm;
 class TFlatHintWindow;
 
-class TFlatHint {
+class TFlatHint : public TComponent {
  public:
-  TFlatHint();
-  TFlatHint(const TFlatHint&) = delete;
-  TFlatHint& operator=(const TFlatHint&) = delete;
-  ~TFlatHint();
+  explicit TFlatHint(TForm& owner);
+  ~TFlatHint() override;
 
   // The hint font (code page 936 name).
   std::string FontName = "MS Sans Serif";
@@ -31,11 +34,12 @@ class TFlatHint {
   COLORREF ColorArrow = RGB(0, 0, 0);
   int MaxHintWidth = 200;
 
-  // Installs the flat hint window for the application, with the hint timing:
-  // shown after 500 ms at rest, 25 ms when moving on while one shows, gone after 5000 ms.
+  // Installs the flat hint window, with the settings above, for the application.
   void Install();
+  TFlatHintWindow* Window() const { return window_.get(); }
 
  private:
+  TForm& owner_;
   std::unique_ptr<TFlatHintWindow> window_;
 };
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
-#include "winui/Application.h"
-#include "winui/Control.h"
 #include "winui/Font.h"
-#include "winui/Guard.h"
 #include "winui/Text.h"
+#include "winui/WindowClass.h"
 
 namespace winui {
 
@@ -21,50 +20,44 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
 
 }  // namespace
 
-TForm::TForm() = default;
+TForm::TForm(TFormHost& host) : host_(host) {}
 
 TForm::~TForm() {
   if (handle_ != nullptr && IsWindow(handle_)) DestroyWindow(handle_);
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-void TForm::CreateHandle() {
+void TForm::Create(CreateArgs args) {
   if (handle_ != nullptr) return;
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &OwnWindowProc<TForm>;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = kFormClass;
-    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      throw std::runtime_error("Error registering the window class");
-    registered = true;
-  }
-  font_ = CreateProgramFont(FontName, FontHeight, FontCharset);
+  Caption = std::move(args.caption);
+  Left = args.place.left;
+  Top = args.place.top;
+  Width = args.place.width;
+  Height = args.place.height;
+  ClientWidth = args.clientWidth;
+  ClientHeight = args.clientHeight;
+  OnCreate = std::move(args.onCreate);
+  font_ = CreateProgramFont(args.fontName, args.fontHeight, args.fontCharset);
 
   // The outer size keeps the design client area, whatever frame this
   // system draws: the controls and their anchors were laid out in that area.
-  int width = Width, height = Height;
+  RECT place = {Left, Top, Left + Width, Top + Height};
   if (ClientWidth > 0 && ClientHeight > 0) {
     RECT frame = {0, 0, ClientWidth, ClientHeight};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    width = frame.right - frame.left;
-    height = frame.bottom - frame.top;
+    place.right = Left + frame.right - frame.left;
+    place.bottom = Top + frame.bottom - frame.top;
   }
-  HWND owner = Application != nullptr ? Application->Handle() : nullptr;
   const std::wstring caption = WideFromProgramText(Caption);
-  HWND window = CreateWindowExW(kFormExStyle, kFormClass, caption.c_str(), kFormStyle, Left, Top,
-                                width, height, owner, nullptr, GetModuleHandleW(nullptr), this);
-  if (window == nullptr) throw std::runtime_error("Error creating window");
-  // No icon of its own: the form shows the application's (the big one only,
-  // as the taskbar entry; its caption shows the scaled copy).
-  if (Application != nullptr && Application->Icon() != nullptr) {
-    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Application->Icon()));
-  }
+  const TWindowClass formClass = {
+      kFormClass, CS_DBLCLKS, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))};
+  if (CreateOwnWindow(*this, formClass, kFormExStyle, caption.c_str(), kFormStyle, place,
+                      host_.OwnerWindow()) == nullptr)
+    throw std::runtime_error("Error creating window");
+  // No icon of its own: the form shows the host's (the big one only, as the
+  // taskbar entry; its caption shows the scaled copy).
+  if (host_.Icon() != nullptr)
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(host_.Icon()));
 }
 
 void TForm::UpdateTabOrder() {
@@ -82,12 +75,7 @@ void TForm::UpdateTabOrder() {
   }
 }
 
-void TForm::Close() {
-  if (Application != nullptr && Application->MainForm() == this)
-    Application->Terminate();
-  else if (handle_ != nullptr)
-    ShowWindow(handle_, SW_HIDE);
-}
+void TForm::Close() { host_.CloseRequested(*this); }
 
 bool TForm::DialogChar(wchar_t character) {
   // Tab order first, then the labels: the order of the windows.
@@ -193,10 +181,10 @@ LRESULT TForm::OnClose(WPARAM, LPARAM) {
 }
 
 LRESULT TForm::OnSysCommand(WPARAM wParam, LPARAM lParam) {
-  // Minimising the main form minimises the application to its taskbar entry.
-  if ((wParam & 0xFFF0) == SC_MINIMIZE && Application != nullptr &&
-      Application->MainForm() == this) {
-    Application->Minimize();
+  // The host decides what minimising means (for the main form: the
+  // application goes to its taskbar entry).
+  if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+    host_.MinimizeRequested(*this);
     return 0;
   }
   return DefaultHandler(WM_SYSCOMMAND, wParam, lParam);

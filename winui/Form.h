@@ -1,12 +1,13 @@
 #pragma once
 // A form: a top-level window of the program's own class, owned by the
-// application window (so it has no taskbar button of its own), holding
-// controls. The C++ object is bound to its window at WM_NCCREATE; the window
-// procedure then reads like a table of contents, one OnXxx per message.
-// The form hands commands, owner drawing and colours back to the control
-// they concern, keeps the controls anchored when it is resized, and keeps
-// track of the control that has the focus, so that activation gives the
-// focus back to it (or, the first time, to the first control in tab order).
+// window its host names (the application window, so the form has no taskbar
+// button of its own), holding controls. The C++ object is bound to its
+// window at WM_NCCREATE; the window procedure then reads like a table of
+// contents, one OnXxx per message. The form hands commands, owner drawing
+// and colours back to the control they concern, keeps the controls anchored
+// when it is resized, and keeps track of the control that has the focus, so
+// that activation gives the focus back to it (or, the first time, to the
+// first control in tab order).
 
 #include <windows.h>
 
@@ -15,35 +16,46 @@
 #include <vector>
 
 #include "winui/Component.h"
+#include "winui/Control.h"
+#include "winui/Host.h"
 
 namespace winui {
 
-class TWinControl;
-
-class TForm : public TComponent {
+class TForm : public TComponent, public TControlParent {
  public:
-  TForm();
+  explicit TForm(TFormHost& host);
   ~TForm() override;
 
-  HWND Handle() const { return handle_; }
+  struct CreateArgs {
+    std::string caption{};   // code page 936
+    TPlace place{};          // outer place as designed, frame and caption included
+    int clientWidth = 0;     // client area at design time; the anchors keep their distances
+    int clientHeight = 0;    // to its edges, and the window is sized to keep it
+    std::string fontName{};  // code page 936; every control uses this font
+    int fontHeight = -12;
+    BYTE fontCharset = DEFAULT_CHARSET;
+    std::function<void(TComponent* sender)> onCreate{};
+  };
+  // Makes the window (hidden), once.
+  void Create(CreateArgs args);
 
-  // Settings, applied by CreateHandle.
-  std::string Caption;  // code page 936
+  // As made.
+  std::string Caption;
   int Left = 0;
   int Top = 0;
-  int Width = 0;  // outer size as designed, frame and caption included
+  int Width = 0;
   int Height = 0;
-  int ClientWidth = 0;   // client area at design time; the anchors keep their
-  int ClientHeight = 0;  // distances to its edges, and the window is sized to keep it
-  std::string FontName;  // code page 936
-  int FontHeight = -12;
-  BYTE FontCharset = DEFAULT_CHARSET;
-
+  int ClientWidth = 0;
+  int ClientHeight = 0;
   std::function<void(TComponent* sender)> OnCreate;
 
-  // Makes the window (hidden) with the settings above.
-  void CreateHandle();
-  HFONT Font() const { return font_; }
+  TFormHost& Host() const { return host_; }
+
+  // TControlParent
+  HWND Handle() const override { return handle_; }
+  HFONT Font() const override { return font_; }
+  IErrorReporter& Reporter() override { return host_.Reporter(); }
+  THintController& Hints() override { return host_.Hints(); }
 
   // Orders the controls' windows: those with a tab order first, by tab
   // order, then the others, so that z-order and tab order agree.
@@ -54,7 +66,7 @@ class TForm : public TComponent {
     if (OnCreate) OnCreate(this);
   }
 
-  // Closing the main form ends the application; any other form is hidden.
+  // Asks the host to close the form (closing the main form ends the application).
   void Close();
 
   // Offers a character to the controls as a mnemonic (Alt+letter, or a
@@ -64,15 +76,15 @@ class TForm : public TComponent {
   // The focus bookkeeping: a control calls FocusEntered when it gets the
   // focus; it is an entry (a different control than before) when the
   // previously active control was another one.
-  bool IsEntering(const TWinControl& control) const { return activeControl_ != &control; }
-  void FocusEntered(TWinControl& control) { activeControl_ = &control; }
+  bool IsEntering(const TWinControl& control) const override { return activeControl_ != &control; }
+  void FocusEntered(TWinControl& control) override { activeControl_ = &control; }
   TWinControl* ActiveControl() const { return activeControl_; }
 
   const std::vector<TWinControl*>& Controls() const { return controls_; }
   TWinControl* FindControl(HWND window) const;
-  int ControlId(const TWinControl& control) const;
-  void AddControl(TWinControl& control);
-  void RemoveControl(TWinControl& control);
+  int ControlId(const TWinControl& control) const override;
+  void AddControl(TWinControl& control) override;
+  void RemoveControl(TWinControl& control) override;
 
  protected:
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -94,9 +106,11 @@ class TForm : public TComponent {
   template <class Owner>
   friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
   void AttachWindow(HWND window) { handle_ = window; }
+  IErrorReporter& ErrorReporter() { return host_.Reporter(); }
   TComponent* ErrorSender() { return this; }
   void FocusActiveControl();
 
+  TFormHost& host_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
   std::vector<TWinControl*> controls_;

@@ -4,28 +4,21 @@
 #include <new>
 
 #include "conversion/Errors.h"
-#include "winui/Application.h"
 
 namespace winui {
 
-namespace {
-void Report(const capsum::Exception& error, TComponent* sender) {
-  if (Application != nullptr) Application->ReportError(error, sender);
-}
-}  // namespace
-
-void ReportCurrentException(TComponent* sender) noexcept {
+void ReportCurrentException(IErrorReporter& reporter, TComponent* sender) noexcept {
   try {
     try {
       throw;
     } catch (const capsum::Exception& error) {
-      Report(error, sender);
+      reporter.ReportError(error, sender);
     } catch (const std::bad_alloc&) {
-      Report(capsum::Exception("Out of memory"), sender);
+      reporter.ReportError(capsum::Exception("Out of memory"), sender);
     } catch (const std::exception& error) {
-      Report(capsum::Exception(error.what()), sender);
+      reporter.ReportError(capsum::Exception(error.what()), sender);
     } catch (...) {
-      Report(capsum::Exception("Unknown error"), sender);
+      reporter.ReportError(capsum::Exception("Unknown error"), sender);
     }
   } catch (...) {
     // Reporting itself failed (no memory left for the box's text): the

@@ -1,17 +1,20 @@
 #include "winui/Label.h"
 
-#include "winui/Form.h"
-#include "winui/Text.h"
-
 namespace winui {
 
+void TLabel::Create(CreateArgs args) {
+  FocusControl = args.focusControl;
+  AutoSize = args.autoSize;
+  CreateHandle({args.place, args.anchors, -1, args.text, {}, false});
+}
+
 void TLabel::Created() {
+  if (FocusControl != nullptr) FocusControl->NameAfter(Caption());
   if (!AutoSize) return;
-  const std::wstring caption = WideFromProgramText(Text());
   HDC dc = GetDC(Handle());
-  HGDIOBJ old = SelectObject(dc, Owner().Font());
+  HGDIOBJ old = SelectObject(dc, Parent().Font());
   RECT bounds = {0, 0, 0, 0};
-  DrawTextW(dc, caption.c_str(), -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+  DrawTextW(dc, Caption().c_str(), -1, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
   SelectObject(dc, old);
   ReleaseDC(Handle(), dc);
   Width = bounds.right - bounds.left;
@@ -22,7 +25,7 @@ void TLabel::Created() {
 
 bool TLabel::DialogChar(wchar_t character) {
   if (FocusControl == nullptr || FocusControl->Handle() == nullptr) return false;
-  if (!MatchesMnemonic(Text(), character)) return false;
+  if (!MatchesMnemonic(character)) return false;
   if (!IsWindowVisible(FocusControl->Handle()) || !IsWindowEnabled(FocusControl->Handle()))
     return false;
   SetFocus(FocusControl->Handle());

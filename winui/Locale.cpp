@@ -21,14 +21,9 @@ char separator = '.';
 
 char SeparatorFrom(const std::wstring& decimal) {
   if (decimal.empty() || decimal[0] == L'\0') return '.';
-  if (decimal[0] < 128) return static_cast<char>(decimal[0]);
   // A separator outside ASCII counts only if code page 936 has it as one byte.
-  char bytes[4] = {};
-  BOOL usedDefault = FALSE;
-  const int length =
-      WideCharToMultiByte(kProgramCodePage, 0, decimal.data(), 1, bytes, 4, nullptr, &usedDefault);
-  if (length != 1 || usedDefault) return '.';
-  return bytes[0];
+  const char byte = ProgramByteFromWide(decimal[0]);
+  return byte != 0 ? byte : '.';
 }
 
 }  // namespace

@@ -34,4 +34,13 @@ std::string ProgramTextFromWide(std::wstring_view text) {
   return narrow;
 }
 
+char ProgramByteFromWide(wchar_t character) {
+  if (character < 128) return static_cast<char>(character);
+  char bytes[4] = {};
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(kProgramCodePage, 0, &character, 1, bytes, 4, nullptr, &usedDefault);
+  return length == 1 && !usedDefault ? bytes[0] : 0;
+}
+
 }  // namespace winui

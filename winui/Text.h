@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/CodePage936.h"
+
 namespace winui {
 
-inline constexpr unsigned kProgramCodePage = 936;
+inline constexpr unsigned kProgramCodePage = capsum::cp936::kCodePage;
 
 std::wstring WideFromProgramText(std::string_view text);
 std::string ProgramTextFromWide(std::wstring_view text);
+
+// The one code page 936 byte that stands for `character`, or 0 when the code
+// page has no single byte for it (a Chinese character takes two).
+char ProgramByteFromWide(wchar_t character);
 
 }  // namespace winui

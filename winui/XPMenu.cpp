@@ -1,7 +1,5 @@
 #include "winui/XPMenu.h"
 
-#include "winui/BitBtn.h"
-#include "winui/Edit.h"
 #include "winui/Form.h"
 
 namespace winui {
@@ -44,23 +42,17 @@ void TXPMenu::SetActive(bool active) {
 
 void TXPMenu::Apply(bool active) {
   for (TWinControl* control : owner_.Controls()) {
-    if (auto* edit = dynamic_cast<TEdit*>(control); edit != nullptr && (XPControls & xcEdit)) {
-      edit->FlatLook = active ? this : nullptr;
-      edit->RedrawFrame();
-    } else if (auto* button = dynamic_cast<TBitBtn*>(control);
-               button != nullptr && (XPControls & xcBitBtn)) {
-      button->FlatLook = active ? this : nullptr;
-      if (button->Handle() != nullptr) InvalidateRect(button->Handle(), nullptr, FALSE);
-    }
+    const TPaintKind kind = control->PaintKind();
+    if ((kind == TPaintKind::kEdit && (XPControls & xcEdit)) ||
+        (kind == TPaintKind::kButton && (XPControls & xcBitBtn)))
+      control->SetPainter(active ? this : nullptr);
   }
 }
 
-void TXPMenu::PaintEditFrame(TEdit& edit) const {
-  HWND window = edit.Handle();
+void TXPMenu::PaintEditFrame(HWND window, bool hot) const {
   RECT outer;
   GetWindowRect(window, &outer);
   OffsetRect(&outer, -outer.left, -outer.top);
-  const bool hot = edit.MouseInControl() || GetFocus() == window;
   HDC dc = GetWindowDC(window);
   // The sunken edge is two pixels: a flat line outside, the box's own
   // colour inside.
@@ -71,12 +63,13 @@ void TXPMenu::PaintEditFrame(TEdit& edit) const {
   ReleaseDC(window, dc);
 }
 
-void TXPMenu::PaintButton(TBitBtn& button, const DRAWITEMSTRUCT& item) const {
+void TXPMenu::PaintButton(const IButtonFace& button, const DRAWITEMSTRUCT& item,
+                          bool mouseOrFocus) const {
   HDC dc = item.hDC;
   const RECT bounds = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const bool enabled = (item.itemState & ODS_DISABLED) == 0;
-  const bool hot = enabled && (button.MouseInControl() || button.FreshFocus());
+  const bool hot = enabled && mouseOrFocus;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const COLORREF white = RGB(255, 255, 255);
 
@@ -116,15 +109,15 @@ void TXPMenu::PaintButton(TBitBtn& button, const DRAWITEMSTRUCT& item) const {
   if (pressed) {
     ++glyphAt.x, ++glyphAt.y;
     OffsetRect(&captionRect, 1, 1);
-    button.DrawGlyph(dc, glyphAt.x, glyphAt.y, TBitBtn::GlyphLook{});
+    button.DrawGlyph(dc, glyphAt.x, glyphAt.y, TGlyphLook{});
   } else if (hot) {
-    TBitBtn::GlyphLook shadow;
+    TGlyphLook shadow;
     shadow.silhouette = true;
     shadow.silhouetteColour = GetSysColor(COLOR_BTNSHADOW);
     button.DrawGlyph(dc, glyphAt.x + 1, glyphAt.y + 1, shadow);
-    button.DrawGlyph(dc, glyphAt.x - 1, glyphAt.y - 1, TBitBtn::GlyphLook{});
+    button.DrawGlyph(dc, glyphAt.x - 1, glyphAt.y - 1, TGlyphLook{});
   } else {
-    TBitBtn::GlyphLook dimmed;
+    TGlyphLook dimmed;
     dimmed.dimPercent = enabled ? DimLevel : GrayLevel * 5;
     button.DrawGlyph(dc, glyphAt.x, glyphAt.y, dimmed);
   }

@@ -8,7 +8,9 @@
 // it has just gained the focus; pressed, its shading is reversed.
 //
 // Settings that concern menus, bars and containers are kept as given; the
-// form has none of those, so they show nowhere.
+// form has none of those, so they show nowhere. It paints through the
+// controls' painter interface and knows them only by the kind of painting
+// they ask for.
 
 #include <windows.h>
 
@@ -16,12 +18,11 @@
 #include <string>
 
 #include "winui/Component.h"
+#include "winui/Painter.h"
 
 namespace winui {
 
 class TForm;
-class TEdit;
-class TBitBtn;
 
 // A colour: an RGB value, or with the top bit set a system colour index.
 using TColor = std::uint32_t;
@@ -66,7 +67,7 @@ enum TXPContainer : unsigned {
   xccAllContainers = (1u << 10) - 1
 };
 
-class TXPMenu : public TComponent {
+class TXPMenu : public TComponent, public IControlPainter {
  public:
   explicit TXPMenu(TForm& owner) : owner_(owner) {}
   ~TXPMenu() override;
@@ -102,8 +103,9 @@ class TXPMenu : public TComponent {
   void SetActive(bool active);
   bool Active() const { return active_; }
 
-  void PaintEditFrame(TEdit& edit) const;
-  void PaintButton(TBitBtn& button, const DRAWITEMSTRUCT& item) const;
+  // IControlPainter
+  void PaintEditFrame(HWND edit, bool hot) const override;
+  void PaintButton(const IButtonFace& face, const DRAWITEMSTRUCT& item, bool hot) const override;
 
  private:
   void Apply(bool active);

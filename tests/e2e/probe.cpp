@@ -19,6 +19,8 @@
 //   waithint MS [TEXT]  wait up to MS ms for the hint window (showing TEXT, UTF-8)
 //                       -> "hint-after T X Y W H\t<text>" or "nohint"
 //   waitnohint MS       wait up to MS ms for it to go -> "gone-after T" or "still"
+//   taskbar             -> "taskbar" then "\t<title>" for each window that has a
+//                          button on the Wine desktop's taskbar, or "notaskbar"
 //   cursor              -> "cursor X Y"
 //   gdi                 -> "gdi N": capsum's GDI objects (GetGuiResources)
 //   wait MS             wait up to MS ms for capsum to end -> "exited CODE" or "running"
@@ -188,6 +190,24 @@ HWND HintWindow() {
   return found;
 }
 
+// The taskbar of the Wine desktop (explorer's Shell_TrayWnd): a child button
+// for each top-level window, whose id is the window's handle, shown while
+// the window has a place on the taskbar.
+std::string Taskbar() {
+  HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (tray == nullptr || !IsWindowVisible(tray)) return "notaskbar";
+  std::string line = "taskbar";
+  for (HWND button = GetWindow(tray, GW_CHILD); button != nullptr;
+       button = GetWindow(button, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(button)) continue;
+    HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(GetWindowLongPtrW(button, GWLP_ID)));
+    if (window == nullptr || !IsWindow(window)) continue;
+    line += '\t';
+    line += Utf8(TextOf(window));
+  }
+  return line;
+}
+
 std::string Rect(const RECT& r) {
   char out[96];
   std::snprintf(out, sizeof out, "%ld %ld %ld %ld", r.left, r.top, r.right - r.left,
@@ -310,6 +330,8 @@ std::string Handle(const std::string& line) {
     } while (GetTickCount() - start < limit);
     return "still";
   }
+  if (command == "taskbar") return Taskbar();
+
   if (command == "cursor") {
     POINT p{};
     GetCursorPos(&p);

@@ -78,6 +78,12 @@ cleanup() {
 trap cleanup EXIT
 
 # --- start: the desktop, the probe, capsum -----------------------------------
+# The hint test's desktop has a taskbar (Wine's explorer shows one on a
+# desktop whose EnableShell is set), as a user's desktop has.
+if [ "$test_name" = hints ]; then
+  "$wine_run" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\$desktop" /v EnableShell \
+    /t REG_DWORD /d 1 /f >/dev/null 2>&1
+fi
 "$wine_run" explorer "/desktop=$desktop,1024x768" >/dev/null 2>&1 &
 desktop_pid=$!
 desktop_window=""
@@ -254,6 +260,14 @@ check_hint_on_rest() {
 
 test_hints() {
   check_hint_on_rest edit1 "$hint_text_edit1"
+  # While the hint shows, the desktop's taskbar holds the program's one entry
+  # and no button for the hint window (owned by the application window).
+  ask "taskbar"
+  case "$reply" in
+    *$'\t'"$hint_text_edit1"*) fail "the hint window has a taskbar button ($reply)" ;;
+    *$'\t'"Velkor--Dastrel V1.O"*) echo "ok: the taskbar shows the program's entry and no hint" ;;
+    *) fail "the taskbar does not show the program's entry ($reply)" ;;
+  esac
   # It goes by itself after 5 s (give or take a loaded machine).
   ask "waitnohint 9000"
   case "$reply" in

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// Declarations only: oleacc itself is loaded by the test that plays the screen reader.
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
 #include "conversion/Errors.h"
 #include "ui/Form1.h"
 #include "winui/Application.h"
+#include "winui/FlatHintWindow.h"
 #include "winui/Font.h"
+#include "winui/HintController.h"
 #include "winui/Locale.h"
 #include "winui/MessageBox.h"
 #include "winui/Text.h"
 
 namespace {
 
-constexpr char kTitle[] = "Velkor--Dastrel V1.O";
 
 // ---- the message-box seam: every box is recorded, none is shown ----------
 
@@ -152,9 +157,7 @@ class Form1Test : public ::testing::Test {
     winui::ReloadDecimalSeparator();
     senders.clear();
     app_ = std::make_unique<RecordingApplication>();
-    app_->Initialize();
-    app_->SetTitle(kTitle);
-    app_->CreateForm(Form1);
+    capsum::StartApplication(*app_);
     app_->ShowMainForm();
     ASSERT_TRUE(WaitFor([] { return GetFocus() == Form1->Edit1.Handle(); }))
         << "the window never gave Edit1 the focus";
@@ -383,10 +386,13 @@ TEST_F(Form1Test, ZOrderAndTabOrderAreEdit1BitBtn1Edit2) {
 // an import nor the manifest (whose common-controls dependency would load it
 // for the stock edit boxes and buttons) may bring it back, and the glyph is
 // blended by gdi32 itself, without msimg32.
+// Nothing for screen readers is loaded either until one asks (the test that
+// plays the screen reader, last in this file, loads oleacc into the process).
 TEST_F(Form1Test, WindowIsUpWithoutTheCommonControlsOrMsimg32) {
   ASSERT_TRUE(IsWindowVisible(Form1->Handle()));
   EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
   EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(L"oleacc.dll"), nullptr);
 }
 
 TEST_F(Form1Test, StartsWithEdit1SelectedAndTypingReplacesIt) {
@@ -908,6 +914,123 @@ TEST_F(Form1Test, ConversionsAndErrorBoxesLeaveNoObjectsBehind) {
   // A leak per conversion or per box would show as hundreds.
   EXPECT_LE(gdiAfter - gdiBefore, 5);
   EXPECT_LE(userAfter - userBefore, 0);
+}
+
+// ---- hints -------------------------------------------------------------------
+
+// Each control brings its hint when its window is made and takes it back
+// when the window goes: no hint is left behind for a window that is gone.
+TEST_F(Form1Test, ControlsRegisterTheirHintsAndTakeThemBack) {
+  winui::THintController& hints = app_->Hints();
+  struct Expected {
+    winui::TWinControl* control;
+    bool hinted;
+  };
+  const Expected table[] = {{&Form1->Edit1, true},   {&Form1->BitBtn1, true},
+                            {&Form1->Edit2, true},   {&Form1->Label2, false},
+                            {&Form1->Label3, false}};
+  for (const Expected& e : table) EXPECT_EQ(hints.HasHint(e.control->Handle()), e.hinted);
+  EXPECT_EQ(hints.HintCount(), 3u);
+  HWND edit2 = Form1->Edit2.Handle();
+  DestroyWindow(edit2);
+  EXPECT_FALSE(hints.HasHint(edit2));
+  EXPECT_EQ(hints.HintCount(), 2u);
+  app_->DestroyComponents();
+  EXPECT_EQ(hints.HintCount(), 0u);
+}
+
+// The hint window is owned by the application window, as tool tips are, so
+// it never gets a taskbar button or a place in Alt+Tab.
+TEST_F(Form1Test, HintWindowIsAnOwnedToolWindowBesideThePointer) {
+  HWND edit1 = Form1->Edit1.Handle();
+  RECT rect;
+  GetWindowRect(edit1, &rect);
+  const POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ASSERT_TRUE(SetCursorPos(centre.x, centre.y));
+  POINT client = centre;
+  ScreenToClient(edit1, &client);
+  PostMessageW(edit1, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+  ASSERT_TRUE(WaitFor([] {
+    const winui::TFlatHintWindow* window = Form1->FlatHint1.Window();
+    return window != nullptr && window->Handle() != nullptr && IsWindowVisible(window->Handle());
+  })) << "no hint within five seconds of resting on Edit1";
+  HWND hint = Form1->FlatHint1.Window()->Handle();
+  EXPECT_EQ(TextOf(hint), L"请在这里输入要转换的金额");
+  EXPECT_EQ(GetWindow(hint, GW_OWNER), app_->Handle());
+  const LONG_PTR exStyle = GetWindowLongPtrW(hint, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
+  EXPECT_TRUE(exStyle & WS_EX_NOACTIVATE);
+  EXPECT_NE(GetActiveWindow(), hint);
+  // A key ends it.
+  Key(VK_END);
+  EXPECT_FALSE(IsWindowVisible(hint));
+}
+
+// ---- screen readers ------------------------------------------------------------
+
+// What a screen reader does: asks for each control's object through oleacc
+// and reads its name, keyboard shortcut and role. Last in this file: it
+// loads oleacc into the process for good.
+TEST_F(Form1Test, ScreenReadersHearTheLabelsCaptionsAndShortcuts) {
+  HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+  HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+  HMODULE oleaut32 = LoadLibraryW(L"oleaut32.dll");
+  ASSERT_NE(oleacc, nullptr);
+  ASSERT_NE(ole32, nullptr);
+  ASSERT_NE(oleaut32, nullptr);
+  const auto objectFromWindow = reinterpret_cast<decltype(&AccessibleObjectFromWindow)>(
+      reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
+  const auto coInitializeEx = reinterpret_cast<decltype(&CoInitializeEx)>(
+      reinterpret_cast<void*>(GetProcAddress(ole32, "CoInitializeEx")));
+  const auto sysFreeString = reinterpret_cast<decltype(&SysFreeString)>(
+      reinterpret_cast<void*>(GetProcAddress(oleaut32, "SysFreeString")));
+  ASSERT_TRUE(objectFromWindow && coInitializeEx && sysFreeString);
+  coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  struct Expected {
+    winui::TWinControl* control;
+    const wchar_t* name;
+    const wchar_t* shortcut;
+    long role;
+  };
+  const Expected table[] = {
+      {&Form1->Edit1, L"金额", L"Alt+J", ROLE_SYSTEM_TEXT},
+      {&Form1->Edit2, L"大写", L"Alt+D", ROLE_SYSTEM_TEXT},
+      {&Form1->BitBtn1, L"转换", L"Alt+C", ROLE_SYSTEM_PUSHBUTTON},
+  };
+  auto take = [&](BSTR text) {
+    std::wstring taken = text != nullptr ? std::wstring(text) : L"<none>";
+    if (text != nullptr) sysFreeString(text);
+    return taken;
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(winui::ProgramTextFromWide(e.name));
+    IAccessible* object = nullptr;
+    ASSERT_EQ(objectFromWindow(e.control->Handle(), static_cast<DWORD>(OBJID_CLIENT),
+                               __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+              S_OK);
+    ASSERT_NE(object, nullptr);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    EXPECT_EQ(object->get_accName(self, &text), S_OK);
+    EXPECT_EQ(take(text), e.name);
+    text = nullptr;
+    EXPECT_EQ(object->get_accKeyboardShortcut(self, &text), S_OK);
+    EXPECT_EQ(take(text), e.shortcut);
+    VARIANT role;
+    role.vt = VT_EMPTY;
+    EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.vt, VT_I4);
+    EXPECT_EQ(role.lVal, e.role);
+    object->Release();
+  }
+  // The edit boxes and the button keep working as before.
+  SetEdit1(L"5");
+  Alt(L'c');
+  EXPECT_EQ(Edit2(), L"伍元整");
 }
 
 }  // namespace
