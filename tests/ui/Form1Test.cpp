@@ -756,11 +756,14 @@ TEST_F(Form1Test, ClosingEndsTheLoopAndDestroysTheWindowOnce) {
 
 TEST_F(Form1Test, MinimisingMinimisesTheApplicationAndRestoringBringsItBack) {
   HWND form = Form1->Handle();
+  // Under Wine both steps go through the X server, which a busy machine may
+  // answer only after a few turns of the loop: wait for them, as a person would.
   Post(form, WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(form) && IsIconic(app_->Handle()); }));
   EXPECT_FALSE(IsWindowVisible(form));
   EXPECT_TRUE(IsIconic(app_->Handle()));
   Post(app_->Handle(), WM_SYSCOMMAND, SC_RESTORE);
-  EXPECT_TRUE(IsWindowVisible(form));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(form) && !IsIconic(app_->Handle()); }));
   EXPECT_FALSE(IsIconic(app_->Handle()));
   // Still working.
   SetEdit1(L"9");
