@@ -358,7 +358,9 @@ class Reader {
       switch (t.kind) {
         case Kind::kEnd: Finish(t, false); return result_;
         case Kind::kClose:
-          if (lexer_.Peek().kind != Kind::kEnd) {
+          if (IsLexicalFault(lexer_.Peek().kind)) {
+            RefuseUnexpected(lexer_.Peek());  // 整。 and the like: the stray character is the fault
+          } else if (lexer_.Peek().kind != Kind::kEnd) {
             Refuse(kCloseNotAtEnd, t);
           } else {
             Finish(t, true);
@@ -451,7 +453,12 @@ class Reader {
       case Kind::kYi:
       case Kind::kYuan:
         lexer_.Next();
-        if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, place);
+        // A group word out of order is the fault, before any 零 the digit
+        // would need in its place.
+        if (phase_ != Phase::kInteger || (place.kind == Kind::kWan && superHasWan_) ||
+            (place.kind == Kind::kYi && yiSeen_)) {
+          return Refuse(kPlaceOrder, place);
+        }
         PlaceIntegerDigit(digit, digit, 0);
         if (result_.fault == kNoFault) CloseGroup(place);
         return;
