@@ -244,52 +244,58 @@ inline Character Decode(const unsigned char* p, std::size_t left) {
 // One character that is not a blank, with where it stands in the text. Its
 // place in characters is only counted when it is the fault (CharacterPlace):
 // the reading itself needs none.
+// Its kind, value and length travel in one word, so that a token is two
+// words, written and read back whole (fields stored one by one and then
+// loaded together make the processor wait for the stores).
 struct Token {
   std::size_t offset = 0;  // bytes from 0
-  Kind kind = Kind::kEnd;
-  std::uint8_t value = 0;
-  std::uint8_t length = 0;  // bytes; 0 for the end of the text
+  std::uint64_t bits = static_cast<std::uint64_t>(Kind::kEnd);
+
+  Token() = default;
+  Token(std::size_t at, Kind kind, std::uint8_t value, std::uint32_t length)
+      : offset(at),
+        bits(static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(value) << 8 |
+             static_cast<std::uint64_t>(length) << 32) {}
+  Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
+  std::uint8_t value() const { return static_cast<std::uint8_t>(bits >> 8); }
+  std::uint32_t length() const { return static_cast<std::uint32_t>(bits >> 32); }  // 0: the end of the text
 };
 
-// The text as tokens, blanks passed over, with one token of look-ahead.
+// The text as tokens, blanks passed over, with one token of look-ahead. The
+// look-ahead is decoded again rather than kept: a token kept in memory and
+// read back costs more than one more table look-up.
 template <TextEncoding kEncoding>
 class Lexer {
  public:
   explicit Lexer(std::string_view text)
-      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {
-    next_ = Scan();
-  }
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {}
 
+  Token Peek() const {
+    for (std::size_t at = at_; at < size_;) {
+      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
+      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
+      at += c.length;
+    }
+    return Token{size_, Kind::kEnd, 0, 0};
+  }
   Token Next() {
-    const Token token = next_;
-    if (token.kind != Kind::kEnd) next_ = Scan();
+    const Token token = Peek();
+    at_ = token.offset + token.length();
     return token;
   }
-  const Token& Peek() const { return next_; }
   // The text's last character that is not a blank (looked for again: only a
   // text refused at its end needs it).
   Token Last() const {
     Lexer again(std::string_view(reinterpret_cast<const char*>(bytes_), size_));
     Token last;
-    for (Token t = again.Next(); t.kind != Kind::kEnd; t = again.Next()) last = t;
+    for (Token t = again.Next(); t.kind() != Kind::kEnd; t = again.Next()) last = t;
     return last;
   }
 
  private:
-  Token Scan() {
-    while (at_ < size_) {
-      const Character c = Decode<kEncoding>(bytes_ + at_, size_ - at_);
-      const Token token{at_, c.kind, c.value, c.length};
-      at_ += c.length;
-      if (c.kind != Kind::kBlank) return token;
-    }
-    return Token{size_, Kind::kEnd, 0, 0};
-  }
-
   const unsigned char* bytes_;
   std::size_t size_;
-  std::size_t at_ = 0;
-  Token next_;
+  std::size_t at_ = 0;  // just past the last token read
 };
 
 // The place, counted in characters from 1, of the character at offset.
@@ -395,13 +401,13 @@ class Reader {
     ReadPrefix();
     Token t = lexer_.Next();
     while (result_.fault == kNoFault) {
-      switch (t.kind) {
+      switch (t.kind()) {
         case Kind::kEnd: return Finish(t, false);
         case Kind::kClose:
-          if (IsLexicalFault(lexer_.Peek().kind)) {
+          if (IsLexicalFault(lexer_.Peek().kind())) {
             return RefuseUnexpected(lexer_.Peek());  // 整。 and the like: the stray character is the fault
           }
-          if (lexer_.Peek().kind != Kind::kEnd) return Refuse(kCloseNotAtEnd, t);
+          if (lexer_.Peek().kind() != Kind::kEnd) return Refuse(kCloseNotAtEnd, t);
           return Finish(t, true);
         case Kind::kDigit: ReadDigit(t); break;
         case Kind::kZero: ReadZero(t); break;
@@ -410,7 +416,7 @@ class Reader {
         case Kind::kYi:
         case Kind::kYuan: CloseGroup(t); break;
         case Kind::kJiao:
-        case Kind::kFen: Refuse(FractionPlacePassed(t.kind) ? kPlaceOrder : kPlaceWithoutDigit, t); break;
+        case Kind::kFen: Refuse(FractionPlacePassed(t.kind()) ? kPlaceOrder : kPlaceWithoutDigit, t); break;
         default: RefuseUnexpected(t); break;
       }
       if (result_.fault != kNoFault) break;
@@ -420,17 +426,17 @@ class Reader {
 
   // 人民币, its colon and 负, in that order, each optional.
   void ReadPrefix() {
-    if (lexer_.Peek().kind == Kind::kRen) {
+    if (lexer_.Peek().kind() == Kind::kRen) {
       lexer_.Next();
       for (Kind expected : {Kind::kMin, Kind::kBi}) {
         const Token t = lexer_.Next();
-        if (t.kind == expected) continue;
-        if (IsLexicalFault(t.kind)) return RefuseUnexpected(t);
-        return Refuse(kIncompletePrefix, t.kind == Kind::kEnd ? lexer_.Last() : t);
+        if (t.kind() == expected) continue;
+        if (IsLexicalFault(t.kind())) return RefuseUnexpected(t);
+        return Refuse(kIncompletePrefix, t.kind() == Kind::kEnd ? lexer_.Last() : t);
       }
-      if (lexer_.Peek().kind == Kind::kColon) lexer_.Next();
+      if (lexer_.Peek().kind() == Kind::kColon) lexer_.Next();
     }
-    if (lexer_.Peek().kind == Kind::kMinus) {
+    if (lexer_.Peek().kind() == Kind::kMinus) {
       lexer_.Next();
       negative_ = true;
     }
@@ -444,9 +450,9 @@ class Reader {
 
   // A character that has no place in capitals here, whatever came before.
   void RefuseUnexpected(const Token& t) {
-    switch (t.kind) {
+    switch (t.kind()) {
       case Kind::kInvalid: Refuse(kInvalidEncoding, t); break;
-      case Kind::kOrdinary: Refuse(kOrdinaryNumeral, t, t.value); break;
+      case Kind::kOrdinary: Refuse(kOrdinaryNumeral, t, t.value()); break;
       case Kind::kRen:
       case Kind::kMin:
       case Kind::kBi: Refuse(kPrefixPlace, t); break;
@@ -463,7 +469,7 @@ class Reader {
     result_.fault = fault;
     result_.detail = detail;
     result_.offset = t.offset;
-    result_.length = t.length;
+    result_.length = t.length();
   }
 
   bool FractionPlacePassed(Kind place) const {
@@ -475,11 +481,11 @@ class Reader {
   void ReadDigit(const Token& digit) {
     if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, digit);
     const Token place = lexer_.Peek();
-    switch (place.kind) {
+    switch (place.kind()) {
       case Kind::kSmallPlace:
         lexer_.Next();
         if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, place);
-        PlaceIntegerDigit(digit, place, place.value);
+        PlaceIntegerDigit(digit, place, place.value());
         return;
       case Kind::kWan:
       case Kind::kYi:
@@ -487,8 +493,8 @@ class Reader {
         lexer_.Next();
         // A group word out of order is the fault, before any 零 the digit
         // would need in its place.
-        if (phase_ != Phase::kInteger || (place.kind == Kind::kWan && superHasWan_) ||
-            (place.kind == Kind::kYi && yiSeen_)) {
+        if (phase_ != Phase::kInteger || (place.kind() == Kind::kWan && superHasWan_) ||
+            (place.kind() == Kind::kYi && yiSeen_)) {
           return Refuse(kPlaceOrder, place);
         }
         PlaceIntegerDigit(digit, digit, 0);
@@ -514,7 +520,7 @@ class Reader {
 
   // A bare 拾 stands for 壹拾, but only as the first place of the amount.
   void ReadBarePlace(const Token& place) {
-    if (place.value == 1 && Fresh() && !integerStarted_) {
+    if (place.value() == 1 && Fresh() && !integerStarted_) {
       PlaceIntegerDigit(place, place, 1);  // 拾's value is 1
       return;
     }
@@ -525,11 +531,11 @@ class Reader {
     if (power >= sectionLowest_) return Refuse(kPlaceOrder, place);
     CheckZeroRule(digit, power, power == 3, !sectionHasDigit_ && !superHasWan_);
     if (result_.fault != kNoFault) return;
-    section_ += digit.value * kPowers[power];
+    section_ += digit.value() * kPowers[power];
     sectionLowest_ = power;
     sectionHasDigit_ = true;
     integerStarted_ = true;
-    lastKind_ = place.kind;
+    lastKind_ = place.kind();
   }
 
   void PlaceFractionDigit(const Token& digit, const Token& place) {
@@ -537,14 +543,14 @@ class Reader {
       if (integerStarted_) return Refuse(kYuanNeededBefore, digit);
       phase_ = Phase::kFraction;  // an amount below 1 written without 元
     }
-    const int power = place.kind == Kind::kJiao ? 1 : 0;
+    const int power = place.kind() == Kind::kJiao ? 1 : 0;
     if (power >= fractionPlace_) return Refuse(kPlaceOrder, place);
     CheckZeroRule(digit, power, true, false);
     if (result_.fault != kNoFault) return;
-    fraction_ += digit.value * kPowers[power];
+    fraction_ += digit.value() * kPowers[power];
     fractionPlace_ = power;
     if (power == 0) phase_ = Phase::kDone;
-    lastKind_ = place.kind;
+    lastKind_ = place.kind();
   }
 
   // The digit at place power (in the current count) against the previous
@@ -575,7 +581,7 @@ class Reader {
     if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, zero);
     const Token next = lexer_.Peek();
     if (Fresh() && !integerStarted_) {
-      if (next.kind != Kind::kYuan) return Refuse(kLeadingZero, zero);
+      if (next.kind() != Kind::kYuan) return Refuse(kLeadingZero, zero);
       // 零元: an empty integer part, standing where a units digit would.
       lexer_.Next();
       phase_ = Phase::kFraction;
@@ -584,7 +590,7 @@ class Reader {
       lastKind_ = Kind::kYuan;
       return;
     }
-    switch (next.kind) {
+    switch (next.kind()) {
       case Kind::kZero: Refuse(kZeroTwice, next); return;
       case Kind::kDigit:
         if (zeroSeen_) return Refuse(kSecondZeroInGap, zero);
@@ -597,7 +603,7 @@ class Reader {
         // the one 零 of the gap it stands in.
         lexer_.Next();
         if (phase_ == Phase::kInteger) return Refuse(kYuanNeededBefore, zero);
-        const int power = next.kind == Kind::kJiao ? 1 : 0;
+        const int power = next.kind() == Kind::kJiao ? 1 : 0;
         if (power >= fractionPlace_) return Refuse(kPlaceOrder, next);
         fractionPlace_ = power;
         if (power == 1) {
@@ -606,7 +612,7 @@ class Reader {
         } else {
           phase_ = Phase::kDone;
         }
-        lastKind_ = next.kind;
+        lastKind_ = next.kind();
         return;
       }
       case Kind::kSmallPlace:
@@ -625,8 +631,8 @@ class Reader {
   // 万, 亿 or 元 closes the section of digits before it.
   void CloseGroup(const Token& word) {
     if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, word);
-    const bool afterRepeat = lastKind_ == word.kind;
-    switch (word.kind) {
+    const bool afterRepeat = lastKind_ == word.kind();
+    switch (word.kind()) {
       case Kind::kWan:
         if (!sectionHasDigit_) return Refuse(afterRepeat ? kPlaceOrder : kPlaceWithoutDigit, word);
         if (superHasWan_) return Refuse(kPlaceOrder, word);
@@ -659,7 +665,7 @@ class Reader {
     sectionLowest_ = 4;
     sectionHasDigit_ = false;
     hasDeferredZero_ = false;
-    lastKind_ = word.kind;
+    lastKind_ = word.kind();
   }
 
   void Finish(const Token& end, bool closed) {
