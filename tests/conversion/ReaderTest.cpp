@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -28,6 +30,25 @@
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
 #include "conversion/Reader.h"
+
+// Allocations are counted, per thread, so that a test can see that reading
+// makes none; every allocation of the test program comes through here.
+namespace {
+thread_local std::size_t allocations = 0;
+}  // namespace
+
+// (The replacement pair is malloc and free; GCC takes free after new for a
+// mismatch wherever it inlines them.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace capsum {
 namespace {
@@ -320,6 +341,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{u8"壹万〇壹元", 3, u8"an ordinary numeral, not a financial capital (write 零): '〇' at character 3"},
         Refused{u8"壹兆元", 2, u8"an ordinary numeral, not a financial capital (write 万亿): '兆' at character 2"}));
 
+// ---- No allocation -------------------------------------------------------------
+
+// Reading allocates nothing, whether the text reads or is refused: only the
+// message of a refusal is a string.
+TEST(TryReadCapitals, AllocatesNothing) {
+  const std::string long_ = Str(u8"人民币：负玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整");
+  const std::string refused = Str(u8"壹仟壹元整");
+  const std::string blanks(1000, ' ');
+  const std::string cp936 = Cp936(long_);
+  const std::size_t before = allocations;
+  const ReadResult a = TryReadCapitals(long_, TextEncoding::kUtf8);
+  const ReadResult b = TryReadCapitals(refused, TextEncoding::kUtf8);
+  const ReadResult c = TryReadCapitals(blanks, TextEncoding::kCp936);
+  const ReadResult d = TryReadCapitals(cp936, TextEncoding::kCp936);
+  const std::size_t during = allocations - before;
+  EXPECT_EQ(during, 0u);
+  EXPECT_TRUE(a.ok && d.ok && a.cents == d.cents);
+  EXPECT_FALSE(b.ok || c.ok);
+  // The counter does count.
+  const std::string message = ReadFaultMessage(refused, TextEncoding::kUtf8, b);
+  EXPECT_GT(allocations - before, 0u) << message;
+}
+
 // ---- Beyond the largest amount -------------------------------------------------
 
 // Capitals that are well-formed but say 10000000000000 or more get the
@@ -528,10 +572,19 @@ std::vector<std::string> RoundTripFaults(std::uint64_t count, AmountOf amountOf)
   return all;
 }
 
+// The sanitized build runs a tenth of the round trip.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kRoundTripCents = 1'000'000;
+constexpr int kRoundTripSamples = 30'000;
+#else
+constexpr std::uint64_t kRoundTripCents = 10'000'000;
+constexpr int kRoundTripSamples = 300'000;
+#endif
+
 // Every cent from 0 to 100000.00, and its negative: every 零 pattern of the 元
 // and 万 groups.
 TEST(ReaderRoundTrip, EveryCentUpTo100000) {
-  constexpr std::uint64_t kCents = 10'000'000;
+  constexpr std::uint64_t kCents = kRoundTripCents;
   const std::vector<std::string> faults = RoundTripFaults(2 * (kCents + 1), [](std::uint64_t i) {
     const double amount = static_cast<double>(i / 2) / 100.0;
     return i % 2 == 0 ? amount : -amount;
@@ -543,7 +596,7 @@ TEST(ReaderRoundTrip, EveryCentUpTo100000) {
 // cents with zeros common among their digits (so 零 runs across the group
 // boundaries), half any double, rounded by the amount field; each sign.
 TEST(ReaderRoundTrip, RandomAmountsUpToTheLargestCheque) {
-  constexpr int kSamples = 300'000;
+  constexpr int kSamples = kRoundTripSamples;
   std::mt19937_64 random(20261217);
   std::vector<double> amounts;
   amounts.reserve(kSamples + 4);
