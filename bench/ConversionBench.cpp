@@ -194,26 +194,18 @@ const CapitalsMix& ReadingMix() {
   return mix;
 }
 
-void BM_ReadCapitals(benchmark::State& state) {
+// The reading as the console converter and the web page ask for it: no
+// exception, the amount or the fault.
+void BM_ReadCapitals(benchmark::State& state, capsum::TextEncoding encoding) {
   const CapitalsMix& mix = ReadingMix();
+  const std::vector<std::string>& texts = encoding == capsum::TextEncoding::kCp936 ? mix.cp936 : mix.utf8;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        capsum::TryReadCapitals(mix.cp936[i++ & (kMixSize - 1)], capsum::TextEncoding::kCp936));
+    benchmark::DoNotOptimize(capsum::TryReadCapitals(texts[i++ & (kMixSize - 1)], encoding));
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ReadCapitals);
-
-void BM_ReadCapitalsUtf8(benchmark::State& state) {
-  const CapitalsMix& mix = ReadingMix();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        capsum::TryReadCapitals(mix.utf8[i++ & (kMixSize - 1)], capsum::TextEncoding::kUtf8));
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ReadCapitalsUtf8);
+BENCHMARK_CAPTURE(BM_ReadCapitals, Cp936, capsum::TextEncoding::kCp936);
+BENCHMARK_CAPTURE(BM_ReadCapitals, Utf8, capsum::TextEncoding::kUtf8);
 
 }  // namespace
