@@ -33,7 +33,7 @@ enum class Kind : std::uint8_t {
   kMin,
   kBi,
   kColon,       // ':' and '：', after 人民币
-  kOrdinary,    // an ordinary numeral; value: what to write instead (Detail)
+  kOrdinary,    // an ordinary numeral; value: the Word to write instead, or kWriteWanYi
   kEnd,         // the end of the text
 };
 
