@@ -107,7 +107,7 @@ HANDLE OpenInheritable(const std::string& path, bool write) {
 }
 
 using Stream = HANDLE;
-constexpr HANDLE kNoStream = INVALID_HANDLE_VALUE;
+const HANDLE kNoStream = INVALID_HANDLE_VALUE;
 
 // Starts capsum-cli with the given standard streams; the process handle.
 HANDLE Start(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
@@ -712,11 +712,12 @@ TEST(CliArguments, NonAsciiArgumentsArriveWhole) {
 
 #ifdef _WIN32
 TEST(CliArguments, Cp936ArgumentsAreCodePage936) {
-  RunResult result = RunCli({"--read", "--cp936", "壹元整", "壹€"}, "");
+  RunResult result = RunCli({"--read", "--cp936", "壹元整", "壹\U0001F600"}, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "1.00\n\n");
   EXPECT_EQ(result.err,
-            "capsum-cli: argument 2: '\xD2\xBC?' has a character that code page 936 does not have ('?' here).\n");
+            "capsum-cli: argument 2: '\xD2\xBC?\x3F' holds characters that code page 936 does not have, shown as "
+            "question marks.\n");
 }
 #endif
 
