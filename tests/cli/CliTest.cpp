@@ -452,7 +452,8 @@ TEST(Cli, HelpDescribesTheOptionsAndExitsZero) {
   const RunResult result = RunCli({"--help", "--bogus"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* word : {"Usage: capsum-cli", "--tsv", "--cp936", "--separator", "--", "Exit status"}) {
+  for (const char* word : {"Usage: capsum-cli", "--tsv", "--cp936", "--separator", "--", "Exit status", "--read",
+                           "--check", "same-amount", "mismatch", "\\xHH", "\\x0D", "stops at once"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
