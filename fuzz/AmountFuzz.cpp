@@ -1,9 +1,10 @@
 // libFuzzer target over the whole path of a conversion: text -> ParseAmount
 // (with '.' and with ',' as the separator) -> ConvertToCapitals, and the same
-// through the console converter's path without exceptions (TryConvertText). Any input
-// may fail only with the program's own three errors, each with its exact
+// through the console converter's path without exceptions (TryConvertText).
+// Any input may fail only with the program's own three errors, each with its exact
 // message, and every capitals text that comes back must read as a cheque
-// writer would accept it.
+// writer would accept it, and read back (ReadCapitals) to the cents of the
+// amount's field.
 
 #include <cmath>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "conversion/Reader.h"
 #include "conversion/Words.h"
 
 namespace {
@@ -135,6 +137,13 @@ void CheckText(std::string_view text, char separator) {
   if (!fits) Fail("capitals for an amount whose field is longer than sixteen places", text, separator);
   CheckCapitals(capitals, amount, text, separator);
   CheckHotPath(text, separator, capsum::Fault::kNone, capitals);
+  try {
+    if (capsum::ReadCapitals(capitals) != capsum::CentsOf(amount)) {
+      Fail("the capitals read back to other cents", text, separator, capitals);
+    }
+  } catch (const std::exception& error) {
+    Fail("the capitals do not read back", text, separator, error.what());
+  }
 }
 
 }  // namespace

@@ -405,8 +405,8 @@ const std::vector<Case>& Cases() {
            "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
-           "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: 整 or 正 stands only at the end: "
-           "'整' at character 3.\n"},
+           "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: a character that capitals do not "
+           "hold: '\\x09' at character 4.\n"},
       {"--check: --separator applies to the figure", {"--check", "--separator", ","},
        "1,5\t壹元伍角整\n-0,5\t负伍角整\n", 0, "1,5\t壹元伍角整\tok\n-0,5\t负伍角整\tok\n", ""},
       {"--check: the figure is rounded as in converting", {"--check"},
