@@ -6,14 +6,18 @@ namespace capsum {
 
 std::string CompleteErrorMessage(std::string_view message) {
   std::string text(message);
-  if (message.empty()) return text;
+  if (TakesFullStop(message)) text += '.';
+  return text;
+}
+
+bool TakesFullStop(std::string_view message) {
+  if (message.empty()) return false;
   // Anything above '.' gets the full stop: letters, digits, ':', a Chinese
   // character (judged by its lead byte); '.', '!', ')', ',', '-', a blank
   // and the like already close it.
   const unsigned char last =
       static_cast<unsigned char>(message[cp936::LastCharacterStart(message)]);
-  if (last > static_cast<unsigned char>('.')) text += '.';
-  return text;
+  return last > static_cast<unsigned char>('.');
 }
 
 }  // namespace capsum
