@@ -85,7 +85,7 @@ void Converter::ReadLine(std::string_view text, std::string_view where, std::siz
       AppendFigures(out_, result.cents);
     } else {
       someFailed_ = true;
-      ReportMessage(where, number, ReadFaultMessage(text, EncodingOf(options_), result));
+      ReportReadFault(where, number, text, result);
     }
   }
   out_.EndLine();
@@ -128,9 +128,11 @@ void Converter::CheckLine(std::string_view text, std::string_view where, std::si
   const ReadResult read = TryReadCapitals(cells.capitals, encoding);
   if (!read.ok) {
     readable = false;
-    ReportMessage(where, number,
-                  cells.hasTab ? ReadFaultMessage(cells.capitals, encoding, read)
-                               : std::string("no capitals: the line has no tab between figure and capitals"));
+    if (cells.hasTab) {
+      ReportReadFault(where, number, cells.capitals, read);
+    } else {
+      ReportMessage(where, number, "no capitals: the line has no tab between figure and capitals");
+    }
   }
   if (!readable) {
     someFailed_ = true;
@@ -213,6 +215,21 @@ void Converter::ReportMessage(std::string_view where, std::size_t number, std::s
   // message escapes just the input it echoes.
   errors_.AppendEscaped(message);
   EndReport(message);
+}
+
+void Converter::ReportReadFault(std::string_view where, std::size_t number, std::string_view capitals,
+                                const ReadResult& result) {
+  BeginReport(where, number);
+  // As in ReportMessage: the program's own words hold no control characters.
+  // The full stop is decided on the last piece, whose last character is the
+  // message's.
+  bool fullStop = false;
+  WriteReadFaultMessage(capitals, EncodingOf(options_), result, [&](std::string_view piece) {
+    errors_.AppendEscaped(piece);
+    fullStop = TakesFullStop(piece);
+  });
+  if (fullStop) errors_.Append('.');
+  errors_.EndLine();
 }
 
 }  // namespace capsum::cli

@@ -11,6 +11,7 @@
 #include "cli/Options.h"
 #include "cli/Streams.h"
 #include "conversion/Errors.h"
+#include "conversion/Reader.h"
 
 namespace capsum::cli {
 
@@ -56,6 +57,10 @@ class Converter {
   void EndReport(std::string_view lastPiece);
   void ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text);
   void ReportMessage(std::string_view where, std::size_t number, std::string_view message);
+  // The reader's message, echoed to the error stream as it is made, so that
+  // a failing line of megabytes is never held twice.
+  void ReportReadFault(std::string_view where, std::size_t number, std::string_view capitals,
+                       const ReadResult& result);
 
   const Options& options_;
   OutputStream& out_;

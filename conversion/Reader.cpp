@@ -712,16 +712,18 @@ class Reader {
 
 // ---- Messages -----------------------------------------------------------------
 
-// Appends UTF-8 words of the reader's vocabulary (and ASCII) in the encoding.
-void AppendWords(std::string& out, std::string_view utf8, TextEncoding encoding) {
+// Writes UTF-8 words of the reader's vocabulary (and ASCII) in the encoding.
+void WriteWords(const FaultMessageWriter& write, std::string_view utf8, TextEncoding encoding) {
   if (encoding == TextEncoding::kUtf8) {
-    out += utf8;
+    if (!utf8.empty()) write(utf8);
     return;
   }
   while (!utf8.empty()) {
     if (static_cast<unsigned char>(utf8[0]) < 0x80) {
-      out += utf8[0];
-      utf8.remove_prefix(1);
+      std::size_t ascii = 1;
+      while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+      write(utf8.substr(0, ascii));
+      utf8.remove_prefix(ascii);
       continue;
     }
     const std::string_view character = utf8.substr(0, 3);
@@ -732,30 +734,31 @@ void AppendWords(std::string& out, std::string_view utf8, TextEncoding encoding)
     for (const Vocable& v : kExtraVocabulary) {
       if (v.utf8 == character) cp936 = v.cp936;
     }
-    out += cp936;
+    write(cp936);
     utf8.remove_prefix(character.size());
   }
 }
 
-// Appends text as given, except bytes that are not valid in the encoding,
-// which become \xHH.
-void AppendEchoed(std::string& out, std::string_view text, TextEncoding encoding) {
+// Writes text as given, in runs as long as they come, except bytes that are
+// not valid in the encoding, which become \xHH.
+void WriteEchoed(const FaultMessageWriter& write, std::string_view text, TextEncoding encoding) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t run = 0;
   for (std::size_t at = 0; at < text.size();) {
     const Character c = encoding == TextEncoding::kCp936 ? Decode<TextEncoding::kCp936>(bytes + at, text.size() - at)
                                                          : Decode<TextEncoding::kUtf8>(bytes + at, text.size() - at);
-    if (c.kind != Kind::kInvalid) {
-      out.append(text.data() + at, c.length);
-    } else {
+    if (c.kind == Kind::kInvalid) {
+      if (at > run) write(text.substr(run, at - run));
       for (std::size_t i = 0; i < c.length; ++i) {
         constexpr char kHex[] = "0123456789ABCDEF";
-        out += "\\x";
-        out += kHex[bytes[at + i] >> 4];
-        out += kHex[bytes[at + i] & 0x0F];
+        const char escaped[4] = {'\\', 'x', kHex[bytes[at + i] >> 4], kHex[bytes[at + i] & 0x0F]};
+        write(std::string_view(escaped, 4));
       }
+      run = at + c.length;
     }
     at += c.length;
   }
+  if (text.size() > run) write(text.substr(run));
 }
 
 }  // namespace
@@ -765,32 +768,40 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
-std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result) {
-  if (result.fault == kTooLarge) return std::string(TooLargeMessage);
-  std::string message;
-  message.reserve(text.size() + 96);
-  message += '\'';
-  AppendEchoed(message, text, encoding);
-  message += "' is not well-formed capitals: ";
+void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
+                           const FaultMessageWriter& write) {
+  if (result.fault == kTooLarge) {
+    write(TooLargeMessage);
+    return;
+  }
+  write("'");
+  WriteEchoed(write, text, encoding);
+  write("' is not well-formed capitals: ");
   std::string_view reason = result.fault < std::size(kReasons) ? kReasons[result.fault] : "";
   for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
-    AppendWords(message, reason.substr(0, mark), encoding);
+    WriteWords(write, reason.substr(0, mark), encoding);
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
     switch (reason[mark + 1]) {
-      case 'c': AppendEchoed(message, text.substr(result.offset, result.length), encoding); break;
-      case 'n': message += std::to_string(result.position); break;
-      case 'e': message += encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"; break;
+      case 'c': WriteEchoed(write, text.substr(result.offset, result.length), encoding); break;
+      case 'n': write(std::to_string(result.position)); break;
+      case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
         if (result.detail == kWriteWanYi) {
-          AppendWords(message, WordOf(Word::kWan).utf8, encoding);
-          AppendWords(message, WordOf(Word::kYi).utf8, encoding);
+          WriteWords(write, WordOf(Word::kWan).utf8, encoding);
+          WriteWords(write, WordOf(Word::kYi).utf8, encoding);
         } else if (result.detail < ProgramWords.size()) {
-          AppendWords(message, ProgramWords[result.detail].utf8, encoding);
+          WriteWords(write, ProgramWords[result.detail].utf8, encoding);
         }
         break;
     }
     reason.remove_prefix(mark + 2);
   }
+}
+
+std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result) {
+  std::string message;
+  message.reserve(text.size() + 96);
+  WriteReadFaultMessage(text, encoding, result, [&message](std::string_view piece) { message += piece; });
   return message;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,14 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
 // characters \xHH (upper-case hex), so that the message itself stays valid
 // text of its encoding. Such a byte counts as one character of the text.
 std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result);
+
+// The same message handed over piece by piece, in order, so that a caller
+// can pass a long text's message on without holding it whole: a failing
+// line of 100 MB goes to the error stream as it is echoed. A piece is valid
+// only during the call that hands it over.
+using FaultMessageWriter = std::function<void(std::string_view piece)>;
+void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
+                           const FaultMessageWriter& write);
 
 // The amount in cents of capitals (code page 936 unless told otherwise);
 // throws ECapitalsError with ReadFaultMessage's message.
