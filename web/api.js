@@ -1,0 +1,223 @@
+// The JavaScript side of the boundary (web/Bridge.cpp is the other side):
+// strings go in as UTF-8, results come back as UTF-16 code units, and every
+// failure the core reports becomes a CapsumError carrying its message.
+
+const core = await createCapsumCore({ wasmBinary: decodeBase64(coreWasm) });
+
+function decodeBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// The wasm exports are reached through small wrappers until their first
+// call, which puts the exports themselves in their place; so each is called
+// once here and only then taken.
+const exchange = core._capsum_exchange() >>> 2;
+core._capsum_reserve_input(256);
+core._capsum_convert(0, 46);
+core._capsum_convert_many(0, 46);
+const wasmReserveInput = core._capsum_reserve_input;
+const wasmConvert = core._capsum_convert;
+const wasmConvertMany = core._capsum_convert_many;
+
+// The fields of the Exchange record, in 32-bit words.
+const kInput = 0, kInputCapacity = 1, kOutput = 2, kOutputLength = 3, kOutcomes = 4;
+
+// Views of the module's memory. Growing the memory replaces its buffer and
+// leaves these empty; every read after a call into the module looks again.
+let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32;
+function refreshViews() {
+  if (u8.byteLength === 0) {
+    u8 = core.HEAPU8;
+    u16 = core.HEAPU16;
+    u32 = core.HEAPU32;
+  }
+}
+
+const encoder = new TextEncoder();
+const utf16Decoder = new TextDecoder("utf-16le");
+
+const outOfMemory = () => new RangeError("capsum: the text is too large for the memory of the module");
+
+function reserveInput(bytes) {
+  if (u32[exchange + kInputCapacity] >= bytes) return;
+  if (wasmReserveInput(bytes) === 0) {
+    refreshViews();
+    throw outOfMemory();
+  }
+  refreshViews();
+}
+
+// Writes text into the input buffer as UTF-8 and returns its length in bytes.
+// Amounts are short and ASCII: those are copied a code unit at a time.
+function writeInput(text) {
+  const length = text.length;
+  if (length <= 64) {
+    reserveInput(length);
+    const at = u32[exchange + kInput];
+    let i = 0;
+    for (; i < length; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit >= 0x80) break;
+      u8[at + i] = unit;
+    }
+    if (i === length) return length;
+  }
+  if (length > 1 << 20) {
+    // Megabytes: the exact bytes first, rather than room for three per unit.
+    const bytes = encoder.encode(text);
+    reserveInput(bytes.length);
+    u8.set(bytes, u32[exchange + kInput]);
+    return bytes.length;
+  }
+  reserveInput(length * 3);
+  const at = u32[exchange + kInput];
+  return encoder.encodeInto(text, u8.subarray(at, at + length * 3)).written;
+}
+
+// Arrays of every short length, for String.fromCharCode.apply: much faster
+// than applying it to a view of the memory.
+const shortUnits = Array.from({ length: 65 }, (_, n) => new Array(n).fill(0));
+
+function readOutput(length) {
+  const at = u32[exchange + kOutput];
+  if (length <= 64) {
+    const units = shortUnits[length];
+    const first = at >>> 1;
+    for (let i = 0; i < length; i++) units[i] = u16[first + i];
+    return String.fromCharCode.apply(null, units);
+  }
+  return utf16Decoder.decode(u8.subarray(at, at + length * 2));
+}
+
+// Outcomes of a conversion (web/Bridge.cpp), and the kinds they are reported as.
+const kConverted = 0, kOutOfMemory = 6;
+const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "internal", "internal", "internal"];
+
+/** An amount, or capitals, that the core refuses; message as the error box shows it. */
+export class CapsumError extends Error {
+  constructor(kind, message) {
+    super(message);
+    this.name = "CapsumError";
+    this.kind = kind;
+  }
+}
+
+function failure(outcome, message) {
+  if (outcome === kOutOfMemory) return outOfMemory();
+  const kind = errorKinds[outcome];
+  if (kind === "internal") return new Error("capsum: " + message);
+  return new CapsumError(kind, message);
+}
+
+const kPoint = 46;  // "."
+
+function separatorOf(options) {
+  if (options === undefined || options === null) return kPoint;
+  if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
+  const separator = options.separator;
+  if (separator === undefined) return kPoint;
+  if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80) {
+    throw new RangeError("capsum: the separator must be one ASCII character, such as \".\" or \",\"");
+  }
+  return separator.charCodeAt(0);
+}
+
+function requireString(value, what) {
+  if (typeof value !== "string") throw new TypeError(`capsum: ${what} must be a string, not ${typeof value}`);
+}
+
+/**
+ * The capitals of an amount typed as a decimal number:
+ * toCapitals("1001.05") === "壹仟零壹元零伍分整". Throws CapsumError.
+ */
+export function toCapitals(amount, options) {
+  requireString(amount, "the amount");
+  const text = convertOne(amount, separatorOf(options));
+  if (lastOutcome !== kConverted) throw failure(lastOutcome, text);
+  return text;
+}
+
+// The capitals or the message of one amount; lastOutcome tells which.
+let lastOutcome = kConverted;
+function convertOne(amount, separator) {
+  const result = wasmConvert(writeInput(amount), separator);
+  refreshViews();
+  lastOutcome = result & 7;
+  return readOutput(result >>> 3);
+}
+
+// The lines of a text as capsum-cli reads them: a line ends at "\n", a "\r"
+// before it is not part of the line, and a last line without "\n" still counts.
+function linesOf(text) {
+  const lines = text.split("\n");
+  if (lines[lines.length - 1] === "") lines.pop();
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.endsWith("\r")) lines[i] = line.slice(0, -1);
+  }
+  return lines;
+}
+
+// Lines per call into the module: small enough that the buffers stay in the
+// cache and are reused, large enough that the calls cost nothing.
+const kLinesPerCall = 2048;
+
+/**
+ * Converts a column of amounts in one call: an array, or a text of lines.
+ * Returns { amounts, texts, errors }, one entry per line in each: the line,
+ * its capitals or, where it failed, its message, and null or the kind of the
+ * failure. An empty line gives "" and no error.
+ */
+export function convertMany(amounts, options) {
+  const separator = separatorOf(options);
+  let lines;
+  if (typeof amounts === "string") {
+    lines = linesOf(amounts);
+  } else if (Array.isArray(amounts)) {
+    lines = amounts.slice();
+    for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
+  } else {
+    throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
+  }
+  const count = lines.length;
+  const texts = new Array(count);
+  const errors = new Array(count);
+  for (let first = 0; first < count; ) {
+    const end = Math.min(count, first + kLinesPerCall);
+    const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
+    const converted = wasmConvertMany(writeInput(joined), separator);
+    refreshViews();
+    if (converted === 0) throw outOfMemory();
+    if (converted !== end - first) {
+      // An amount holding "\n" split in two on the way in: these lines one by one.
+      for (let i = first; i < end; i++) {
+        texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator);
+        errors[i] = lines[i] === "" ? null : kindOf(lastOutcome, texts[i]);
+      }
+      first = end;
+      continue;
+    }
+    const at = u32[exchange + kOutput];
+    const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
+    const outcomes = u32[exchange + kOutcomes];
+    for (let i = 0; i < converted; i++) {
+      const outcome = u8[outcomes + i];
+      texts[first + i] = results[i];
+      errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
+    }
+    first = end;
+  }
+  return { amounts: lines, texts, errors };
+}
+
+// The kind of a line's failure, null for none; a failure of the module
+// itself is thrown.
+function kindOf(outcome, text) {
+  if (outcome === kConverted) return null;
+  const kind = errorKinds[outcome];
+  if (kind === "internal" || outcome === kOutOfMemory) throw failure(outcome, text);
+  return kind;
+}
