@@ -164,7 +164,7 @@ bool FieldValueAtLeastOne(const AmountField& field) {
 }
 
 std::string ConvertToCapitals(Amount amount) {
-  if (!std::isfinite(amount)) throw EAmountOutOfRange("Amount is not a finite number");
+  if (!std::isfinite(amount)) throw EAmountOutOfRange(std::string(NotFiniteMessage));
 
   // The text is built in a buffer and copied into the string once. It only
   // grows, to 62 bytes before 整 at most, so every store starts at byte 62 at
@@ -182,7 +182,7 @@ std::string ConvertToCapitals(Amount amount) {
   const AmountField field = RenderAmount(magnitude);
   // A cheque has sixteen places; a longer field would need words it has not.
   if (field.Length() != AmountField::kWidth) {
-    throw EAmountOutOfRange("Amount too large: the largest is 9999999999999.99");
+    throw EAmountOutOfRange(std::string(TooLargeMessage));
   }
 
   const std::size_t row = (IntegerPlacesAtLeastOne(field) ? 1 : 0) + (WanGroupAllZero(field) ? 2 : 0);

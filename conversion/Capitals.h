@@ -21,6 +21,11 @@ inline constexpr std::string_view ZeroWord = "\xC1\xE3";   // 零
 inline constexpr std::string_view MinusWord = "\xB8\xBA";  // 负
 inline constexpr std::string_view CloseWord = "\xD5\xFB";  // 整
 
+// The messages of the amounts a cheque cannot hold; the capitals reader says
+// the same of capitals beyond the largest amount.
+inline constexpr std::string_view TooLargeMessage = "Amount too large: the largest is 9999999999999.99";
+inline constexpr std::string_view NotFiniteMessage = "Amount is not a finite number";
+
 // Whether the amount's rounded value, as the field shows it, is at least 1:
 // exactly when a digit other than '0' stands before the decimal point (the
 // same answer as reading the field back with ParseAmount(field, '.')). It

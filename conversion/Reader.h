@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "conversion/Amount.h"
 #include "conversion/Errors.h"
 
 namespace capsum {
@@ -57,11 +59,26 @@ struct ReadResult {
 ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept;
 
 // The message of a failed read, in the text's encoding:
-// "'<text>' is not well-formed capitals: <reason> at character N", or the
-// too-large message of ConvertToCapitals.
+// "'<text>' is not well-formed capitals: <reason> '<character>' at character N"
+// (or "...: it says no amount" for a text with nothing to read), or the
+// too-large message of ConvertToCapitals. The text and the character are
+// echoed byte for byte, control characters included, except bytes that are
+// not valid in the encoding: each of those is written as the four ASCII
+// characters \xHH (upper-case hex), so that the message itself stays valid
+// text of its encoding. Such a byte counts as one character of the text.
 std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result);
 
-// The amount in cents of code page 936 capitals; throws ECapitalsError.
+// The amount in cents of capitals (code page 936 unless told otherwise);
+// throws ECapitalsError with ReadFaultMessage's message.
 std::int64_t ReadCapitals(std::string_view text);
+std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding);
+
+// The signed cents of an amount as its amount field shows them: the magnitude
+// rounded as RenderAmount rounds it, the sign taken from the amount itself
+// (so -0.004 gives 0, as its capitals 负整 read back). Throws what
+// ConvertToCapitals throws for the same amount (EAmountOutOfRange, too large
+// or not finite), so that ReadCapitals(ConvertToCapitals(x)) == CentsOf(x).
+//   CentsOf(1001.05) == 100105;  CentsOf(-0.5) == -50
+std::int64_t CentsOf(Amount amount);
 
 }  // namespace capsum

@@ -1,0 +1,777 @@
+#include "conversion/Reader.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "conversion/Capitals.h"
+#include "conversion/Words.h"
+
+namespace capsum {
+
+namespace {
+
+// ---- The characters the reader knows ---------------------------------------
+
+// What a character is to the reader. Blanks never leave the lexer.
+enum class Kind : std::uint8_t {
+  kOther,       // any character capitals do not hold
+  kInvalid,     // bytes that are not a character of the encoding
+  kBlank,       // ' ' and U+3000, ignored wherever they stand
+  kDigit,       // 壹..玖 and the traditional 貳參陸; value: the digit
+  kZero,        // 零
+  kSmallPlace,  // 拾佰仟; value: 1, 2, 3 (the power of ten within a group)
+  kWan,         // 万 萬
+  kYi,          // 亿 億
+  kYuan,        // 元 圆 圓
+  kJiao,        // 角
+  kFen,         // 分
+  kClose,       // 整 正
+  kMinus,       // 负
+  kRen,         // 人, 民, 币: the three characters of 人民币
+  kMin,
+  kBi,
+  kColon,       // ':' and '：', after 人民币
+  kOrdinary,    // an ordinary numeral; value: what to write instead (Detail)
+  kEnd,         // the end of the text
+};
+
+// What an ordinary numeral should be written as: a program word, or 万亿.
+constexpr std::uint8_t kWriteWanYi = 0xFF;
+
+struct Vocable {
+  std::string_view cp936;
+  std::string_view utf8;
+  Kind kind;
+  std::uint8_t value;
+};
+
+constexpr std::uint8_t W(Word word) { return static_cast<std::uint8_t>(word); }
+
+// The reader's own words besides the program's: what people and other
+// programs write on payment documents, and the ordinary numerals that are
+// refused with the capital to write instead. Code page 936 here is
+// Microsoft's (GBK), which holds the traditional forms.
+constexpr Vocable kExtraVocabulary[] = {
+    {"\xC8\xCB", "\xE4\xBA\xBA", Kind::kRen, 0},                 // 人
+    {"\xC3\xF1", "\xE6\xB0\x91", Kind::kMin, 0},                 // 民
+    {"\xB1\xD2", "\xE5\xB8\x81", Kind::kBi, 0},                  // 币
+    {"\xA3\xBA", "\xEF\xBC\x9A", Kind::kColon, 0},               // ：
+    {"\xD4\xB2", "\xE5\x9C\x86", Kind::kYuan, 0},                // 圆
+    {"\x88\x41", "\xE5\x9C\x93", Kind::kYuan, 0},                // 圓
+    {"\xD5\xFD", "\xE6\xAD\xA3", Kind::kClose, 0},               // 正
+    {"\xD9\x45", "\xE8\xB2\xB3", Kind::kDigit, 2},               // 貳
+    {"\x85\xA2", "\xE5\x8F\x83", Kind::kDigit, 3},               // 參
+    {"\xEA\x91", "\xE9\x99\xB8", Kind::kDigit, 6},               // 陸
+    {"\xC8\x66", "\xE8\x90\xAC", Kind::kWan, 0},                 // 萬
+    {"\x83\x7C", "\xE5\x84\x84", Kind::kYi, 0},                  // 億
+    {"\xA1\xA1", "\xE3\x80\x80", Kind::kBlank, 0},               // U+3000
+    {"\xD2\xBB", "\xE4\xB8\x80", Kind::kOrdinary, W(Word::kOne)},    // 一
+    {"\xB6\xFE", "\xE4\xBA\x8C", Kind::kOrdinary, W(Word::kTwo)},    // 二
+    {"\xC1\xBD", "\xE4\xB8\xA4", Kind::kOrdinary, W(Word::kTwo)},    // 两
+    {"\xC8\xFD", "\xE4\xB8\x89", Kind::kOrdinary, W(Word::kThree)},  // 三
+    {"\xCB\xC4", "\xE5\x9B\x9B", Kind::kOrdinary, W(Word::kFour)},   // 四
+    {"\xCE\xE5", "\xE4\xBA\x94", Kind::kOrdinary, W(Word::kFive)},   // 五
+    {"\xC1\xF9", "\xE5\x85\xAD", Kind::kOrdinary, W(Word::kSix)},    // 六
+    {"\xC6\xDF", "\xE4\xB8\x83", Kind::kOrdinary, W(Word::kSeven)},  // 七
+    {"\xB0\xCB", "\xE5\x85\xAB", Kind::kOrdinary, W(Word::kEight)},  // 八
+    {"\xBE\xC5", "\xE4\xB9\x9D", Kind::kOrdinary, W(Word::kNine)},   // 九
+    {"\xA9\x96", "\xE3\x80\x87", Kind::kOrdinary, W(Word::kZero)},   // 〇
+    {"\xCA\xAE", "\xE5\x8D\x81", Kind::kOrdinary, W(Word::kShi)},    // 十
+    {"\xB0\xD9", "\xE7\x99\xBE", Kind::kOrdinary, W(Word::kBai)},    // 百
+    {"\xC7\xA7", "\xE5\x8D\x83", Kind::kOrdinary, W(Word::kQian)},   // 千
+    {"\xD5\xD7", "\xE5\x85\x86", Kind::kOrdinary, kWriteWanYi},      // 兆
+};
+
+// What each program word is to the reader. 点 is one of the program's words
+// but never written: the reader does not take it.
+constexpr Vocable ProgramVocable(Word word) {
+  const ProgramWord& w = WordOf(word);
+  const std::uint8_t index = W(word);
+  if (index >= 1 && index <= 9) return {w.cp936, w.utf8, Kind::kDigit, index};
+  switch (word) {
+    case Word::kZero: return {w.cp936, w.utf8, Kind::kZero, 0};
+    case Word::kMinus: return {w.cp936, w.utf8, Kind::kMinus, 0};
+    case Word::kClose: return {w.cp936, w.utf8, Kind::kClose, 0};
+    case Word::kWan: return {w.cp936, w.utf8, Kind::kWan, 0};
+    case Word::kQian: return {w.cp936, w.utf8, Kind::kSmallPlace, 3};
+    case Word::kBai: return {w.cp936, w.utf8, Kind::kSmallPlace, 2};
+    case Word::kShi: return {w.cp936, w.utf8, Kind::kSmallPlace, 1};
+    case Word::kYi: return {w.cp936, w.utf8, Kind::kYi, 0};
+    case Word::kYuan: return {w.cp936, w.utf8, Kind::kYuan, 0};
+    case Word::kJiao: return {w.cp936, w.utf8, Kind::kJiao, 0};
+    case Word::kFen: return {w.cp936, w.utf8, Kind::kFen, 0};
+    default: return {w.cp936, w.utf8, Kind::kOther, 0};
+  }
+}
+
+// A character's key: its two code page 936 bytes as one number, or its
+// Unicode code point.
+constexpr std::uint32_t Cp936Key(std::string_view bytes) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 8 |
+         static_cast<unsigned char>(bytes[1]);
+}
+
+constexpr std::uint32_t Utf8Key(std::string_view bytes) {
+  // Every word of the vocabulary is three UTF-8 bytes.
+  return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) & 0x0F) << 12 |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) & 0x3F) << 6 |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) & 0x3F);
+}
+
+// Characters are looked up by key in a small open-addressed table, one per
+// encoding: one multiply and, nearly always, one probe. Empty slots say kOther.
+struct Slot {
+  std::uint32_t key = 0;
+  Kind kind = Kind::kOther;
+  std::uint8_t value = 0;
+};
+
+constexpr std::size_t kSlots = 256;
+using CharacterTable = std::array<Slot, kSlots>;
+
+constexpr std::size_t SlotOf(std::uint32_t key) { return (key * 2654435761u) >> 24; }
+
+constexpr void Insert(CharacterTable& table, std::uint32_t key, Kind kind, std::uint8_t value) {
+  std::size_t slot = SlotOf(key);
+  while (table[slot].key != 0) slot = (slot + 1) % kSlots;
+  table[slot] = {key, kind, value};
+}
+
+constexpr CharacterTable BuildTable(TextEncoding encoding) {
+  CharacterTable table{};
+  auto add = [&](const Vocable& v) {
+    const std::uint32_t key = encoding == TextEncoding::kCp936 ? Cp936Key(v.cp936) : Utf8Key(v.utf8);
+    Insert(table, key, v.kind, v.value);
+  };
+  for (std::size_t w = 1; w < ProgramWords.size(); ++w) add(ProgramVocable(static_cast<Word>(w)));
+  for (const Vocable& v : kExtraVocabulary) add(v);
+  return table;
+}
+
+constexpr CharacterTable kCp936Table = BuildTable(TextEncoding::kCp936);
+constexpr CharacterTable kUtf8Table = BuildTable(TextEncoding::kUtf8);
+
+inline const Slot& Lookup(const CharacterTable& table, std::uint32_t key) {
+  std::size_t slot = SlotOf(key);
+  while (table[slot].key != key && table[slot].key != 0) slot = (slot + 1) % kSlots;
+  return table[slot];
+}
+
+// ---- Characters of the text -------------------------------------------------
+
+struct Character {
+  Kind kind;
+  std::uint8_t value;
+  std::uint8_t length;  // bytes
+};
+
+inline Character AsciiCharacter(unsigned char byte) {
+  if (byte == ' ') return {Kind::kBlank, 0, 1};
+  if (byte == ':') return {Kind::kColon, 0, 1};
+  return {Kind::kOther, 0, 1};
+}
+
+// Microsoft's code page 936: a lead byte 0x81..0xFE and a trail byte
+// 0x40..0x7E or 0x80..0xFE make one character; 0x80 alone is the euro sign;
+// 0xFF, and a lead byte without its trail, are not text.
+inline Character DecodeCp936(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return AsciiCharacter(lead);
+  if (lead == 0x80) return {Kind::kOther, 0, 1};
+  if (lead == 0xFF || left < 2) return {Kind::kInvalid, 0, 1};
+  const unsigned char trail = p[1];
+  if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return {Kind::kInvalid, 0, 1};
+  const Slot& slot = Lookup(kCp936Table, static_cast<std::uint32_t>(lead) << 8 | trail);
+  return {slot.kind, slot.value, 2};
+}
+
+constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing above
+// U+10FFFF. An ill-formed sequence is one invalid character as long as its
+// longest start that could still have been well-formed (at least one byte).
+inline Character DecodeUtf8(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return AsciiCharacter(lead);
+  if (lead < 0xC2 || lead > 0xF4) return {Kind::kInvalid, 0, 1};
+  if (lead < 0xE0) {
+    if (left < 2 || !IsContinuation(p[1])) return {Kind::kInvalid, 0, 1};
+    return {Kind::kOther, 0, 2};
+  }
+  // The second byte's range keeps out overlong forms, surrogates and
+  // code points above U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (left < 2 || p[1] < low || p[1] > high) return {Kind::kInvalid, 0, 1};
+  if (left < 3 || !IsContinuation(p[2])) return {Kind::kInvalid, 0, 2};
+  if (lead < 0xF0) {
+    const std::uint32_t code = (static_cast<std::uint32_t>(lead) & 0x0F) << 12 |
+                               (static_cast<std::uint32_t>(p[1]) & 0x3F) << 6 | (p[2] & 0x3F);
+    const Slot& slot = Lookup(kUtf8Table, code);
+    return {slot.kind, slot.value, 3};
+  }
+  if (left < 4 || !IsContinuation(p[3])) return {Kind::kInvalid, 0, 3};
+  return {Kind::kOther, 0, 4};
+}
+
+inline Character Decode(TextEncoding encoding, const unsigned char* p, std::size_t left) {
+  return encoding == TextEncoding::kCp936 ? DecodeCp936(p, left) : DecodeUtf8(p, left);
+}
+
+// One character that is not a blank, with its place in the text.
+struct Token {
+  Kind kind = Kind::kEnd;
+  std::uint8_t value = 0;
+  std::size_t position = 0;  // characters from 1
+  std::size_t offset = 0;    // bytes from 0
+  std::size_t length = 0;    // bytes
+};
+
+// The text as tokens, blanks passed over, with one token of look-ahead.
+class Lexer {
+ public:
+  Lexer(std::string_view text, TextEncoding encoding)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), encoding_(encoding) {
+    next_ = Scan();
+  }
+
+  Token Next() {
+    const Token token = next_;
+    if (token.kind != Kind::kEnd) {
+      last_ = token;
+      next_ = Scan();
+    }
+    return token;
+  }
+  const Token& Peek() const { return next_; }
+  // The last token that Next returned before the end (the text's last
+  // character that is not a blank).
+  const Token& Last() const { return last_; }
+
+ private:
+  Token Scan() {
+    while (at_ < size_) {
+      const Character c = Decode(encoding_, bytes_ + at_, size_ - at_);
+      const Token token{c.kind, c.value, ++characters_, at_, c.length};
+      at_ += c.length;
+      if (c.kind != Kind::kBlank) return token;
+    }
+    return Token{Kind::kEnd, 0, characters_ + 1, size_, 0};
+  }
+
+  const unsigned char* bytes_;
+  std::size_t size_;
+  TextEncoding encoding_;
+  std::size_t at_ = 0;
+  std::size_t characters_ = 0;
+  Token next_;
+  Token last_;
+};
+
+// ---- The reasons a text is refused ------------------------------------------
+
+enum Fault : std::uint8_t {
+  kNoFault = 0,
+  kEmpty,               // the text says no amount at all
+  kTooLarge,            // well-formed, but 10000000000000 or more
+  kInvalidEncoding,     // bytes that are not text of the encoding
+  kNotCapitals,         // a character capitals do not hold
+  kOrdinaryNumeral,     // 一二三..., 两, 〇, 兆; detail: what to write
+  kIncompletePrefix,    // 人民币 broken off
+  kPrefixPlace,         // 人民币 anywhere but at the start
+  kColonPlace,          // a colon anywhere but after 人民币
+  kMinusPlace,          // 负 anywhere but at the start (after 人民币)
+  kCloseNotAtEnd,       // 整 or 正 before the end
+  kZeroNeeded,          // a missing 零 leaves the places ambiguous
+  kZeroNotNeeded,       // a 零 where no place is left out
+  kZeroTwice,           // 零零
+  kSecondZeroInGap,     // 零角 and a 零 before the same digit
+  kLeadingZero,         // a 零 before the first digit, other than 零元
+  kZeroBefore,          // 零 directly before a place word or 整
+  kEndsInZero,          // the text ends in 零
+  kPlaceOrder,          // places out of order or repeated
+  kDigitWithoutPlace,   // a digit not followed by its place word
+  kDigitAfterFen,       // a digit (or 零) after 分
+  kPlaceWithoutDigit,   // a place word with no digit before it
+  kYuanNeededBefore,    // the integer part lacks 元, and a fraction or 整 follows
+  kYuanNeededAfter,     // the integer part lacks 元 at the end of the text
+};
+
+// The reason's words, UTF-8 in the source; "%c" is the offending character
+// (quoted), "%n" its place, "%w" what to write instead.
+constexpr std::string_view kReasons[] = {
+    "",
+    "it says no amount",
+    "",
+    "text that is not %e: '%c' at character %n",
+    "a character that capitals do not hold: '%c' at character %n",
+    "an ordinary numeral, not a financial capital (write %w): '%c' at character %n",
+    "an incomplete 人民币: '%c' at character %n",
+    "人民币 stands only at the start: '%c' at character %n",
+    "a colon stands only after 人民币: '%c' at character %n",
+    "负 stands only at the start, after 人民币 if any: '%c' at character %n",
+    "整 or 正 stands only at the end: '%c' at character %n",
+    "a 零 is needed before '%c' at character %n",
+    "a 零 where no place is left out: '%c' at character %n",
+    "two 零 in a row: '%c' at character %n",
+    "a second 零 after 零角: '%c' at character %n",
+    "a 零 before the first digit (only 零元 may lead): '%c' at character %n",
+    "a 零 directly before '%c' at character %n",
+    "the text ends in 零: '%c' at character %n",
+    "a place out of order or repeated: '%c' at character %n",
+    "a digit without its place: '%c' at character %n",
+    "a digit after 分: '%c' at character %n",
+    "a place word with no digit before it: '%c' at character %n",
+    "元 is needed before '%c' at character %n",
+    "元 is needed after '%c' at character %n",
+};
+
+// ---- The reading ------------------------------------------------------------
+
+constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
+// 10000000000000.00 in cents: the first amount a cheque cannot hold.
+constexpr std::int64_t kLimitCents = 1'000'000'000'000'000;
+
+// Where a place stands is counted in powers of ten. Within the integer part
+// the count is relative to the section being read (so that a 万 or a 亿 that
+// closes sections later only shifts what came before); once 元 is read it
+// becomes the power of ten in cents (元 2, 角 1, 分 0).
+//
+// The 零 rule looks at the previous digit that is not zero (at place a) and
+// the next one (at place b): a gap is a - b > 1. In a gap exactly one 零
+// stands, but it may be left out when the lowest place left out, b + 1, is a
+// 亿, 万 (万亿 included), 元 or 角 place: for an integer digit that is when b
+// is its group's 仟 place, for a fraction digit always.
+class Reader {
+ public:
+  Reader(std::string_view text, TextEncoding encoding) : lexer_(text, encoding) {}
+
+  ReadResult Read() {
+    ReadPrefix();
+    Token t = lexer_.Next();
+    while (result_.fault == kNoFault) {
+      switch (t.kind) {
+        case Kind::kEnd: Finish(t, false); return result_;
+        case Kind::kClose:
+          if (IsLexicalFault(lexer_.Peek().kind)) {
+            RefuseUnexpected(lexer_.Peek());  // 整。 and the like: the stray character is the fault
+          } else if (lexer_.Peek().kind != Kind::kEnd) {
+            Refuse(kCloseNotAtEnd, t);
+          } else {
+            Finish(t, true);
+          }
+          return result_;
+        case Kind::kDigit: ReadDigit(t); break;
+        case Kind::kZero: ReadZero(t); break;
+        case Kind::kSmallPlace: ReadBarePlace(t); break;
+        case Kind::kWan:
+        case Kind::kYi:
+        case Kind::kYuan: CloseGroup(t); break;
+        case Kind::kJiao:
+        case Kind::kFen: Refuse(FractionPlacePassed(t.kind) ? kPlaceOrder : kPlaceWithoutDigit, t); break;
+        default: RefuseUnexpected(t); break;
+      }
+      if (result_.fault != kNoFault) break;
+      t = lexer_.Next();
+    }
+    return result_;
+  }
+
+ private:
+  enum class Phase : std::uint8_t { kInteger, kFraction, kDone };
+
+  // 人民币, its colon and 负, in that order, each optional.
+  void ReadPrefix() {
+    if (lexer_.Peek().kind == Kind::kRen) {
+      lexer_.Next();
+      for (Kind expected : {Kind::kMin, Kind::kBi}) {
+        const Token t = lexer_.Next();
+        if (t.kind == expected) continue;
+        if (IsLexicalFault(t.kind)) return RefuseUnexpected(t);
+        return Refuse(kIncompletePrefix, t.kind == Kind::kEnd ? lexer_.Last() : t);
+      }
+      if (lexer_.Peek().kind == Kind::kColon) lexer_.Next();
+    }
+    if (lexer_.Peek().kind == Kind::kMinus) {
+      lexer_.Next();
+      negative_ = true;
+    }
+  }
+
+  bool Fresh() const { return phase_ == Phase::kInteger && !hasPrevious_; }
+
+  static bool IsLexicalFault(Kind kind) {
+    return kind == Kind::kInvalid || kind == Kind::kOther || kind == Kind::kOrdinary;
+  }
+
+  // A character that has no place in capitals here, whatever came before.
+  void RefuseUnexpected(const Token& t) {
+    switch (t.kind) {
+      case Kind::kInvalid: Refuse(kInvalidEncoding, t); break;
+      case Kind::kOrdinary: Refuse(kOrdinaryNumeral, t, t.value); break;
+      case Kind::kRen:
+      case Kind::kMin:
+      case Kind::kBi: Refuse(kPrefixPlace, t); break;
+      case Kind::kColon: Refuse(kColonPlace, t); break;
+      case Kind::kMinus: Refuse(kMinusPlace, t); break;
+      case Kind::kClose: Refuse(kCloseNotAtEnd, t); break;
+      default: Refuse(kNotCapitals, t); break;
+    }
+  }
+
+  // The first fault found is the one reported.
+  void Refuse(Fault fault, const Token& t, std::uint8_t detail = 0) {
+    if (result_.fault != kNoFault) return;
+    result_.fault = fault;
+    result_.detail = detail;
+    result_.position = t.position;
+    result_.offset = t.offset;
+    result_.length = t.length;
+  }
+
+  bool FractionPlacePassed(Kind place) const {
+    if (phase_ == Phase::kDone) return true;
+    return place == Kind::kJiao && phase_ == Phase::kFraction && fractionPlace_ <= 1;
+  }
+
+  // A digit, and the place word after it that says where it stands.
+  void ReadDigit(const Token& digit) {
+    if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, digit);
+    const Token place = lexer_.Peek();
+    switch (place.kind) {
+      case Kind::kSmallPlace:
+        lexer_.Next();
+        if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, place);
+        PlaceIntegerDigit(digit, place, place.value);
+        return;
+      case Kind::kWan:
+      case Kind::kYi:
+      case Kind::kYuan:
+        lexer_.Next();
+        // A group word out of order is the fault, before any 零 the digit
+        // would need in its place.
+        if (phase_ != Phase::kInteger || (place.kind == Kind::kWan && superHasWan_) ||
+            (place.kind == Kind::kYi && yiSeen_)) {
+          return Refuse(kPlaceOrder, place);
+        }
+        PlaceIntegerDigit(digit, digit, 0);
+        if (result_.fault == kNoFault) CloseGroup(place);
+        return;
+      case Kind::kJiao:
+      case Kind::kFen:
+        lexer_.Next();
+        PlaceFractionDigit(digit, place);
+        return;
+      case Kind::kDigit:
+      case Kind::kZero:
+      case Kind::kClose:
+      case Kind::kEnd:
+        Refuse(kDigitWithoutPlace, digit);
+        return;
+      default:
+        lexer_.Next();
+        RefuseUnexpected(place);
+        return;
+    }
+  }
+
+  // A bare 拾 stands for 壹拾, but only as the first place of the amount.
+  void ReadBarePlace(const Token& place) {
+    if (place.value == 1 && Fresh() && !integerStarted_) {
+      Token one = place;
+      one.value = 1;
+      PlaceIntegerDigit(one, place, 1);
+      return;
+    }
+    Refuse(phase_ == Phase::kInteger ? kPlaceWithoutDigit : kPlaceOrder, place);
+  }
+
+  void PlaceIntegerDigit(const Token& digit, const Token& place, int power) {
+    if (power >= sectionLowest_) return Refuse(kPlaceOrder, place);
+    CheckZeroRule(digit, power, power == 3, !sectionHasDigit_ && !superHasWan_);
+    if (result_.fault != kNoFault) return;
+    section_ += digit.value * kPowers[power];
+    sectionLowest_ = power;
+    sectionHasDigit_ = true;
+    integerStarted_ = true;
+    lastKind_ = place.kind;
+  }
+
+  void PlaceFractionDigit(const Token& digit, const Token& place) {
+    if (phase_ == Phase::kInteger) {
+      if (integerStarted_) return Refuse(kYuanNeededBefore, digit);
+      phase_ = Phase::kFraction;  // an amount below 1 written without 元
+    }
+    const int power = place.kind == Kind::kJiao ? 1 : 0;
+    if (power >= fractionPlace_) return Refuse(kPlaceOrder, place);
+    CheckZeroRule(digit, power, true, false);
+    if (result_.fault != kNoFault) return;
+    fraction_ += digit.value * kPowers[power];
+    fractionPlace_ = power;
+    if (power == 0) phase_ = Phase::kDone;
+    lastKind_ = place.kind;
+  }
+
+  // The digit at place power (in the current count) against the previous
+  // digit and the 零 read since. mayWiden: the digit opens the first section
+  // after 亿, which may still turn out to be a 万 section, four places higher
+  // than counted so far; that can only close a gap, never open one.
+  void CheckZeroRule(const Token& digit, int power, bool zeroOptional, bool mayWiden) {
+    if (hasPrevious_) {
+      const int distance = previous_ - power;
+      const bool gap = distance > 1;
+      if (zeroSeen_) {
+        if (!gap) return Refuse(kZeroNotNeeded, zeroToken_);
+        if (mayWiden && distance - 4 <= 1) {
+          deferredZero_ = zeroToken_;
+          hasDeferredZero_ = true;
+        }
+      } else if (gap && !zeroOptional) {
+        return Refuse(kZeroNeeded, digit);
+      }
+    }
+    hasPrevious_ = true;
+    previous_ = power;
+    zeroSeen_ = false;
+  }
+
+  // A 零: the look-ahead says which of its uses it is.
+  void ReadZero(const Token& zero) {
+    if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, zero);
+    const Token next = lexer_.Peek();
+    if (Fresh() && !integerStarted_) {
+      if (next.kind != Kind::kYuan) return Refuse(kLeadingZero, zero);
+      // 零元: an empty integer part, standing where a units digit would.
+      lexer_.Next();
+      phase_ = Phase::kFraction;
+      hasPrevious_ = true;
+      previous_ = 2;
+      lastKind_ = Kind::kYuan;
+      return;
+    }
+    switch (next.kind) {
+      case Kind::kZero: Refuse(kZeroTwice, next); return;
+      case Kind::kDigit:
+        if (zeroSeen_) return Refuse(kSecondZeroInGap, zero);
+        zeroSeen_ = true;
+        zeroToken_ = zero;
+        return;  // the digit comes next
+      case Kind::kJiao:
+      case Kind::kFen: {
+        // 零角, 零分: a place written out with nothing in it. 零角 counts as
+        // the one 零 of the gap it stands in.
+        lexer_.Next();
+        if (phase_ == Phase::kInteger) return Refuse(kYuanNeededBefore, zero);
+        const int power = next.kind == Kind::kJiao ? 1 : 0;
+        if (power >= fractionPlace_) return Refuse(kPlaceOrder, next);
+        fractionPlace_ = power;
+        if (power == 1) {
+          zeroSeen_ = true;
+          zeroToken_ = zero;
+        } else {
+          phase_ = Phase::kDone;
+        }
+        lastKind_ = next.kind;
+        return;
+      }
+      case Kind::kSmallPlace:
+      case Kind::kWan:
+      case Kind::kYi:
+      case Kind::kYuan:
+      case Kind::kClose: Refuse(kZeroBefore, next); return;
+      case Kind::kEnd: Refuse(kEndsInZero, zero); return;
+      default:
+        lexer_.Next();
+        RefuseUnexpected(next);
+        return;
+    }
+  }
+
+  // 万, 亿 or 元 closes the section of digits before it.
+  void CloseGroup(const Token& word) {
+    if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, word);
+    const bool afterRepeat = lastKind_ == word.kind;
+    switch (word.kind) {
+      case Kind::kWan:
+        if (!sectionHasDigit_) return Refuse(afterRepeat ? kPlaceOrder : kPlaceWithoutDigit, word);
+        if (superHasWan_) return Refuse(kPlaceOrder, word);
+        if (hasDeferredZero_) return Refuse(kZeroNotNeeded, deferredZero_);
+        super_ += section_ * 10'000;
+        superHasWan_ = true;
+        previous_ += 4;
+        break;
+      case Kind::kYi:
+        if (!sectionHasDigit_ && lastKind_ != Kind::kWan) {
+          return Refuse(afterRepeat ? kPlaceOrder : kPlaceWithoutDigit, word);
+        }
+        if (yiSeen_) return Refuse(kPlaceOrder, word);
+        total_ = (super_ + section_) * 100'000'000;
+        super_ = 0;
+        superHasWan_ = false;
+        yiSeen_ = true;
+        previous_ += 8;
+        break;
+      default:  // 元
+        if (!sectionHasDigit_ && lastKind_ != Kind::kWan && lastKind_ != Kind::kYi) {
+          return Refuse(kPlaceWithoutDigit, word);
+        }
+        integer_ = total_ + super_ + section_;
+        phase_ = Phase::kFraction;
+        previous_ += 2;  // from now on, places count in cents
+        break;
+    }
+    section_ = 0;
+    sectionLowest_ = 4;
+    sectionHasDigit_ = false;
+    hasDeferredZero_ = false;
+    lastKind_ = word.kind;
+  }
+
+  void Finish(const Token& end, bool closed) {
+    if (phase_ == Phase::kInteger && integerStarted_) {
+      if (closed) return Refuse(kYuanNeededBefore, end);
+      return Refuse(kYuanNeededAfter, lexer_.Last());
+    }
+    if (!hasPrevious_ && !closed) return Refuse(kEmpty, Token{});
+    const std::int64_t cents = integer_ * 100 + fraction_;
+    if (cents >= kLimitCents) return Refuse(kTooLarge, Token{});
+    result_.ok = true;
+    result_.cents = negative_ ? -cents : cents;
+  }
+
+  Lexer lexer_;
+  ReadResult result_;
+  bool negative_ = false;
+  Phase phase_ = Phase::kInteger;
+
+  // The integer part: the sections closed by 亿 (total_), those closed by 万
+  // since (super_), the open section (section_), in yuan.
+  std::int64_t total_ = 0;
+  std::int64_t super_ = 0;
+  std::int64_t section_ = 0;
+  std::int64_t integer_ = 0;
+  std::int64_t fraction_ = 0;  // cents
+  int sectionLowest_ = 4;      // the open section's last place; 4: none yet
+  bool sectionHasDigit_ = false;
+  bool superHasWan_ = false;   // a 万 closed a section since the last 亿
+  bool yiSeen_ = false;
+  bool integerStarted_ = false;
+  int fractionPlace_ = 2;      // the last fraction place written; 2: none yet
+  Kind lastKind_ = Kind::kEnd;
+
+  // The 零 rule.
+  bool hasPrevious_ = false;   // a digit (or 零元) has been read
+  int previous_ = 0;           // its place, in the current count
+  bool zeroSeen_ = false;      // a 零 stands since
+  Token zeroToken_;
+  bool hasDeferredZero_ = false;
+  Token deferredZero_;
+};
+
+// ---- Messages -----------------------------------------------------------------
+
+// Appends UTF-8 words of the reader's vocabulary (and ASCII) in the encoding.
+void AppendWords(std::string& out, std::string_view utf8, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    out += utf8;
+    return;
+  }
+  while (!utf8.empty()) {
+    if (static_cast<unsigned char>(utf8[0]) < 0x80) {
+      out += utf8[0];
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const std::string_view character = utf8.substr(0, 3);
+    std::string_view cp936 = "?";
+    for (const ProgramWord& w : ProgramWords) {
+      if (!w.utf8.empty() && w.utf8 == character) cp936 = w.cp936;
+    }
+    for (const Vocable& v : kExtraVocabulary) {
+      if (v.utf8 == character) cp936 = v.cp936;
+    }
+    out += cp936;
+    utf8.remove_prefix(character.size());
+  }
+}
+
+// Appends text as given, except bytes that are not valid in the encoding,
+// which become \xHH.
+void AppendEchoed(std::string& out, std::string_view text, TextEncoding encoding) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t at = 0; at < text.size();) {
+    const Character c = Decode(encoding, bytes + at, text.size() - at);
+    if (c.kind != Kind::kInvalid) {
+      out.append(text.data() + at, c.length);
+    } else {
+      for (std::size_t i = 0; i < c.length; ++i) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[bytes[at + i] >> 4];
+        out += kHex[bytes[at + i] & 0x0F];
+      }
+    }
+    at += c.length;
+  }
+}
+
+}  // namespace
+
+ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
+  return Reader(text, encoding).Read();
+}
+
+std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result) {
+  if (result.fault == kTooLarge) return std::string(TooLargeMessage);
+  std::string message;
+  message.reserve(text.size() + 96);
+  message += '\'';
+  AppendEchoed(message, text, encoding);
+  message += "' is not well-formed capitals: ";
+  std::string_view reason = result.fault < std::size(kReasons) ? kReasons[result.fault] : "";
+  for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
+    AppendWords(message, reason.substr(0, mark), encoding);
+    if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
+    switch (reason[mark + 1]) {
+      case 'c': AppendEchoed(message, text.substr(result.offset, result.length), encoding); break;
+      case 'n': message += std::to_string(result.position); break;
+      case 'e': message += encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"; break;
+      default:  // 'w'
+        if (result.detail == kWriteWanYi) {
+          AppendWords(message, WordOf(Word::kWan).utf8, encoding);
+          AppendWords(message, WordOf(Word::kYi).utf8, encoding);
+        } else if (result.detail < ProgramWords.size()) {
+          AppendWords(message, ProgramWords[result.detail].utf8, encoding);
+        }
+        break;
+    }
+    reason.remove_prefix(mark + 2);
+  }
+  return message;
+}
+
+std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding) {
+  const ReadResult result = TryReadCapitals(text, encoding);
+  if (!result.ok) throw ECapitalsError(ReadFaultMessage(text, encoding, result), result.position);
+  return result.cents;
+}
+
+std::int64_t ReadCapitals(std::string_view text) { return ReadCapitals(text, TextEncoding::kCp936); }
+
+std::int64_t CentsOf(Amount amount) {
+  if (!std::isfinite(amount)) throw EAmountOutOfRange(std::string(NotFiniteMessage));
+  const AmountField field = RenderAmount(std::fabs(amount));
+  if (field.Length() != AmountField::kWidth) throw EAmountOutOfRange(std::string(TooLargeMessage));
+  std::int64_t cents = 0;
+  for (const char c : field.Text()) {
+    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
+  }
+  return amount < 0 ? -cents : cents;
+}
+
+}  // namespace capsum
