@@ -25,6 +25,7 @@
 #include "conversion/Capitals.h"
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
+#include "conversion/Reader.h"
 #include "web/Utf16.h"
 
 namespace capsum::web {
@@ -37,6 +38,7 @@ enum Outcome : std::uint8_t {
   kNotANumber = 1,     // EConvertError
   kOverflow = 2,       // EOverflow
   kOutOfRange = 3,     // EAmountOutOfRange
+  kNotCapitals = 4,    // capitals the reader cannot read
   kOutOfMemory = 6,    // the module's memory could not grow for the input or the results
   kInternalError = 7,  // anything else: a fault of the module, never of the input
 };
@@ -49,6 +51,8 @@ struct Exchange {
   std::uint32_t output;         // the results' UTF-16 code units
   std::uint32_t outputLength;   // in code units
   std::uint32_t outcomes;       // convert_many: one Outcome per line
+  std::uint32_t position;       // read: the offending character's place, from 1 (0: the whole text)
+  double cents;                 // read: the amount the capitals say (exact: below 2^53)
 };
 
 Exchange exchange;
@@ -97,10 +101,56 @@ Outcome ConvertOne(std::string_view text, char separator) {
   }
 }
 
+// The figure of an amount in cents, as the amount field shows it without its
+// blanks, with '-' for a negative amount: 100105 -> "1001.05", -50 -> "-0.50".
+std::string FigureOfCents(std::int64_t cents) {
+  const bool negative = cents < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  std::string figure = std::to_string(magnitude / 100);
+  figure.push_back('.');
+  figure.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+  figure.push_back(static_cast<char>('0' + magnitude % 10));
+  if (negative) figure.insert(figure.begin(), '-');
+  return figure;
+}
+
+// What a check of figures against capitals finds: the verdicts of
+// capsum-cli --check.
+enum Verdict : std::uint8_t {
+  kIdentical = 0,   // "ok": the very capitals capsum writes for the figure
+  kSameAmount = 1,  // written otherwise, but they say the figure's amount
+  kMismatch = 2,    // they say another amount
+  kUnreadable = 3,  // "error": the figure is no amount, or the capitals say none
+};
+
+Verdict CheckPair(std::string_view figure, std::string_view capitals, char separator, std::u16string& written,
+                  std::string& message) {
+  std::int64_t cents = 0;
+  try {
+    const Amount amount = ParseAmount(figure, separator);
+    AppendUtf16Capitals(ConvertToCapitals(amount), written);
+    cents = CentsOf(amount);
+  } catch (const Exception& error) {
+    written.clear();
+    message = CompleteErrorMessage(error.Message());
+    return kUnreadable;
+  }
+  std::u16string given;
+  AppendUtf16(capitals, given);
+  if (given == written) return kIdentical;
+  const ReadResult read = TryReadCapitals(capitals, TextEncoding::kUtf8);
+  if (!read.ok) {
+    message = CompleteErrorMessage(ReadFaultMessage(capitals, TextEncoding::kUtf8, read));
+    return kUnreadable;
+  }
+  return read.cents == cents ? kSameAmount : kMismatch;
+}
+
 }  // namespace
 
 }  // namespace capsum::web
 
+using namespace capsum;
 using namespace capsum::web;
 
 extern "C" {
@@ -172,6 +222,60 @@ std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator)
   }
   Publish();
   return static_cast<std::uint32_t>(outcomes.size());
+}
+
+// Reads the first length bytes of the input as capitals. Returns the Outcome
+// (kConverted or kNotCapitals) in the low three bits and the output's length
+// above them; the output holds the figure (the Exchange record the cents) or
+// the message.
+std::uint32_t capsum_read(std::uint32_t length) {
+  output.clear();
+  Outcome outcome = kConverted;
+  try {
+    const std::string_view text(input.data(), length);
+    const ReadResult read = TryReadCapitals(text, TextEncoding::kUtf8);
+    if (read.ok) {
+      exchange.cents = static_cast<double>(read.cents);
+      AppendUtf16(FigureOfCents(read.cents), output);
+    } else {
+      outcome = kNotCapitals;
+      exchange.position = static_cast<std::uint32_t>(read.position);
+      AppendUtf16(CompleteErrorMessage(ReadFaultMessage(text, TextEncoding::kUtf8, read)), output);
+    }
+  } catch (const std::bad_alloc&) {
+    output.clear();
+    outcome = kOutOfMemory;
+  }
+  Publish();
+  return static_cast<std::uint32_t>(output.size() << 3) | outcome;
+}
+
+// Checks capitals against a figure: the figure's figureLength bytes, then the
+// capitals' capitalsLength bytes, in the input. Returns the Verdict in the
+// low three bits (kOutOfMemory's 6 when the memory ran out) and the output's
+// length above them; the output holds the capitals capsum writes for the
+// figure (empty when it is no amount), '\n', and the message of an error.
+std::uint32_t capsum_check(std::uint32_t figureLength, std::uint32_t capitalsLength, std::uint32_t separator) {
+  output.clear();
+  std::uint32_t verdict = kOutOfMemory;
+  try {
+    std::string message;
+    verdict = CheckPair(std::string_view(input.data(), figureLength),
+                        std::string_view(input.data() + figureLength, capitalsLength), static_cast<char>(separator),
+                        output, message);
+    output.push_back(u'\n');
+    AppendUtf16(message, output);
+  } catch (const std::bad_alloc&) {
+    output.clear();
+    verdict = kOutOfMemory;
+  } catch (const std::exception& error) {
+    output.clear();
+    output.push_back(u'\n');
+    AppendUtf16(std::string("internal error: ") + error.what(), output);
+    verdict = kInternalError;
+  }
+  Publish();
+  return static_cast<std::uint32_t>(output.size() << 3) | verdict;
 }
 
 }  // extern "C"

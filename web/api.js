@@ -2,37 +2,46 @@
 // strings go in as UTF-8, results come back as UTF-16 code units, and every
 // failure the core reports becomes a CapsumError carrying its message.
 
-const core = await createCapsumCore({ wasmBinary: decodeBase64(coreWasm) });
+const core = await createCapsumCore({ wasmBinary: await unpack(coreWasm) });
 
-function decodeBase64(text) {
-  const binary = atob(text);
+// The WebAssembly, from the gzipped base64 text it is kept in.
+async function unpack(base64) {
+  const binary = atob(base64);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 // The wasm exports are reached through small wrappers until their first
 // call, which puts the exports themselves in their place; so each is called
 // once here and only then taken.
-const exchange = core._capsum_exchange() >>> 2;
+const exchangeAddress = core._capsum_exchange();
 core._capsum_reserve_input(256);
 core._capsum_convert(0, 46);
 core._capsum_convert_many(0, 46);
+core._capsum_read(0);
+core._capsum_check(0, 0, 46);
 const wasmReserveInput = core._capsum_reserve_input;
 const wasmConvert = core._capsum_convert;
 const wasmConvertMany = core._capsum_convert_many;
+const wasmRead = core._capsum_read;
+const wasmCheck = core._capsum_check;
 
-// The fields of the Exchange record, in 32-bit words.
-const kInput = 0, kInputCapacity = 1, kOutput = 2, kOutputLength = 3, kOutcomes = 4;
+// The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
+const exchange = exchangeAddress >>> 2;
+const kInput = 0, kInputCapacity = 1, kOutput = 2, kOutputLength = 3, kOutcomes = 4, kPosition = 5;
+const exchangeCents = (exchangeAddress >>> 3) + 3;
 
 // Views of the module's memory. Growing the memory replaces its buffer and
 // leaves these empty; every read after a call into the module looks again.
-let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32;
+let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32, f64 = core.HEAPF64;
 function refreshViews() {
   if (u8.byteLength === 0) {
     u8 = core.HEAPU8;
     u16 = core.HEAPU16;
     u32 = core.HEAPU32;
+    f64 = core.HEAPF64;
   }
 }
 
@@ -50,13 +59,14 @@ function reserveInput(bytes) {
   refreshViews();
 }
 
-// Writes text into the input buffer as UTF-8 and returns its length in bytes.
-// Amounts are short and ASCII: those are copied a code unit at a time.
-function writeInput(text) {
+// Writes text into the input buffer as UTF-8, from byte offset on, and
+// returns its length in bytes. Amounts are short and ASCII: those are copied a
+// code unit at a time.
+function writeInput(text, offset = 0) {
   const length = text.length;
   if (length <= 64) {
-    reserveInput(length);
-    const at = u32[exchange + kInput];
+    reserveInput(offset + length);
+    const at = u32[exchange + kInput] + offset;
     let i = 0;
     for (; i < length; i++) {
       const unit = text.charCodeAt(i);
@@ -68,12 +78,12 @@ function writeInput(text) {
   if (length > 1 << 20) {
     // Megabytes: the exact bytes first, rather than room for three per unit.
     const bytes = encoder.encode(text);
-    reserveInput(bytes.length);
-    u8.set(bytes, u32[exchange + kInput]);
+    reserveInput(offset + bytes.length);
+    u8.set(bytes, u32[exchange + kInput] + offset);
     return bytes.length;
   }
-  reserveInput(length * 3);
-  const at = u32[exchange + kInput];
+  reserveInput(offset + length * 3);
+  const at = u32[exchange + kInput] + offset;
   return encoder.encodeInto(text, u8.subarray(at, at + length * 3)).written;
 }
 
@@ -98,18 +108,19 @@ const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "in
 
 /** An amount, or capitals, that the core refuses; message as the error box shows it. */
 export class CapsumError extends Error {
-  constructor(kind, message) {
+  constructor(kind, message, position) {
     super(message);
     this.name = "CapsumError";
     this.kind = kind;
+    if (position !== undefined) this.position = position;
   }
 }
 
-function failure(outcome, message) {
+function failure(outcome, message, position) {
   if (outcome === kOutOfMemory) return outOfMemory();
   const kind = errorKinds[outcome];
   if (kind === "internal") return new Error("capsum: " + message);
-  return new CapsumError(kind, message);
+  return new CapsumError(kind, message, position);
 }
 
 const kPoint = 46;  // "."
@@ -220,4 +231,45 @@ function kindOf(outcome, text) {
   const kind = errorKinds[outcome];
   if (kind === "internal" || outcome === kOutOfMemory) throw failure(outcome, text);
   return kind;
+}
+
+/**
+ * The amount that capitals say, in cents and as a figure:
+ * readCapitals("壹仟零壹元零伍分整") gives { cents: 100105n, figure: "1001.05" }.
+ * Reads what capsum writes and the other unambiguous forms people write
+ * (人民币, 圆, 正, traditional 貳參陸萬億圓, blanks). Throws CapsumError of
+ * kind "capitals", its position the offending character's place.
+ */
+export function readCapitals(text) {
+  requireString(text, "the capitals");
+  const result = wasmRead(writeInput(text));
+  refreshViews();
+  const outcome = result & 7;
+  const figure = readOutput(result >>> 3);
+  if (outcome !== kConverted) throw failure(outcome, figure, u32[exchange + kPosition]);
+  return { cents: BigInt(f64[exchangeCents]), figure };
+}
+
+const verdicts = ["ok", "same-amount", "mismatch", "error"];
+
+/**
+ * Checks capitals against the figure they should say, with the verdicts of
+ * capsum-cli --check: "ok" (exactly what capsum writes for the figure),
+ * "same-amount" (written otherwise, the same amount), "mismatch" (another
+ * amount) or "error" (the figure is no amount, or the capitals say none).
+ * Returns { verdict, expected, message }: expected is what capsum writes for
+ * the figure ("" if it is no amount), message the error's ("" if none).
+ */
+export function checkPair(figure, capitals, options) {
+  requireString(figure, "the figure");
+  requireString(capitals, "the capitals");
+  const separator = separatorOf(options);
+  const figureLength = writeInput(figure);
+  const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator);
+  refreshViews();
+  const text = readOutput(result >>> 3);
+  const verdict = result & 7;
+  const end = text.indexOf("\n");
+  if (verdict >= verdicts.length) throw failure(verdict, text.slice(end + 1));
+  return { verdict: verdicts[verdict], expected: text.slice(0, end), message: text.slice(end + 1) };
 }

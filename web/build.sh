@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build.sh OUTDIR: builds capsum for JavaScript from the conversion core, with
 # Debian's emscripten, into OUTDIR:
-#   capsum.mjs    the module (ES module; the WebAssembly inside it, base64)
+#   capsum.mjs    the module (ES module; the WebAssembly inside it)
 #   capsum.d.ts   its TypeScript declarations
 #   index.html    the page: one file, the module inside it, works from file://
 #   package.json  for npm pack
@@ -27,23 +27,24 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # halves beat the library calls that __int128 would make (and give the same
 # bits; the sanitized build tests that path too). Link-time optimization
 # inlines the core into the bridge.
-# The WebAssembly is embedded by capsum.mjs itself and handed over as
-# wasmBinary, so the loader never fetches anything, not even a data: URL.
+# The WebAssembly is embedded by capsum.mjs itself, gzipped (it shrinks to
+# less than half) and in base64, and handed over as wasmBinary, so the loader
+# never fetches anything, not even a data: URL.
 em++ -std=c++20 -O3 -flto -fexceptions -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
   -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror \
-  "$root"/conversion/{Extended,Amount,Capitals,ErrorText}.cpp \
+  "$root"/conversion/{Extended,Amount,Capitals,ErrorText,Reader}.cpp \
   "$web"/Bridge.cpp "$web"/Utf16.cpp \
   -o "$work/core.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \
   -sINCOMING_MODULE_JS_API=wasmBinary -sFILESYSTEM=0 \
   -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
-  -sEXPORTED_FUNCTIONS=_capsum_exchange,_capsum_reserve_input,_capsum_convert,_capsum_convert_many
+  -sEXPORTED_FUNCTIONS=_capsum_exchange,_capsum_reserve_input,_capsum_convert,_capsum_convert_many,_capsum_read,_capsum_check
 
 {
   printf '// capsum: money amounts in Chinese financial capitals, exactly as capsum.exe\n'
   printf '// and capsum-cli write them. Built by web/build.sh from the conversion core.\n'
   cat "$work/core.js"
-  printf '\nconst coreWasm = "%s";\n' "$(base64 -w0 "$work/core.wasm")"
+  printf '\nconst coreWasm = "%s";\n' "$(gzip -9 -n -c "$work/core.wasm" | base64 -w0)"
   cat "$web/api.js"
 } > "$out/capsum.mjs"
 

@@ -1,5 +1,6 @@
 // The page's own script. web/build.sh puts it into the page's one module
-// script right after capsum.mjs, whose functions it calls directly.
+// script right after capsum.mjs, whose functions it calls directly (linesOf,
+// the module's reading of a text into lines, included).
 
 const byId = (id) => document.getElementById(id);
 const amount = byId("amount");
@@ -116,12 +117,47 @@ batchCopy.addEventListener("click", () => {
   copyText(batchRows.map((row) => row.join("\t")).join("\n") + "\n", batchStatus);
 });
 
+// The check: each line a figure, a tab and the capitals written for it (two
+// columns pasted from a spreadsheet), marked with its verdict; where the
+// capitals are not capsum's own, what capsum writes is shown beside it.
+const verdictWords = { "ok": "一致", "same-amount": "金额相同", "mismatch": "不符", "error": "错误" };
+const checkInput = byId("check-input");
+const checkTable = byId("check-table");
+const checkStatus = byId("check-status");
+
+byId("check-run").addEventListener("click", () => {
+  const counts = { "ok": 0, "same-amount": 0, "mismatch": 0, "error": 0 };
+  const rows = linesOf(checkInput.value).map((line) => {
+    if (line === "") return { cells: [["", "amount"], ["", "capitals"], ["", "verdict"]] };
+    const tab = line.indexOf("\t");
+    let verdict = "error";
+    let detail = "这一行没有制表符:应为小写金额、制表符、大写金额";
+    let figure = line, written = "";
+    if (tab >= 0) {
+      figure = line.slice(0, tab);
+      written = line.slice(tab + 1);
+      const check = checkPair(figure, written);
+      verdict = check.verdict;
+      detail = verdict === "error" ? check.message : verdict === "ok" ? "" : `应为 ${check.expected}`;
+    }
+    counts[verdict]++;
+    const mark = verdictWords[verdict] + (detail === "" ? "" : `:${detail}`);
+    return { cells: [[figure, "amount"], [written, "capitals"], [mark, `verdict verdict-${verdict}`]], verdict };
+  });
+  fillTable(checkTable, rows);
+  checkStatus.textContent = Object.entries(counts)
+    .filter(([, n]) => n > 0)
+    .map(([verdict, n]) => `${verdictWords[verdict]} ${n} 行`)
+    .join(",");
+});
+
 function fillTable(table, rows) {
   const body = table.tBodies[0];
   const fragment = document.createDocumentFragment();
   for (const row of rows) {
     const tr = document.createElement("tr");
     if (row.failed) tr.className = "failed";
+    if (row.verdict) tr.dataset.verdict = row.verdict;
     for (const [text, className] of row.cells) {
       const td = document.createElement("td");
       td.className = className;
