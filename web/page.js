@@ -171,3 +171,5 @@ function fillTable(table, rows) {
 }
 
 selectAll(amount);
+// Ready: the tests wait for this.
+document.documentElement.dataset.ready = "true";
