@@ -14,9 +14,17 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  emscripten chromium
 )
 packages=("${run_packages[@]}")
-if [ "$what" = test ]; then packages+=("${test_packages[@]}"); fi
+if [ "$what" = test ]; then
+  packages+=("${test_packages[@]}")
+  # Node.js and npm for the web tests: Debian's, unless a node and an npm are
+  # there already (one from elsewhere brings its own npm, which Debian's
+  # package would conflict with).
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
