@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/Utf8Capitals.h"
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 
@@ -106,20 +105,32 @@ void BM_WholePath(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePath);
 
-// The console converter's work per line, short of I/O: the whole path, then
-// the capitals into UTF-8 in a reused line buffer.
-void BM_WholePathUtf8(benchmark::State& state) {
+// The console converter's work per line, short of I/O: text to UTF-8
+// capitals in a caller's buffer, no exception, no allocation.
+void BM_TryConvertTextUtf8(benchmark::State& state) {
   const Mix& mix = LedgerMix();
-  std::string line;
+  char buffer[capsum::kCapitalsBufferSize];
   std::size_t i = 0;
   for (auto _ : state) {
-    line.clear();
-    const std::string capitals =
-        capsum::ConvertToCapitals(capsum::ParseAmount(mix.texts[i++ & (kMixSize - 1)], '.'));
-    benchmark::DoNotOptimize(capsum::cli::AppendUtf8Capitals(capitals, line));
+    std::size_t length = 0;
+    benchmark::DoNotOptimize(capsum::TryConvertText(mix.texts[i++ & (kMixSize - 1)], '.',
+                                                    capsum::TextEncoding::kUtf8, buffer, length));
+    benchmark::DoNotOptimize(buffer);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WholePathUtf8);
+BENCHMARK(BM_TryConvertTextUtf8);
+
+// A failing line the same way: the fault comes back, nothing is thrown.
+void BM_TryConvertTextFailing(benchmark::State& state) {
+  char buffer[capsum::kCapitalsBufferSize];
+  for (auto _ : state) {
+    std::size_t length = 0;
+    benchmark::DoNotOptimize(
+        capsum::TryConvertText("12x.50", '.', capsum::TextEncoding::kUtf8, buffer, length));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TryConvertTextFailing);
 
 }  // namespace

@@ -1,14 +1,16 @@
 #pragma once
-// One amount in, one result line out: the row-for-row conversion of the
-// console converter. A failing amount leaves an empty result (so the rows
-// of a column of invoice amounts stay aligned) and one line on the error
-// stream naming where it was and why.
+// One line in, one result line out: the row-for-row work of the console
+// converter in its three modes. A failing line leaves an empty result (so
+// the rows of a column of invoice amounts stay aligned) and one line on the
+// error stream naming where it was and why. Failures are learnt of without
+// exceptions, so a column of bad lines costs little more than a good one.
 
 #include <cstddef>
 #include <string_view>
 
 #include "cli/Options.h"
 #include "cli/Streams.h"
+#include "conversion/Errors.h"
 
 namespace capsum::cli {
 
@@ -19,26 +21,46 @@ enum ExitStatus : int {
   kInternalError = 3,
 };
 
+// A --check line's two cells: the figure, and the capitals after the first
+// tab (none when the line has no tab).
+struct CheckCells {
+  std::string_view figure;
+  std::string_view capitals;
+  bool hasTab = false;
+};
+
 class Converter {
  public:
-  Converter(const Options& options, OutputStream& out, OutputStream& errors)
-      : options_(options), out_(out), errors_(errors) {}
+  Converter(const Options& options, OutputStream& out, OutputStream& errors);
 
-  // Converts one amount into one output line. where is "line" or
-  // "argument", number counts from 1.
-  void ConvertLine(std::string_view text, std::string_view where, std::size_t number);
+  // Writes the output line of one input line (or argument). where is "line"
+  // or "argument", number counts from 1.
+  void Line(std::string_view text, std::string_view where, std::size_t number);
+  // A line that could not be taken in the input encoding (an argument with a
+  // character that code page 936 lacks, shown as '?'): an empty result and
+  // a message, whatever the mode.
+  void UnreadableLine(std::string_view text, std::string_view where, std::size_t number);
 
-  // kAllConverted, kSomeFailed or kInternalError.
-  ExitStatus Status() const;
+  // kAllConverted or kSomeFailed.
+  ExitStatus Status() const { return someFailed_ ? kSomeFailed : kAllConverted; }
 
  private:
-  void ReportError(std::string_view where, std::size_t number, std::string_view message);
+  void ConvertLine(std::string_view text, std::string_view where, std::size_t number);
+  void ReadLine(std::string_view text, std::string_view where, std::size_t number);
+  void CheckLine(std::string_view text, std::string_view where, std::size_t number);
+  void AppendCells(const CheckCells& cells);
+
+  // "capsum-cli: line N: " on the error stream, then the message: its
+  // pieces with the echoed input escaped, the full stop, the line end.
+  void BeginReport(std::string_view where, std::size_t number);
+  void EndReport(std::string_view lastPiece);
+  void ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text);
+  void ReportMessage(std::string_view where, std::size_t number, std::string_view message);
 
   const Options& options_;
   OutputStream& out_;
   OutputStream& errors_;
   bool someFailed_ = false;
-  bool internalError_ = false;
 };
 
 }  // namespace capsum::cli

@@ -4,10 +4,15 @@ namespace capsum::cli {
 
 namespace {
 
-bool LooksLikeAmount(std::string_view argument) {
+// An amount's digits, blanks and signs are read before the separator is
+// looked for, so none of them could ever separate whole from fraction digits.
+bool CanSeparate(char c) { return !((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-'); }
+
+// A negative amount, not an option: '-', then a digit or the separator.
+bool LooksLikeAmount(std::string_view argument, char separator) {
   if (argument.size() < 2 || argument[0] != '-') return false;
   const char next = argument[1];
-  return (next >= '0' && next <= '9') || next == '.';
+  return (next >= '0' && next <= '9') || next == separator;
 }
 
 bool TakeSeparator(std::string_view value, Options& options, std::string& error) {
@@ -15,7 +20,39 @@ bool TakeSeparator(std::string_view value, Options& options, std::string& error)
     error = "--separator needs exactly one character (one byte), got '" + std::string(value) + "'";
     return false;
   }
+  if (!CanSeparate(value[0])) {
+    error = "--separator cannot be '" + std::string(value) + "': a digit, a blank or a sign is never a decimal separator";
+    return false;
+  }
   options.separator = value[0];
+  return true;
+}
+
+// The separator the command line chooses, found before the arguments are
+// told apart, since it decides which arguments are amounts ("-,5"). Only
+// the options before "--" count; the last one wins, as in the full reading.
+char ChosenSeparator(int argc, char** argv) {
+  char separator = '.';
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    std::string_view value;
+    if (argument == "--separator" && i + 1 < argc) {
+      value = argv[++i];
+    } else if (argument.starts_with("--separator=")) {
+      value = argument.substr(12);
+    }
+    if (value.size() == 1 && CanSeparate(value[0])) separator = value[0];
+  }
+  return separator;
+}
+
+bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
+  if (options.mode != Mode::kConvert && options.mode != mode) {
+    error = "--read and --check cannot be used together ('" + std::string(argument) + "')";
+    return false;
+  }
+  options.mode = mode;
   return true;
 }
 
@@ -23,15 +60,20 @@ bool TakeSeparator(std::string_view value, Options& options, std::string& error)
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   bool optionsEnded = false;
+  const char separator = ChosenSeparator(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-' || LooksLikeAmount(argument)) {
-      options.amounts.push_back(argument);
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-' || LooksLikeAmount(argument, separator)) {
+      options.amounts.push_back(i);
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;  // the rest of the line is not looked at
       return true;
+    } else if (argument == "--read") {
+      if (!TakeMode(Mode::kRead, argument, options, error)) return false;
+    } else if (argument == "--check") {
+      if (!TakeMode(Mode::kCheck, argument, options, error)) return false;
     } else if (argument == "--tsv") {
       options.tsv = true;
     } else if (argument == "--cp936") {

@@ -1,9 +1,10 @@
 #pragma once
 // The command line of the console converter.
-//   capsum-cli [--tsv] [--cp936] [--separator C] [--] [AMOUNT...]
-// An argument that starts with '-' followed by a digit or '.' is an amount,
-// not an option, so "capsum-cli -5 -.5" converts two negative amounts; any
-// other amount that starts with '-' goes after "--".
+//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C] [--] [LINE...]
+// An argument that starts with '-' followed by a digit or the decimal
+// separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
+// negative amounts (and "--separator , -,5" one); any other amount that
+// starts with '-' goes after "--".
 
 #include <string>
 #include <string_view>
@@ -11,13 +12,24 @@
 
 namespace capsum::cli {
 
+// What each line is and what is written for it.
+enum class Mode {
+  kConvert,  // an amount in figures -> its capitals
+  kRead,     // capitals -> the amount in figures
+  kCheck,    // figures, a tab, capitals -> the line, a tab, a verdict
+};
+
 struct Options {
   bool help = false;
-  bool cp936 = false;  // write the capitals as code page 936 bytes, not UTF-8
+  Mode mode = Mode::kConvert;
+  // Code page 936 bytes rather than UTF-8: the capitals written, and the
+  // capitals read by --read and --check.
+  bool cp936 = false;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
-  // Amounts given as arguments; none means: read standard input.
-  std::vector<std::string_view> amounts;
+  // The places in argv of the lines given as arguments; none means: read
+  // standard input.
+  std::vector<int> amounts;
 };
 
 // Reads argv[1..argc-1]. On a bad command line returns false and sets error

@@ -1,14 +1,18 @@
 #include "cli/Streams.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -62,35 +66,81 @@ bool WriteConsoleText(HANDLE handle, std::string_view bytes, OutputEncoding enco
 }
 #endif
 
+#ifndef _WIN32
+// Waits until fd is ready (a non-blocking descriptor said EAGAIN). False if
+// the wait itself fails.
+bool WaitFor(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    if (poll(&ready, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+#endif
+
+constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
 }  // namespace
 
-OutputStream::OutputStream(int fd, OutputEncoding encoding) : fd_(fd), encoding_(encoding) {
-  buffer_.reserve(kFlushThreshold + 4096);
+OutputStream::OutputStream(int fd, OutputEncoding encoding)
+    : fd_(fd), encoding_(encoding), buffer_(new char[kFlushThreshold + kRoom]) {
 #ifdef _WIN32
   console_ = IsConsole(HandleOf(fd));
 #endif
 }
 
-void OutputStream::EndLine() {
-  buffer_.push_back('\n');
-  if (buffer_.size() >= kFlushThreshold) Flush();
+char* OutputStream::Reserve(std::size_t count) {
+  if (used_ + count > kFlushThreshold + kRoom) Flush();
+  return buffer_.get() + used_;
 }
 
-void OutputStream::WriteLine(std::string_view head, std::string_view tail) {
-  if (tail.size() < kFlushThreshold) {
-    buffer_.append(head);
-    buffer_.append(tail);
-    EndLine();
-    return;
+void OutputStream::Append(std::string_view bytes) {
+  if (used_ + bytes.size() > kFlushThreshold + kRoom) {
+    Flush();
+    if (bytes.size() > kFlushThreshold) {
+      // A piece this large goes out as it is, not through the buffer.
+      if (!failed_ && !WriteBytes(bytes)) failed_ = true;
+      return;
+    }
   }
-  Flush();
-  if (!failed_ && !(WriteBytes(head) && WriteBytes(tail) && WriteBytes("\n"))) failed_ = true;
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void OutputStream::AppendEscaped(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (!IsControl(byte)) continue;
+    Append(bytes.substr(run, i - run));
+    char* out = Reserve(4);
+    out[0] = '\\';
+    out[1] = 'x';
+    out[2] = kHex[byte >> 4];
+    out[3] = kHex[byte & 15];
+    Commit(4);
+    run = i + 1;
+  }
+  Append(bytes.substr(run));
+}
+
+void OutputStream::AppendNumber(std::size_t number) {
+  char* out = Reserve(24);
+  Commit(static_cast<std::size_t>(std::to_chars(out, out + 24, number).ptr - out));
+}
+
+void OutputStream::EndLine() {
+  Append('\n');
+  if (used_ >= kFlushThreshold) Flush();
 }
 
 bool OutputStream::Flush() {
-  if (!buffer_.empty()) {
-    if (!failed_ && !WriteBytes(buffer_)) failed_ = true;
-    buffer_.clear();
+  if (used_ != 0) {
+    if (!failed_ && !WriteBytes(std::string_view(buffer_.get(), used_))) failed_ = true;
+    used_ = 0;
   }
   return !failed_;
 }
@@ -112,6 +162,7 @@ bool OutputStream::WriteBytes(std::string_view bytes) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (WouldBlock(errno) && WaitFor(fd_, POLLOUT)) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -120,59 +171,72 @@ bool OutputStream::WriteBytes(std::string_view bytes) {
 #endif
 }
 
-LineReader::LineReader(int fd, std::function<void()> beforeWait)
-    : fd_(fd), beforeWait_(std::move(beforeWait)), chunk_(kChunkSize) {}
+LineReader::LineReader(int fd, std::function<bool()> beforeWait)
+    : fd_(fd), beforeWait_(std::move(beforeWait)) {}
+
+LineReader::~LineReader() { std::free(data_); }
 
 bool LineReader::Refill() {
-  if (beforeWait_) beforeWait_();
+  if (begin_ != 0) {
+    // The unfinished line moves to the front; it is short unless the buffer
+    // has grown for it, and then it is already at the front.
+    std::memmove(data_, data_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    scanned_ -= begin_;
+    begin_ = 0;
+  }
+  if (capacity_ - end_ < kChunkSize / 2) {
+    // Doubling with realloc: a large block is remapped rather than copied,
+    // so a line of N bytes costs N bytes of memory, not two or three times.
+    const std::size_t capacity = capacity_ == 0 ? kChunkSize : capacity_ * 2;
+    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = grown;
+    capacity_ = capacity;
+  }
+  if (beforeWait_ && !beforeWait_()) {
+    atEnd_ = true;
+    return false;
+  }
   for (;;) {
+    const std::size_t room = capacity_ - end_;
 #ifdef _WIN32
-    const int got = _read(fd_, chunk_.data(), static_cast<unsigned>(chunk_.size()));
+    const int got = _read(fd_, data_ + end_, room > (1u << 30) ? (1u << 30) : static_cast<unsigned>(room));
 #else
-    const ssize_t got = ::read(fd_, chunk_.data(), chunk_.size());
+    const ssize_t got = ::read(fd_, data_ + end_, room);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && WouldBlock(errno) && WaitFor(fd_, POLLIN)) continue;
 #endif
     if (got < 0) {
       failed_ = true;
       atEnd_ = true;
       return false;
     }
-    begin_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    if (got == 0) atEnd_ = true;
-    return got > 0;
+    if (got == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
   }
 }
 
 bool LineReader::Next(std::string_view& line) {
-  long_.clear();
-  bool gathering = false;
   for (;;) {
-    if (begin_ == end_) {
-      if (atEnd_ || !Refill()) {
-        if (!gathering) return false;
-        line = long_;  // the last line, without '\n'
-        break;
-      }
-    }
-    const char* start = chunk_.data() + begin_;
-    const std::size_t available = end_ - begin_;
-    const void* newline = std::memchr(start, '\n', available);
+    const void* newline = scanned_ < end_ ? std::memchr(data_ + scanned_, '\n', end_ - scanned_) : nullptr;
     if (newline != nullptr) {
-      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-      begin_ += length + 1;
-      if (!gathering) {
-        // The common case: the whole line lies inside the chunk, no copy.
-        line = std::string_view(start, length);
-      } else {
-        long_.append(start, length);
-        line = long_;
-      }
+      const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(newline) - data_);
+      line = std::string_view(data_ + begin_, lineEnd - begin_);
+      begin_ = scanned_ = lineEnd + 1;
       break;
     }
-    long_.append(start, available);
-    gathering = true;
-    begin_ = end_;
+    scanned_ = end_;
+    if (atEnd_ || !Refill()) {
+      if (begin_ == end_) return false;
+      line = std::string_view(data_ + begin_, end_ - begin_);  // the last line, without '\n'
+      begin_ = scanned_ = end_;
+      break;
+    }
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return true;

@@ -1,13 +1,13 @@
 #pragma once
 // The console converter's standard streams: lines in, buffered bytes out.
 // Plain file-descriptor reads and writes, no iostreams: a million amounts
-// must pass in well under a second.
+// must pass in well under a second, and a line of a hundred megabytes must
+// not be copied on its way through.
 
 #include <cstddef>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace capsum::cli {
 
@@ -15,10 +15,13 @@ namespace capsum::cli {
 // file or a pipe always receives the bytes themselves.
 enum class OutputEncoding { kUtf8, kCp936 };
 
-// Collects whole lines and hands them to a file descriptor in large writes.
-// On Windows a console gets the lines as UTF-16 through WriteConsoleW,
-// decoded from the chosen encoding; since only whole lines are ever flushed,
-// no character is split between two writes.
+// Collects output in a fixed buffer and hands it to a file descriptor in
+// large writes; a piece larger than the buffer goes straight out, so that
+// echoing a huge line costs no copy of it. On Windows a console gets the
+// text as UTF-16 through WriteConsoleW, decoded from the chosen encoding;
+// pieces always end at a character's end, so none is split between writes.
+// After a write has failed nothing more is written: Failed() tells the
+// caller to stop.
 class OutputStream {
  public:
   // fd is 1 or 2.
@@ -26,13 +29,22 @@ class OutputStream {
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
-  // The buffer, whose end is the line being built: append the line's
-  // bytes, then call EndLine.
-  std::string& Line() { return buffer_; }
+  // Room for count bytes (count at most kRoom) at the buffer's end, to be
+  // written in place and then taken with Commit.
+  static constexpr std::size_t kRoom = 4096;
+  char* Reserve(std::size_t count);
+  void Commit(std::size_t count) { used_ += count; }
+
+  void Append(std::string_view bytes);
+  void Append(char byte) { *Reserve(1) = byte; ++used_; }
+  // Input echoed back: every byte below 0x20 and 0x7F as \xHH (a tab as
+  // \x09, a CR as \x0D), so that it can neither break the rows and columns
+  // of the output nor move a terminal's cursor; everything else as it is.
+  void AppendEscaped(std::string_view bytes);
+  void AppendNumber(std::size_t number);
+
+  // Ends the line; hands the buffer over once enough has gathered.
   void EndLine();
-  // A whole line of two parts; a long second part (an error that echoes a
-  // line of megabytes) goes straight out instead of through the buffer.
-  void WriteLine(std::string_view head, std::string_view tail);
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
@@ -44,34 +56,45 @@ class OutputStream {
   OutputEncoding encoding_ = OutputEncoding::kUtf8;
   bool console_ = false;
   bool failed_ = false;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // Splits a byte stream into lines. A line ends at '\n'; a CR just before it
 // is not part of the line (files written on Windows); a last line without
-// '\n' is still a line. Memory: one read buffer plus the longest line.
+// '\n' is still a line. Every line is handed out in place from one buffer,
+// which grows to hold the longest line: memory is that line plus one read.
+// A standard input in non-blocking mode is waited for, not taken as an error.
 class LineReader {
  public:
   // beforeWait runs before every read, which may block (a person typing at a
-  // terminal): that is when pending output must be flushed.
-  LineReader(int fd, std::function<void()> beforeWait);
+  // terminal): that is when pending output must be flushed. If it returns
+  // false (the output has failed), nothing more is read.
+  LineReader(int fd, std::function<bool()> beforeWait);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
   // The next line, valid until the next call; false at the end of the input.
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
 
  private:
+  // Reads more after the bytes [begin_, end_), moving them to the front or
+  // growing the buffer first when it is full. False at the end or on error.
   bool Refill();
 
   int fd_;
-  std::function<void()> beforeWait_;
-  std::vector<char> chunk_;
+  std::function<bool()> beforeWait_;
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // Where the search for '\n' goes on in [begin_, end_): the bytes before it
+  // are known to hold none.
+  std::size_t scanned_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
-  // A line that runs over the end of a chunk is gathered here.
-  std::string long_;
 };
 
 }  // namespace capsum::cli

@@ -39,15 +39,6 @@ constexpr int kExponentReadLimit = 500;
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void FailConversion(std::string_view text) {
-  std::string message;
-  message.reserve(text.size() + 40);
-  message += '\'';
-  message += text;
-  message += "' is not a valid floating point value";
-  throw EConvertError(std::move(message));
-}
-
 // v.BinaryExponent(), read straight from a normalized encoding (leading bit
 // set, exponent field not zero: every amount of 10 or more, and every step of
 // its reduction), where no shift is needed.
@@ -142,9 +133,16 @@ class DigitAccumulator {
 }  // namespace
 
 Amount ParseAmount(std::string_view text, char separator) {
+  Amount amount = 0;
+  const Fault fault = TryParseAmount(text, separator, amount);
+  if (fault != Fault::kNone) ThrowFault(fault, text);
+  return amount;
+}
+
+Fault TryParseAmount(std::string_view text, char separator, Amount& amount) noexcept {
   // One pass reads the grammar and the digits' value together. A text that
-  // fails the grammar and one whose digits overflow raise the same error with
-  // the same message, so it does not matter which is found first.
+  // fails the grammar and one whose digits overflow fail alike, with the same
+  // message, so it does not matter which is found first.
   const std::size_t length = text.size();
   std::size_t i = 0;
   while (i < length && text[i] == ' ') ++i;
@@ -159,27 +157,33 @@ Amount ParseAmount(std::string_view text, char separator) {
   // rounded to 64 bits, so that up to nineteen digits are exact and the rest
   // round once per digit.
   DigitAccumulator value;
+  bool digitsOverflowed = false;
   const auto readDigits = [&] {
     const std::size_t begin = i;
     for (; i < length; ++i) {
       const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
       if (digit > 9) break;
       // Once infinite it stays so; a downward scale must not rescue it.
-      if (!value.Take(digit)) FailConversion(text);
+      if (!value.Take(digit)) {
+        digitsOverflowed = true;
+        break;
+      }
     }
     return i - begin;
   };
 
   const std::size_t integerCount = readDigits();
+  if (digitsOverflowed) return Fault::kNotANumber;
   bool hasSeparator = false;
   std::size_t fractionCount = 0;
   if (i < length && text[i] == separator) {
     hasSeparator = true;
     ++i;
     fractionCount = readDigits();
+    if (digitsOverflowed) return Fault::kNotANumber;
   }
   // "." alone is a number (zero); a sign or an exponent alone is not.
-  if (integerCount == 0 && !hasSeparator) FailConversion(text);
+  if (integerCount == 0 && !hasSeparator) return Fault::kNotANumber;
 
   int exponent = 0;
   if (i < length && (text[i] == 'E' || text[i] == 'e')) {
@@ -199,25 +203,26 @@ Amount ParseAmount(std::string_view text, char separator) {
   }
 
   while (i < length && text[i] == ' ') ++i;
-  if (i != length) FailConversion(text);
+  if (i != length) return Fault::kNotANumber;
 
   long long scale = static_cast<long long>(exponent) - static_cast<long long>(fractionCount);
   if (scale < kLowestScale) scale = kLowestScale;
   Extended scaled = ScaleByPowerOfTen(value.Value(), static_cast<int>(scale));
-  if (scaled.IsInfinite()) FailConversion(text);
+  if (scaled.IsInfinite()) return Fault::kNotANumber;
 
   // "-0" and "-." are negative zero: the sign bit is flipped, not subtracted.
   if (negative) scaled = scaled.Negated();
 
   bool overflow = false;
-  const double amount = scaled.ToDouble(overflow);
-  if (overflow) throw EOverflow("Floating point overflow");
-  return amount;
+  const double result = scaled.ToDouble(overflow);
+  if (overflow) return Fault::kOverflow;
+  amount = result;
+  return Fault::kNone;
 }
 
 AmountField RenderAmount(Amount magnitude) {
   // An infinity or a NaN would never leave the reduction below.
-  if (!std::isfinite(magnitude)) throw EAmountOutOfRange("Amount is not a finite number");
+  if (!std::isfinite(magnitude)) ThrowFault(Fault::kNotFinite, {});
 
   // Reduce: v times 10^E is the magnitude, with 1 <= v < 16 (below 10 nothing
   // is reduced). The fixed-point log10(2) slightly underestimates, so one pass
@@ -291,6 +296,63 @@ AmountField RenderAmount(Amount magnitude) {
   *out++ = static_cast<unsigned char>(digits[decimalExponent + 2]);
   *out++ = static_cast<unsigned char>(digits[decimalExponent + 3]);
   field.length_ = textLength;
+  return field;
+}
+
+bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept {
+  const std::size_t length = text.size();
+  std::size_t i = 0;
+  while (i < length && text[i] == ' ') ++i;
+  negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Eighteen digits at most: N stays far below 2^64 and needs no check.
+  constexpr std::size_t kMostDigits = 18;
+  std::uint64_t n = 0;
+  const std::size_t integerBegin = i;
+  while (i < length && IsDigit(text[i]) && i - integerBegin < kMostDigits) {
+    n = n * 10 + static_cast<unsigned>(text[i++] - '0');
+  }
+  const std::size_t integerCount = i - integerBegin;
+  std::size_t fractionCount = 0;
+  bool hasSeparator = false;
+  if (i < length && text[i] == separator) {
+    hasSeparator = true;
+    ++i;
+    while (i < length && IsDigit(text[i]) && fractionCount < 2) {
+      n = n * 10 + static_cast<unsigned>(text[i++] - '0');
+      ++fractionCount;
+    }
+  }
+  if (integerCount == 0 && !hasSeparator) return false;
+  while (i < length && text[i] == ' ') ++i;
+  // Anything else (a third decimal, an exponent, a nineteenth digit, a
+  // stray character) is left to the general path, which reads it or fails.
+  if (i != length) return false;
+  const std::uint64_t scale = kPowersOfTen[2 - fractionCount];
+  if (n >= kPlainCentsLimit / scale) return false;
+  cents = n * scale;
+  return true;
+}
+
+AmountField FieldOfCents(std::uint64_t cents) noexcept {
+  // Nineteen digits, of which the last fifteen are the field's places: the
+  // thirteen integer places with blanks for the leading zeros (the units
+  // place always a digit), '.', and the two decimals.
+  char digits[19];
+  WriteNineteenDigits(digits, cents);
+  AmountField field;
+  constexpr std::size_t kIntegerPlaces = 13;
+  const char* integer = digits + 19 - 2 - kIntegerPlaces;
+  std::size_t p = 0;
+  for (; p + 1 < kIntegerPlaces && integer[p] == '0'; ++p) field.chars_[p] = ' ';
+  for (; p < kIntegerPlaces; ++p) field.chars_[p] = static_cast<unsigned char>(integer[p]);
+  field.chars_[kIntegerPlaces] = '.';
+  field.chars_[kIntegerPlaces + 1] = static_cast<unsigned char>(digits[17]);
+  field.chars_[kIntegerPlaces + 2] = static_cast<unsigned char>(digits[18]);
+  field.length_ = AmountField::kWidth;
   return field;
 }
 

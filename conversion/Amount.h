@@ -4,7 +4,10 @@
 // sixteen characters, from which the capitals are read.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "conversion/Errors.h"
 
 namespace capsum {
 
@@ -20,6 +23,12 @@ using Amount = double;
 // text that is not such a number or overflows the 80-bit working range, and
 // EOverflow "Floating point overflow" for a value beyond the largest double.
 Amount ParseAmount(std::string_view text, char separator);
+
+// ParseAmount without exceptions, for a caller that reads a line at a time:
+// sets amount and returns Fault::kNone, or returns Fault::kNotANumber or
+// Fault::kOverflow (and leaves amount alone) where ParseAmount would raise
+// that fault's error.
+Fault TryParseAmount(std::string_view text, char separator, Amount& amount) noexcept;
 
 // The amount field of a magnitude: integer digits, '.', two decimals, padded
 // on the left with blanks to sixteen characters; a longer field (10^13 and
@@ -37,6 +46,7 @@ class AmountField {
 
  private:
   friend AmountField RenderAmount(Amount magnitude);
+  friend AmountField FieldOfCents(std::uint64_t cents) noexcept;
   // Only the first length_ characters are ever written or read. The rest is
   // left uninitialized, rather than cleared on every rendering; unsigned char,
   // so that copying a field with them is well-defined.
@@ -52,5 +62,27 @@ class AmountField {
 // a NaN, which no caller passes.
 //   RenderAmount(1001.05).Text() == "         1001.05"
 AmountField RenderAmount(Amount magnitude);
+
+// The plain amounts that a ledger holds, read straight into cents. A text is
+// plain when it is blanks, an optional sign, integer digits, and optionally
+// the separator with at most two decimals, then blanks (at least one digit
+// or the separator; at most eighteen integer digits), of a value below
+// 10^13. For such a text the two roundings cannot move a cent: ParseAmount
+// gives the double nearest to the value (within 2^-53 of it, twice rounded),
+// less than 0.0012 away below 10^13; RenderAmount's seventeen-decimal digits
+// of that double lie within a further 10^-5, and its half-up rounding to two
+// decimals brings anything within 0.005 of a whole cent back to that cent.
+// So RenderAmount(|ParseAmount(text)|) is FieldOfCents(cents), and
+// ParseAmount(text) < 0 exactly when negative and cents != 0 ("-0.00" is
+// negative zero). Returns false, touching nothing else, for any other text.
+//   ReadPlainCents(" -1001.05", '.', cents, negative): cents == 100105, negative
+bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept;
+
+// Values of plain texts stay below this many cents (10^13 in whole units).
+inline constexpr std::uint64_t kPlainCentsLimit = 1'000'000'000'000'000;
+
+// The sixteen-character field that shows cents / 100 exactly, cents below
+// kPlainCentsLimit: FieldOfCents(100105).Text() == "         1001.05".
+AmountField FieldOfCents(std::uint64_t cents) noexcept;
 
 }  // namespace capsum

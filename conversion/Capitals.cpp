@@ -12,37 +12,25 @@ namespace capsum {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kDigitWords = {
-    std::string_view{},  // a '0' is never written as a digit word
-    "\xD2\xBC",          // 壹
-    "\xB7\xA1",          // 贰
-    "\xC8\xFE",          // 叁
-    "\xCB\xC1",          // 肆
-    "\xCE\xE9",          // 伍
-    "\xC2\xBD",          // 陆
-    "\xC6\xE2",          // 柒
-    "\xB0\xC6",          // 捌
-    "\xBE\xC1",          // 玖
-};
-
-constexpr std::array<std::string_view, 17> kPositionWords = {
-    std::string_view{},  // positions count from 1
-    "\xCD\xF2",          //  1  万 (ten thousand 亿)
-    "\xC7\xAA",          //  2  仟
-    "\xB0\xDB",          //  3  佰
-    "\xCA\xB0",          //  4  拾
-    "\xD2\xDA",          //  5  亿
-    "\xC7\xAA",          //  6  仟
-    "\xB0\xDB",          //  7  佰
-    "\xCA\xB0",          //  8  拾
-    "\xCD\xF2",          //  9  万
-    "\xC7\xAA",          // 10  仟
-    "\xB0\xDB",          // 11  佰
-    "\xCA\xB0",          // 12  拾
-    "\xD4\xAA",          // 13  元
-    "\xB5\xE3",          // 14  点 (the decimal point: never written)
-    "\xBD\xC7",          // 15  角
-    "\xB7\xD6",          // 16  分
+// The place or unit word of each field position 1..16 (index 0 unused).
+constexpr std::array<Word, 17> kPositionWords = {
+    Word::kNone,  // positions count from 1
+    Word::kWan,   //  1  万 (ten thousand 亿)
+    Word::kQian,  //  2  仟
+    Word::kBai,   //  3  佰
+    Word::kShi,   //  4  拾
+    Word::kYi,    //  5  亿
+    Word::kQian,  //  6  仟
+    Word::kBai,   //  7  佰
+    Word::kShi,   //  8  拾
+    Word::kWan,   //  9  万
+    Word::kQian,  // 10  仟
+    Word::kBai,   // 11  佰
+    Word::kShi,   // 12  拾
+    Word::kYuan,  // 13  元
+    Word::kDian,  // 14  点 (the decimal point: never written)
+    Word::kJiao,  // 15  角
+    Word::kFen,   // 16  分
 };
 
 // What a '0' at a position writes.
@@ -69,9 +57,6 @@ constexpr std::array<ZeroRule, 17> kZeroRules = {
 constexpr std::size_t kWanPosition = 9;
 constexpr std::size_t kWanGroupBegin = 6;
 
-// The largest text: 负, two words for each of the fifteen written places, 整.
-constexpr std::size_t kLongestText = 2 + 15 * 4 + 2;
-
 // What one character of the field does in the walk. A 零 appended by a '0'
 // sets the zero flag and stays the text's last word until the next character
 // that is not a blank or the point: if that is a '0', the flag is still set and
@@ -80,11 +65,11 @@ constexpr std::size_t kLongestText = 2 + 15 * 4 + 2;
 // and written just before the words of a digit 1..9 (a '0' drops it, holding
 // its own when its rule gives 零): the same text, with no step taking back
 // what an earlier one wrote. The words a character appends are the first
-// length of the four bytes (the walk always stores all four and advances by
-// length). Looked up rather than decided by branches, since the digits of
-// amounts follow no pattern.
+// length of the eight bytes (the walk always stores all eight and advances by
+// length): two words, in code page 936 or UTF-8. Looked up rather than
+// decided by branches, since the digits of amounts follow no pattern.
 struct Step {
-  char bytes[4];
+  char bytes[8];
   std::uint8_t length;
   bool writesPendingZero;  // a digit 1..9: the pending 零 is written before its words
   bool keepsPendingZero;   // a blank or the decimal point: the pending 零 stays pending
@@ -98,37 +83,71 @@ constexpr std::size_t kCharacterClasses = 11;
 
 using StepTable = std::array<std::array<Step, kCharacterClasses>, 17>;
 
+// A word pair's bytes, as a step stores them.
+constexpr Step WordsStep(TextEncoding encoding, Word first, Word second) {
+  Step step{};
+  const std::string_view a = BytesOf(first, encoding), b = BytesOf(second, encoding);
+  for (std::size_t i = 0; i < a.size(); ++i) step.bytes[i] = a[i];
+  for (std::size_t i = 0; i < b.size(); ++i) step.bytes[a.size() + i] = b[i];
+  step.length = static_cast<std::uint8_t>(a.size() + b.size());
+  return step;
+}
+
 // kSteps[row][p][class], row = (field value at least 1) + 2 * (万 group all
 // zeros): at position p a digit 1..9 appends its word and the position's, a
 // '0' what the zero rule of p gives for this row, anything else nothing. A
 // cheque reads 壹亿零壹元, not 壹亿万零壹元: when the whole 万 group is zeros under
 // a non-zero 亿 group, its units place counts as one more zero of the run.
-constexpr auto kSteps = [] {
+constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding) {
   std::array<StepTable, 4> steps{};
   for (std::size_t row = 0; row < steps.size(); ++row) {
     const bool atLeastOne = (row & 1) != 0;
     const bool wanGroupAllZero = (row & 2) != 0;
     for (std::size_t p = 1; p < 17; ++p) {
       for (std::size_t d = 1; d < 10; ++d) {
-        steps[row][p][d] = {
-            {kDigitWords[d][0], kDigitWords[d][1], kPositionWords[p][0], kPositionWords[p][1]}, 4, true, false, false};
+        steps[row][p][d] = WordsStep(encoding, static_cast<Word>(d), kPositionWords[p]);
+        steps[row][p][d].writesPendingZero = true;
       }
       ZeroRule rule = kZeroRules[p];
       if (p == kWanPosition && wanGroupAllZero) rule = ZeroRule::kZero;
-      const Step zero = {{0, 0, 0, 0}, 0, false, false, true};
-      const Step own = {{kPositionWords[p][0], kPositionWords[p][1], 0, 0}, 2, false, false, false};
-      const Step nothing = {{0, 0, 0, 0}, 0, false, false, false};
+      Step zero{};
+      zero.holdsZero = true;
+      const Step own = WordsStep(encoding, kPositionWords[p], Word::kNone);
+      const Step nothing{};
       switch (rule) {
         case ZeroRule::kZero: steps[row][p][0] = zero; break;
         case ZeroRule::kUnitWord: steps[row][p][0] = atLeastOne ? own : nothing; break;
         case ZeroRule::kZeroIfOne: steps[row][p][0] = atLeastOne ? zero : nothing; break;
         case ZeroRule::kNothing: steps[row][p][0] = nothing; break;
       }
-      steps[row][p][kOtherCharacter] = {{0, 0, 0, 0}, 0, false, true, false};
+      steps[row][p][kOtherCharacter].keepsPendingZero = true;
     }
   }
   return steps;
-}();
+}
+
+// The steps and the single words of one encoding, each word padded to four
+// bytes so that it is stored whole.
+struct Words {
+  std::array<StepTable, 4> steps;
+  char zero[4];
+  char minus[4];
+  char close[4];
+  std::size_t width;  // bytes per word
+};
+
+constexpr Words MakeWords(TextEncoding encoding) {
+  Words words{MakeSteps(encoding), {}, {}, {}, BytesOf(Word::kZero, encoding).size()};
+  for (std::size_t i = 0; i < words.width; ++i) {
+    words.zero[i] = BytesOf(Word::kZero, encoding)[i];
+    words.minus[i] = BytesOf(Word::kMinus, encoding)[i];
+    words.close[i] = BytesOf(Word::kClose, encoding)[i];
+  }
+  return words;
+}
+
+constexpr Words kCp936Words = MakeWords(TextEncoding::kCp936);
+constexpr Words kUtf8Words = MakeWords(TextEncoding::kUtf8);
 
 // FieldValueAtLeastOne and the 万 group test for a sixteen-character field,
 // whose decimal point is always at position 14, without early exits.
@@ -150,10 +169,59 @@ bool WanGroupAllZero(const AmountField& field) {
   return all;
 }
 
+
+// The walk over a sixteen-character field, in the words of one encoding.
+// The text only grows, to at most 31 words before 整, and every store is of
+// eight bytes at most at its current end: kCapitalsBufferSize leaves room.
+template <const Words& kWords>
+std::size_t WriteWalk(const AmountField& field, bool negative, char* out) {
+  constexpr std::size_t kWidth = kWords.width;
+  std::size_t end = 0;
+  std::memcpy(out, kWords.minus, 4);
+  end += kWidth * static_cast<std::size_t>(negative);
+
+  const std::size_t row = (IntegerPlacesAtLeastOne(field) ? 1 : 0) + (WanGroupAllZero(field) ? 2 : 0);
+  const StepTable& steps = kWords.steps[row];
+  bool pendingZero = false;
+  // The blanks are all in front and append nothing: the walk starts after them.
+  for (std::size_t position = LeadingBlanks(field) + 1; position <= AmountField::kWidth; ++position) {
+    const unsigned value = static_cast<unsigned char>(field.At(position)) - unsigned{'0'};
+    const Step& step = steps[position][std::min<std::size_t>(value, kOtherCharacter)];
+    std::memcpy(out + end, kWords.zero, 4);
+    end += kWidth * static_cast<std::size_t>(pendingZero & step.writesPendingZero);
+    std::memcpy(out + end, step.bytes, 8);
+    end += step.length;
+    pendingZero = (pendingZero & step.keepsPendingZero) | step.holdsZero;
+  }
+  // (The 分 place always ends the walk with a digit, so nothing is pending
+  // here; a 零 that were would stand before 整.)
+  std::memcpy(out + end, kWords.zero, 4);
+  end += kWidth * static_cast<std::size_t>(pendingZero);
+  std::memcpy(out + end, kWords.close, 4);
+  return end + kWidth;
+}
+
+std::size_t WriteWalk(const AmountField& field, bool negative, TextEncoding encoding, char* out) {
+  return encoding == TextEncoding::kUtf8 ? WriteWalk<kUtf8Words>(field, negative, out)
+                                         : WriteWalk<kCp936Words>(field, negative, out);
+}
+
+constexpr std::array<std::string_view, 10> MakeDigitWords() {
+  std::array<std::string_view, 10> words{};
+  for (std::size_t d = 1; d < 10; ++d) words[d] = WordOf(static_cast<Word>(d)).cp936;
+  return words;
+}
+
+constexpr std::array<std::string_view, 17> MakePositionWords() {
+  std::array<std::string_view, 17> words{};
+  for (std::size_t p = 1; p < 17; ++p) words[p] = WordOf(kPositionWords[p]).cp936;
+  return words;
+}
+
 }  // namespace
 
-const std::array<std::string_view, 10> DigitWords = kDigitWords;
-const std::array<std::string_view, 17> PositionWords = kPositionWords;
+const std::array<std::string_view, 10> DigitWords = MakeDigitWords();
+const std::array<std::string_view, 17> PositionWords = MakePositionWords();
 
 bool FieldValueAtLeastOne(const AmountField& field) {
   for (char c : field.Text()) {
@@ -163,48 +231,38 @@ bool FieldValueAtLeastOne(const AmountField& field) {
   return false;
 }
 
-std::string ConvertToCapitals(Amount amount) {
-  if (!std::isfinite(amount)) throw EAmountOutOfRange(std::string(NotFiniteMessage));
-
-  // The text is built in a buffer and copied into the string once. It only
-  // grows, to 62 bytes before 整 at most, so every store starts at byte 62 at
-  // the latest: two bytes behind the longest text take the four-byte stores.
-  char buffer[kLongestText + 2];
-  std::size_t end = 0;
+Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
+                       std::size_t& length) noexcept {
+  if (!std::isfinite(amount)) return Fault::kNotFinite;
   // The sign is the amount's, the digits the rounded field's: -0.004 is 负整.
   // Negative zero is zero and takes no 负.
-  if (amount < 0) {
-    std::memcpy(buffer + end, MinusWord.data(), 2);
-    end += 2;
-  }
-  const Amount magnitude = std::fabs(amount);
-
-  const AmountField field = RenderAmount(magnitude);
+  const AmountField field = RenderAmount(std::fabs(amount));
   // A cheque has sixteen places; a longer field would need words it has not.
-  if (field.Length() != AmountField::kWidth) {
-    throw EAmountOutOfRange(std::string(TooLargeMessage));
-  }
+  if (field.Length() != AmountField::kWidth) return Fault::kTooLarge;
+  length = WriteWalk(field, amount < 0, encoding, out);
+  return Fault::kNone;
+}
 
-  const std::size_t row = (IntegerPlacesAtLeastOne(field) ? 1 : 0) + (WanGroupAllZero(field) ? 2 : 0);
-  const StepTable& steps = kSteps[row];
-  bool pendingZero = false;
-  // The blanks are all in front and append nothing: the walk starts after them.
-  for (std::size_t position = LeadingBlanks(field) + 1; position <= AmountField::kWidth; ++position) {
-    const unsigned value = static_cast<unsigned char>(field.At(position)) - unsigned{'0'};
-    const Step& step = steps[position][std::min<std::size_t>(value, kOtherCharacter)];
-    std::memcpy(buffer + end, ZeroWord.data(), 2);
-    end += 2 * static_cast<std::size_t>(pendingZero & step.writesPendingZero);
-    std::memcpy(buffer + end, step.bytes, 4);
-    end += step.length;
-    pendingZero = (pendingZero & step.keepsPendingZero) | step.holdsZero;
+Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
+                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+  std::uint64_t cents = 0;
+  bool negative = false;
+  if (ReadPlainCents(text, separator, cents, negative)) {
+    length = WriteWalk(FieldOfCents(cents), negative && cents != 0, encoding, out);
+    return Fault::kNone;
   }
-  // (The 分 place always ends the walk with a digit, so nothing is pending
-  // here; a 零 that were would stand before 整.)
-  std::memcpy(buffer + end, ZeroWord.data(), 2);
-  end += 2 * static_cast<std::size_t>(pendingZero);
-  std::memcpy(buffer + end, CloseWord.data(), 2);
-  end += 2;
-  return std::string(buffer, end);
+  Amount amount = 0;
+  const Fault fault = TryParseAmount(text, separator, amount);
+  if (fault != Fault::kNone) return fault;
+  return TryWriteCapitals(amount, encoding, out, length);
+}
+
+std::string ConvertToCapitals(Amount amount) {
+  char buffer[kCapitalsBufferSize];
+  std::size_t length = 0;
+  const Fault fault = TryWriteCapitals(amount, TextEncoding::kCp936, buffer, length);
+  if (fault != Fault::kNone) ThrowFault(fault, {});
+  return std::string(buffer, length);
 }
 
 }  // namespace capsum

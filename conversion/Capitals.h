@@ -3,10 +3,13 @@
 // All text is code page 936 (GB2312) bytes; every word is one double-byte character.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "conversion/Amount.h"
+#include "conversion/Errors.h"
+#include "conversion/Words.h"
 
 namespace capsum {
 
@@ -17,9 +20,9 @@ extern const std::array<std::string_view, 10> DigitWords;
 // 万仟佰拾亿仟佰拾万仟佰拾元点角分.
 extern const std::array<std::string_view, 17> PositionWords;
 
-inline constexpr std::string_view ZeroWord = "\xC1\xE3";   // 零
-inline constexpr std::string_view MinusWord = "\xB8\xBA";  // 负
-inline constexpr std::string_view CloseWord = "\xD5\xFB";  // 整
+inline constexpr std::string_view ZeroWord = WordOf(Word::kZero).cp936;    // 零
+inline constexpr std::string_view MinusWord = WordOf(Word::kMinus).cp936;  // 负
+inline constexpr std::string_view CloseWord = WordOf(Word::kClose).cp936;  // 整
 
 // The messages of the amounts a cheque cannot hold; the capitals reader says
 // the same of capitals beyond the largest amount.
@@ -38,5 +41,27 @@ bool FieldValueAtLeastOne(const AmountField& field);
 // largest is 9999999999999.99"), or for a NaN or an infinity ("Amount is not
 // a finite number").
 std::string ConvertToCapitals(Amount amount);
+
+// The longest capitals text has 32 words: 负, a digit and a place word for
+// each of the fifteen written places, 整. A buffer of this size holds it in
+// either encoding (three bytes a word in UTF-8), with room for the walk's
+// whole-step stores, which may reach a few bytes past the text's end.
+inline constexpr std::size_t kLongestCapitalsWords = 32;
+inline constexpr std::size_t kCapitalsBufferSize = 3 * kLongestCapitalsWords + 8;
+
+// ConvertToCapitals without exceptions or allocation, in either encoding:
+// writes the text into out, sets length to its bytes and returns
+// Fault::kNone, or returns Fault::kTooLarge or Fault::kNotFinite where
+// ConvertToCapitals raises that fault's error. The cp936 text is byte for
+// byte ConvertToCapitals's; the UTF-8 text is the same words.
+Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
+                       std::size_t& length) noexcept;
+
+// The whole path, text to capitals, as ConvertToCapitals(ParseAmount(text,
+// separator)) but without exceptions or allocation: the fault is that of
+// whichever step would have raised. A plain amount (ReadPlainCents) goes
+// straight to its field; any other text takes the general path.
+Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
+                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept;
 
 }  // namespace capsum

@@ -12,7 +12,12 @@ constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0
 
 std::string CompleteErrorMessage(std::string_view message) {
   std::string text(message);
-  if (message.empty()) return text;
+  if (TakesFullStop(message)) text += '.';
+  return text;
+}
+
+bool TakesFullStop(std::string_view message) {
+  if (message.empty()) return false;
 
   // The last character's first byte: a trail byte can look like '.' or a
   // letter, so the message is walked from its start in code page 936 pairs.
@@ -24,8 +29,7 @@ std::string CompleteErrorMessage(std::string_view message) {
   }
   // Anything above '.' gets the full stop: letters, digits, ':', a Chinese
   // character; '.', '!', ')', ',', '-', a blank and the like already close it.
-  if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.')) text += '.';
-  return text;
+  return static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.');
 }
 
 }  // namespace capsum

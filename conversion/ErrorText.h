@@ -11,4 +11,8 @@ namespace capsum {
 
 std::string CompleteErrorMessage(std::string_view message);
 
+// Whether the message gets the full stop, by the rule above; for a message
+// written out in pieces, asked of its last piece that is not empty.
+bool TakesFullStop(std::string_view message);
+
 }  // namespace capsum

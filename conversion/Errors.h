@@ -2,8 +2,10 @@
 // The errors the program raises. Each carries the message that the error box
 // shows; nothing in the conversion catches them.
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace capsum {
@@ -52,5 +54,31 @@ class EAmountOutOfRange : public Exception {
  public:
   using Exception::Exception;
 };
+
+// What went wrong with an amount, for the callers that must learn of a
+// failure without an exception (the console converter, a line at a time):
+// TryParseAmount, TryWriteCapitals and TryConvertText return it, and the
+// throwing operations raise exactly the error that ThrowFault raises for it.
+enum class Fault : std::uint8_t {
+  kNone,
+  kNotANumber,  // EConvertError "'<text>' is not a valid floating point value"
+  kOverflow,    // EOverflow "Floating point overflow"
+  kTooLarge,    // EAmountOutOfRange "Amount too large: the largest is 9999999999999.99"
+  kNotFinite,   // EAmountOutOfRange "Amount is not a finite number"
+};
+
+// A fault's message in parts, so that it can be written out without being
+// built (the text of a failing line may be a hundred megabytes): before,
+// then the text concerned when echoesText, then after.
+struct FaultMessage {
+  std::string_view before;
+  bool echoesText = false;
+  std::string_view after;
+};
+
+FaultMessage MessageOf(Fault fault);
+
+// Raises the error of a fault (not kNone) about text.
+[[noreturn]] void ThrowFault(Fault fault, std::string_view text);
 
 }  // namespace capsum

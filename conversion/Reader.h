@@ -18,6 +18,7 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Errors.h"
+#include "conversion/Words.h"  // TextEncoding
 
 namespace capsum {
 
@@ -35,11 +36,6 @@ class ECapitalsError : public Exception {
  private:
   std::size_t position_;
 };
-
-// The encodings a text may come in. The core's own is code page 936; the
-// reader also takes UTF-8 directly, so that the console converter and the
-// web module read what they were given and echo it unchanged in messages.
-enum class TextEncoding : std::uint8_t { kCp936, kUtf8 };
 
 // The outcome of one read, without throwing. When ok, cents holds the
 // amount (negative for 负); otherwise position/offset/length locate the

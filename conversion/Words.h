@@ -31,6 +31,12 @@ enum class Word : std::uint8_t {
   kDian,    // 点 (the decimal point's word: never written)
 };
 
+// The encodings a text may come in. The core's own is code page 936; the
+// reader also takes UTF-8 directly, so that the console converter and the
+// web module read what they were given and echo it unchanged in messages;
+// the walk writes either.
+enum class TextEncoding : std::uint8_t { kCp936, kUtf8 };
+
 struct ProgramWord {
   std::string_view cp936;  // two bytes
   std::string_view utf8;   // three bytes
@@ -63,5 +69,9 @@ inline constexpr std::array<ProgramWord, 22> ProgramWords = {{
 }};
 
 constexpr const ProgramWord& WordOf(Word word) { return ProgramWords[static_cast<std::size_t>(word)]; }
+
+constexpr std::string_view BytesOf(Word word, TextEncoding encoding) {
+  return encoding == TextEncoding::kUtf8 ? WordOf(word).utf8 : WordOf(word).cp936;
+}
 
 }  // namespace capsum

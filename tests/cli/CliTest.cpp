@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,13 +42,28 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(file.good()) << path;
 }
 
+// The program under test: the one built with the tests, or another build
+// named by CAPSUM_CLI_UNDER_TEST (to see which of these tests an earlier
+// build fails).
+std::string ProgramPath() {
+  const char* other = std::getenv("CAPSUM_CLI_UNDER_TEST");
+  return other != nullptr && *other != '\0' ? other : CAPSUM_CLI_PATH;
+}
+
 #ifdef _WIN32
-std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+// The tests' texts are UTF-8; Windows takes arguments and paths in UTF-16.
+std::wstring Widen(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
 
 // The executable's path as built: a Unix path when the build ran on Linux,
 // reached under Wine through its Z: drive.
 std::wstring CliPath() {
-  std::string path = CAPSUM_CLI_PATH;
+  std::string path = ProgramPath();
   if (!path.empty() && path[0] == '/') {
     path = "Z:" + path;
     for (char& c : path) {
@@ -90,40 +106,58 @@ HANDLE OpenInheritable(const std::string& path, bool write) {
                      &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::vector<std::string>& args, const std::string& inPath, const std::string& outPath,
-          const std::string& errPath) {
+using Stream = HANDLE;
+constexpr HANDLE kNoStream = INVALID_HANDLE_VALUE;
+
+// Starts capsum-cli with the given standard streams; the process handle.
+HANDLE Start(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
   std::wstring commandLine = Quote(CliPath());
   for (const std::string& argument : args) commandLine += L" " + Quote(Widen(argument));
-  HANDLE in = OpenInheritable(inPath, false);
-  HANDLE out = OpenInheritable(outPath, true);
-  HANDLE err = OpenInheritable(errPath, true);
-  int status = -1;
-  if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-      WaitForSingleObject(process.hProcess, INFINITE);
-      DWORD code = 0;
-      if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    } else {
-      ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
-    }
-  } else {
-    ADD_FAILURE() << "cannot open the redirection files";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
+    return nullptr;
   }
-  for (HANDLE h : {in, out, err}) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int Wait(HANDLE process) {
+  if (process == nullptr) return -1;
+  WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  const int status = GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
+  CloseHandle(process);
   return status;
 }
+
+void CloseStream(HANDLE h) {
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+}
+
+// A pipe whose reading end is already closed: every write to it fails.
+HANDLE BrokenPipe() {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &inherit, 0)) return INVALID_HANDLE_VALUE;
+  CloseHandle(read);
+  return write;
+}
+
+// How far the child has read a file it was given as standard input.
+long long Consumed(HANDLE file) {
+  LARGE_INTEGER zero{}, position{};
+  return SetFilePointerEx(file, zero, &position, FILE_CURRENT) ? position.QuadPart : -1;
+}
+
+HANDLE OpenStream(const std::string& path, bool write) { return OpenInheritable(path, write); }
 #else
 // A folder of this run's own, removed when the tests end.
 std::string TempDirectory() {
@@ -144,10 +178,13 @@ std::string TempDirectory() {
   return pattern + "/";
 }
 
-int Spawn(const std::vector<std::string>& args, const std::string& inPath, const std::string& outPath,
-          const std::string& errPath) {
+using Stream = int;
+constexpr int kNoStream = -1;
+
+// Starts capsum-cli with the given standard streams; its process id.
+pid_t Start(const std::vector<std::string>& args, int in, int out, int err) {
   std::vector<char*> argv;
-  std::string program = CAPSUM_CLI_PATH;
+  std::string program = ProgramPath();
   argv.push_back(program.data());
   std::vector<std::string> copies(args);
   for (std::string& argument : copies) argv.push_back(argument.data());
@@ -155,9 +192,9 @@ int Spawn(const std::vector<std::string>& args, const std::string& inPath, const
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -165,6 +202,11 @@ int Spawn(const std::vector<std::string>& args, const std::string& inPath, const
     ADD_FAILURE() << "posix_spawn failed: " << spawned;
     return -1;
   }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  if (pid < 0) return -1;
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0) {
   }
@@ -172,10 +214,52 @@ int Spawn(const std::vector<std::string>& args, const std::string& inPath, const
   ADD_FAILURE() << "capsum-cli ended by signal " << WTERMSIG(wstatus);
   return -1;
 }
+
+void CloseStream(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+// A pipe whose reading end is already closed: every write to it fails (with
+// EPIPE, SIGPIPE being ignored by the test while it runs).
+int BrokenPipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  close(ends[0]);
+  return ends[1];
+}
+
+// How far the child has read a file it was given as standard input (the
+// two share the file's offset).
+long long Consumed(int fd) { return static_cast<long long>(lseek(fd, 0, SEEK_CUR)); }
+
+int OpenStream(const std::string& path, bool write) {
+  // Close-on-exec: the child gets only its three streams, so that it holds
+  // no pipe's writing end open against itself.
+  return write ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+               : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 #endif
 
-RunResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+const std::string& Directory() {
   static const std::string dir = TempDirectory();
+  return dir;
+}
+
+int Spawn(const std::vector<std::string>& args, const std::string& inPath, const std::string& outPath,
+          const std::string& errPath) {
+  const Stream in = OpenStream(inPath, false), out = OpenStream(outPath, true), err = OpenStream(errPath, true);
+  int status = -1;
+  if (in != kNoStream && out != kNoStream && err != kNoStream) {
+    status = Wait(Start(args, in, out, err));
+  } else {
+    ADD_FAILURE() << "cannot open the redirection files";
+  }
+  for (const Stream s : {in, out, err}) CloseStream(s);
+  return status;
+}
+
+RunResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+  const std::string& dir = Directory();
   const std::string inPath = dir + "in", outPath = dir + "out", errPath = dir + "err";
   WriteFile(inPath, input);
   RunResult result;
@@ -189,6 +273,11 @@ RunResult RunCli(const std::vector<std::string>& args, const std::string& input)
 }
 
 const std::string kNotANumber = "' is not a valid floating point value.\n";
+
+std::string RefusedSeparator(const std::string& separator) {
+  return "capsum-cli: --separator cannot be '" + separator +
+         "': a digit, a blank or a sign is never a decimal separator\nTry 'capsum-cli --help'.\n";
+}
 
 struct Case {
   const char* name;
@@ -221,8 +310,15 @@ const std::vector<Case>& Cases() {
        "\n柒元整\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整\n\n",
        "capsum-cli: line 1: '1.2.3" + kNotANumber + "capsum-cli: line 3: '  " + kNotANumber +
            "capsum-cli: line 5: '1e4999" + kNotANumber},
-      {"the input is echoed byte for byte", {}, "\xB0\xA1 5\t\r\n\xFF\r\r\n", 1, "\n\n",
-       "capsum-cli: line 1: '\xB0\xA1 5\t" + kNotANumber + "capsum-cli: line 2: '\xFF\r" + kNotANumber},
+      {"the input is echoed byte for byte, control bytes as \\xHH", {},
+       "\xB0\xA1 5\t\r\n\xFF\r\r\n\x1B[31m\x7F\\x41\n", 1, "\n\n\n",
+       "capsum-cli: line 1: '\xB0\xA1 5\\x09" + kNotANumber + "capsum-cli: line 2: '\xFF\\x0D" + kNotANumber +
+           "capsum-cli: line 3: '\\x1B[31m\\x7F\\x41" + kNotANumber},
+      {"a CR cannot forge a message line", {"1\rcapsum-cli: line 9: fine"}, "", 1, "\n",
+       "capsum-cli: argument 1: '1\\x0Dcapsum-cli: line 9: fine" + kNotANumber},
+      {"--tsv escapes newlines and tabs in the input column", {"--tsv", "1\n2", "3\t4", "5"}, "", 1,
+       "1\\x0A2\t\n3\\x094\t\n5\t伍元整\n",
+       "capsum-cli: argument 1: '1\\x0A2" + kNotANumber + "capsum-cli: argument 2: '3\\x094" + kNotANumber},
       {"--tsv", {"--tsv"}, "1\r\nx\n\n123456789.12\n", 1,
        "1\t壹元整\nx\t\n\n123456789.12\t壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分整\n",
        "capsum-cli: line 2: 'x" + kNotANumber},
@@ -231,6 +327,11 @@ const std::vector<Case>& Cases() {
       {"--separator ,", {"--separator", ","}, "1,5\n1.5\n", 1, "壹元伍角整\n\n",
        "capsum-cli: line 2: '1.5" + kNotANumber},
       {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分整\n", ""},
+      {"with --separator , an argument -,5 is an amount", {"--separator", ",", "-,5", "-5,"}, "", 0,
+       "负伍角整\n负伍元整\n", ""},
+      {"the separator may come after the amount", {"-,5", "--separator=,"}, "", 0, "负伍角整\n", ""},
+      {"-.5 is an option when the separator is ','", {"--separator", ",", "-.5"}, "", 2, "",
+       "capsum-cli: unknown option '-.5'\nTry 'capsum-cli --help'.\n"},
       {"unknown option", {"--bogus", "1"}, "", 2, "",
        "capsum-cli: unknown option '--bogus'\nTry 'capsum-cli --help'.\n"},
       {"-x is not an amount", {"-x"}, "", 2, "", "capsum-cli: unknown option '-x'\nTry 'capsum-cli --help'.\n"},
@@ -241,6 +342,83 @@ const std::vector<Case>& Cases() {
        "capsum-cli: --separator needs exactly one character (one byte), got ',,'\nTry 'capsum-cli --help'.\n"},
       {"--separator= empty", {"--separator="}, "", 2, "",
        "capsum-cli: --separator needs exactly one character (one byte), got ''\nTry 'capsum-cli --help'.\n"},
+      {"--separator refuses a digit", {"--separator", "5", "1"}, "", 2, "", RefusedSeparator("5")},
+      {"--separator refuses a blank", {"--separator= ", "1"}, "", 2, "", RefusedSeparator(" ")},
+      {"--separator refuses a plus", {"--separator", "+"}, "", 2, "", RefusedSeparator("+")},
+      {"--separator refuses a minus", {"--separator=-"}, "", 2, "", RefusedSeparator("-")},
+      {"--read and --check exclude each other", {"--read", "--check"}, "", 2, "",
+       "capsum-cli: --read and --check cannot be used together ('--check')\nTry 'capsum-cli --help'.\n"},
+
+      // --read: capitals in, figures out.
+      {"--read arguments", {"--read", "壹仟零壹元零伍分整", "负伍角整", "整", "负整", "人民币：壹拾万柒仟圆正"}, "", 0,
+       "1001.05\n-0.50\n0.00\n0.00\n107000.00\n", ""},
+      {"--read standard input, CR LF, empty lines, --tsv", {"--read", "--tsv"},
+       "壹元整\r\n\r\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整\n伍分", 0,
+       "壹元整\t1.00\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整\t9999999999999.99\n伍分\t0.05\n", ""},
+      {"--read refuses what is not capitals, row by row", {"--read"}, "壹仟壹元整\n1001.05\n壹元整\n", 1,
+       "\n\n1.00\n",
+       "capsum-cli: line 1: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n"
+       "capsum-cli: line 2: '1001.05' is not well-formed capitals: a character that capitals do not hold: '1' at "
+       "character 1.\n"},
+      {"--read: text that is not UTF-8", {"--read"}, "\xD5\xFB\n\xE5\xA3\n", 1, "\n\n",
+       "capsum-cli: line 1: '\\xD5\\xFB' is not well-formed capitals: text that is not UTF-8: '\\xD5' at character 1.\n"
+       "capsum-cli: line 2: '\\xE5\\xA3' is not well-formed capitals: text that is not UTF-8: '\\xE5\\xA3' at character "
+       "1.\n"},
+      {"--read --cp936 reads code page 936", {"--read", "--cp936"}, "\xD2\xBC\xD4\xAA\xD5\xFB\r\n壹元整\n", 1,
+       "1.00\n\n",
+       "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+      {"--read: control characters are escaped in the message", {"--read"}, "壹元\x1B整\n", 1, "\n",
+       "capsum-cli: line 1: '壹元\\x1B整' is not well-formed capitals: a character that capitals do not hold: "
+       "'\\x1B' at character 3.\n"},
+
+      // --check: figure, tab, capitals in; the line, a tab and a verdict out.
+      {"--check, one of each verdict", {"--check"},
+       "1001.05\t壹仟零壹元零伍分整\r\n"   // ok
+       "1001.05\t人民币壹仟零壹元伍分\n"     // same-amount
+       "1001.05\t壹仟零壹元整\n"            // mismatch
+       "1001.05\t壹仟壹元整\n"              // error: malformed capitals
+       "\n"                                 // empty row
+       "\t\n"                               // blank spreadsheet row
+       "1,5\t壹元伍角整\n"                  // error: the figure
+       "1e13\t壹拾万亿元整\n"                 // error: too large, both sides
+       "-0.004\t整\n"                      // same-amount: 负整 is written, 0.00 either way
+       "-2.5\t负贰元伍角整\n"               // ok
+       "7\n"                                // error: no capitals
+       "3\t叁元整\tnote\n",                // error: a second tab
+       1,
+       "1001.05\t壹仟零壹元零伍分整\tok\n"
+       "1001.05\t人民币壹仟零壹元伍分\tsame-amount\n"
+       "1001.05\t壹仟零壹元整\tmismatch\n"
+       "1001.05\t壹仟壹元整\terror\n"
+       "\n"
+       "\t\t\n"
+       "1,5\t壹元伍角整\terror\n"
+       "1e13\t壹拾万亿元整\terror\n"
+       "-0.004\t整\tsame-amount\n"
+       "-2.5\t负贰元伍角整\tok\n"
+       "7\t\terror\n"
+       "3\t叁元整\\x09note\terror\n",
+       "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"
+       "capsum-cli: line 4: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n"
+       "capsum-cli: line 7: '1,5" + kNotANumber +
+           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
+           "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: 整 or 正 stands only at the end: "
+           "'整' at character 3.\n"},
+      {"--check: --separator applies to the figure", {"--check", "--separator", ","},
+       "1,5\t壹元伍角整\n-0,5\t负伍角整\n", 0, "1,5\t壹元伍角整\tok\n-0,5\t负伍角整\tok\n", ""},
+      {"--check: the figure is rounded as in converting", {"--check"},
+       "0.125\t壹角叁分整\n2.675\t贰元陆角柒分整\n0.995\t壹元整\n", 0,
+       "0.125\t壹角叁分整\tok\n2.675\t贰元陆角柒分整\tok\n0.995\t壹元整\tok\n", ""},
+      {"--check --cp936", {"--check", "--cp936"}, "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n1\t壹元整\n", 1,
+       "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n1\t壹元整\terror\n",
+       "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+      {"--check arguments", {"--check", "10\t壹拾元整", "10\t拾元整", "10\t壹佰元整"}, "", 1,
+       "10\t壹拾元整\tok\n10\t拾元整\tsame-amount\n10\t壹佰元整\tmismatch\n",
+       "capsum-cli: argument 3: mismatch: the figure says 10.00, the capitals say 100.00.\n"},
   };
   return cases;
 }
@@ -321,5 +499,225 @@ TEST(Cli, ManyLinesAcrossReads) {
   EXPECT_TRUE(result.out == expected) << "output differs; " << result.out.size() << " bytes, expected "
                                       << expected.size();
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Streams that fail or make the reader wait ------------------------------
+
+// A file of many short amounts: far more output than any buffer or pipe
+// holds, so that a run that does not stop reads it all.
+std::string ManyAmounts() {
+  std::string input;
+  while (input.size() < 8'000'000) input += "1001.05\n";
+  return input;
+}
+
+#ifndef _WIN32
+// SIGPIPE ignored while a test runs (as a shell script may have it), so that
+// a write into a closed pipe fails with EPIPE instead of ending the process.
+struct IgnoreSigpipe {
+  IgnoreSigpipe() { previous = signal(SIGPIPE, SIG_IGN); }
+  ~IgnoreSigpipe() { signal(SIGPIPE, previous); }
+  void (*previous)(int);
+};
+#endif
+
+// `yes 1 | capsum-cli | head -1`: once standard output cannot be written,
+// capsum-cli must stop at once, say so, and exit 3, not read on to the end
+// of its input. How far it read the input file tells.
+TEST(CliStreams, StopsAtTheFirstFailedWriteToStandardOutput) {
+#ifndef _WIN32
+  const IgnoreSigpipe ignore;
+#endif
+  const std::string inPath = Directory() + "many", errPath = Directory() + "err";
+  const std::string input = ManyAmounts();
+  WriteFile(inPath, input);
+  const Stream in = OpenStream(inPath, false), out = BrokenPipe(), err = OpenStream(errPath, true);
+  ASSERT_NE(in, kNoStream);
+  ASSERT_NE(out, kNoStream);
+  const int status = Wait(Start({}, in, out, err));
+  const long long consumed = Consumed(in);
+  for (const Stream s : {in, out, err}) CloseStream(s);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot write standard output\n");
+  EXPECT_LT(consumed, static_cast<long long>(input.size() / 4)) << "read on after the output failed";
+  std::remove(inPath.c_str());
+  std::remove(errPath.c_str());
+}
+
+// A standard error that cannot be written loses the messages: exit 3.
+TEST(CliStreams, AnUnwritableStandardErrorExitsThree) {
+#ifndef _WIN32
+  const IgnoreSigpipe ignore;
+#endif
+  const std::string inPath = Directory() + "in", outPath = Directory() + "out";
+  WriteFile(inPath, "1\nx\n2\n");
+  const Stream in = OpenStream(inPath, false), out = OpenStream(outPath, true), err = BrokenPipe();
+  const int status = Wait(Start({}, in, out, err));
+  for (const Stream s : {in, out, err}) CloseStream(s);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(ReadFile(outPath), "壹元整\n\n贰元整\n");
+  // All good lines: nothing is written to standard error, nothing is lost.
+  WriteFile(inPath, "1\n");
+  const Stream in2 = OpenStream(inPath, false), out2 = OpenStream(outPath, true), err2 = BrokenPipe();
+  EXPECT_EQ(Wait(Start({}, in2, out2, err2)), 0);
+  for (const Stream s : {in2, out2, err2}) CloseStream(s);
+  std::remove(inPath.c_str());
+  std::remove(outPath.c_str());
+}
+
+#ifndef _WIN32
+TEST(CliStreams, AStandardErrorOnAFullDeviceExitsThree) {
+  const std::string inPath = Directory() + "in", outPath = Directory() + "out";
+  WriteFile(inPath, "x\n");
+  const int in = OpenStream(inPath, false), out = OpenStream(outPath, true), err = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(err, 0);
+  EXPECT_EQ(Wait(Start({}, in, out, err)), 3);
+  for (const int s : {in, out, err}) CloseStream(s);
+  EXPECT_EQ(ReadFile(outPath), "\n");
+  std::remove(inPath.c_str());
+  std::remove(outPath.c_str());
+}
+
+// Whether the process is asleep (waiting in poll) or gone: the moment a
+// reader that waits can be told from one that gave up.
+bool AsleepOrGone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return true;
+  const char state = text[close + 2];
+  return state == 'S' || state == 'Z' || state == 'X';
+}
+
+void WaitUntilAsleepOrGone(pid_t pid) {
+  while (!AsleepOrGone(pid)) usleep(1000);
+}
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return all;
+    all.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// A standard input in non-blocking mode (another program set it so) has no
+// data yet: capsum-cli must wait for it, not take EAGAIN as the end.
+TEST(CliStreams, ANonBlockingStandardInputIsWaitedFor) {
+  const IgnoreSigpipe ignore;  // should it have gone, writing to it must not end the test
+  int input[2], output[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK);
+  const std::string errPath = Directory() + "err";
+  const int err = OpenStream(errPath, true);
+  const pid_t pid = Start({}, input[0], output[1], err);
+  close(input[0]);
+  close(output[1]);
+  close(err);
+  ASSERT_EQ(write(input[1], "1\n", 2), 2);
+  // Its answer to the first line comes before it reads again...
+  std::string first;
+  while (first.size() < std::string("壹元整\n").size()) {
+    char buffer[64];
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    first.append(buffer, static_cast<std::size_t>(got));
+  }
+  // ...and then it finds the pipe empty: it must be waiting, not gone.
+  WaitUntilAsleepOrGone(pid);
+  (void)!write(input[1], "2\n", 2);
+  close(input[1]);
+  const std::string rest = ReadAll(output[0]);
+  close(output[0]);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(first + rest, "壹元整\n贰元整\n");
+  EXPECT_EQ(ReadFile(errPath), "");
+  std::remove(errPath.c_str());
+}
+
+// The same for a non-blocking standard output that is full: wait, write on.
+TEST(CliStreams, ANonBlockingStandardOutputIsWaitedFor) {
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  fcntl(output[1], F_SETFL, fcntl(output[1], F_GETFL) | O_NONBLOCK);
+  const std::string inPath = Directory() + "in", errPath = Directory() + "err";
+  std::string input;
+  for (int i = 0; i < 100'000; ++i) input += "7\n";
+  WriteFile(inPath, input);
+  const int in = OpenStream(inPath, false), err = OpenStream(errPath, true);
+  const pid_t pid = Start({}, in, output[1], err);
+  close(in);
+  close(err);
+  close(output[1]);
+  WaitUntilAsleepOrGone(pid);  // the pipe is full by now, or it gave up
+  const std::string out = ReadAll(output[0]);
+  close(output[0]);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(ReadFile(errPath), "");
+  std::string expected;
+  for (int i = 0; i < 100'000; ++i) expected += "柒元整\n";
+  EXPECT_TRUE(out == expected) << out.size() << " bytes, expected " << expected.size();
+  std::remove(inPath.c_str());
+  std::remove(errPath.c_str());
+}
+#endif
+
+// ---- Lines of a megabyte in --read and --check ---------------------------------
+
+TEST(CliLongLines, ReadAMegabyteOfCapitals) {
+  std::string capitals;
+  while (capitals.size() < 1'000'000) capitals += "壹";
+  const RunResult result = RunCli({"--read"}, "壹元整\n" + capitals + "\r\n伍角整\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "1.00\n\n0.50\n");
+  const std::string head = "capsum-cli: line 2: '" + capitals + "' is not well-formed capitals: ";
+  EXPECT_TRUE(result.err.starts_with(head)) << result.err.substr(0, 60);
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one message line";
+}
+
+TEST(CliLongLines, CheckAMegabyteFigureAndAMegabyteOfCapitals) {
+  const std::string zeros(1'000'000, '0');
+  std::string capitals;
+  while (capitals.size() < 1'000'000) capitals += "壹";
+  const RunResult result =
+      RunCli({"--check"}, zeros + "1.5\t壹元伍角整\r\n1\t" + capitals + "\n" + zeros + "\t整\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t整\tok\n")
+      << result.out.size();
+  EXPECT_TRUE(result.err.starts_with("capsum-cli: line 2: '" + capitals + "' is not well-formed capitals: "));
+}
+
+// ---- Arguments on Windows ---------------------------------------------------
+
+// Arguments arrive as the user typed them, whatever the system's ANSI code
+// page: in UTF-8 by default and in code page 936 with --cp936.
+TEST(CliArguments, NonAsciiArgumentsArriveWhole) {
+  RunResult result = RunCli({"--read", "壹元整", "负伍角整"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "1.00\n-0.50\n");
+  EXPECT_EQ(result.err, "");
+  result = RunCli({"--tsv", "壹元", "5"}, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "壹元\t\n5\t伍元整\n");
+  EXPECT_EQ(result.err, "capsum-cli: argument 1: '壹元" + kNotANumber);
+  result = RunCli({"--check", "1\t壹元整"}, "");
+  EXPECT_EQ(result.out, "1\t壹元整\tok\n");
+}
+
+#ifdef _WIN32
+TEST(CliArguments, Cp936ArgumentsAreCodePage936) {
+  RunResult result = RunCli({"--read", "--cp936", "壹元整", "壹€"}, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "1.00\n\n");
+  EXPECT_EQ(result.err,
+            "capsum-cli: argument 2: '\xD2\xBC?' has a character that code page 936 does not have ('?' here).\n");
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,9 @@
-// The converter's own GB2312 -> UTF-8 word table, checked against the
-// system's decoder: glibc iconv on Linux, MultiByteToWideChar(936) on Windows.
+// The one table of the program's words (conversion/Words.h), from which the
+// walk writes both encodings and the console converter writes UTF-8 straight
+// to its output: each word's code page 936 bytes checked against the system's
+// decoder (glibc iconv on Linux, MultiByteToWideChar(936) on Windows), its
+// UTF-8 against the same character, and the walk's two encodings against
+// each other.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/Utf8Capitals.h"
 #include "conversion/Capitals.h"
+#include "conversion/Words.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,8 +22,8 @@
 
 namespace {
 
-using capsum::cli::AppendUtf8Capitals;
-using capsum::cli::ProgramWords;
+using capsum::ProgramWords;
+using capsum::TextEncoding;
 
 // The UTF-16 of a UTF-8 text, decoded by hand (the table's words are all in
 // the Basic Multilingual Plane), so the Windows check compares code units.
@@ -48,9 +52,9 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 #ifdef _WIN32
 // The system's reading of GB2312 bytes, as UTF-16.
 std::u16string SystemDecode(std::string_view gb2312) {
-  wchar_t wide[8] = {};
+  wchar_t wide[128] = {};
   const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gb2312.data(),
-                                    static_cast<int>(gb2312.size()), wide, 8);
+                                    static_cast<int>(gb2312.size()), wide, 128);
   EXPECT_GT(n, 0) << "code page 936 rejects the bytes";
   return std::u16string(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(n > 0 ? n : 0));
 }
@@ -63,7 +67,7 @@ std::string SystemDecode(std::string_view gb2312) {
     return {};
   }
   std::string in(gb2312);
-  char out[16] = {};
+  char out[256] = {};
   char* inPtr = in.data();
   std::size_t inLeft = in.size();
   char* outPtr = out;
@@ -77,20 +81,55 @@ std::string SystemDecode(std::string_view gb2312) {
 #endif
 
 TEST(WordTable, EveryWordMatchesTheSystemDecoder) {
-  for (const auto& word : ProgramWords) {
-    ASSERT_EQ(word.gb2312.size(), 2u);
-    ASSERT_EQ(word.utf8.size(), 3u);
+  EXPECT_TRUE(ProgramWords[0].cp936.empty());
+  EXPECT_TRUE(ProgramWords[0].utf8.empty());
+  for (std::size_t i = 1; i < ProgramWords.size(); ++i) {
+    const auto& word = ProgramWords[i];
+    ASSERT_EQ(word.cp936.size(), 2u) << i;
+    ASSERT_EQ(word.utf8.size(), 3u) << i;
 #ifdef _WIN32
-    EXPECT_EQ(SystemDecode(word.gb2312), Utf16FromUtf8(word.utf8)) << word.utf8;
+    EXPECT_EQ(SystemDecode(word.cp936), Utf16FromUtf8(word.utf8)) << word.utf8;
 #else
-    EXPECT_EQ(SystemDecode(word.gb2312), std::string(word.utf8)) << word.utf8;
+    EXPECT_EQ(SystemDecode(word.cp936), std::string(word.utf8)) << word.utf8;
     EXPECT_EQ(Utf16FromUtf8(word.utf8).size(), 1u);
 #endif
   }
 }
 
-// The table holds exactly the words the conversion writes: each of the
-// conversion's own words once, and nothing else.
+// The words by what they say: the enum's names and the characters agree.
+TEST(WordTable, EachWordSaysWhatItsNameSays) {
+  const std::string_view inOrder = "壹贰叁肆伍陆柒捌玖零负整万仟佰拾亿元角分点";
+  ASSERT_EQ(ProgramWords.size(), 1 + inOrder.size() / 3);
+  for (std::size_t i = 1; i < ProgramWords.size(); ++i) {
+    EXPECT_EQ(ProgramWords[i].utf8, inOrder.substr((i - 1) * 3, 3)) << i;
+  }
+  EXPECT_EQ(capsum::WordOf(capsum::Word::kYuan).utf8, "元");
+  EXPECT_EQ(capsum::WordOf(static_cast<capsum::Word>(5)).utf8, "伍");
+}
+
+// The walk's code page 936 and UTF-8 texts are the same words, for amounts
+// that use every word the walk writes.
+TEST(WordTable, TheWalkWritesTheSameWordsInBothEncodings) {
+  for (const double amount : {-1001.05, 123456789.12, 9999999999999.99, 100010000.0, 0.0, -0.004, 60.07,
+                              1234567890123.45}) {
+    char cp936[capsum::kCapitalsBufferSize];
+    char utf8[capsum::kCapitalsBufferSize];
+    std::size_t cp936Length = 0, utf8Length = 0;
+    ASSERT_EQ(capsum::TryWriteCapitals(amount, TextEncoding::kCp936, cp936, cp936Length), capsum::Fault::kNone);
+    ASSERT_EQ(capsum::TryWriteCapitals(amount, TextEncoding::kUtf8, utf8, utf8Length), capsum::Fault::kNone);
+    EXPECT_EQ(std::string(cp936, cp936Length), capsum::ConvertToCapitals(amount));
+#ifdef _WIN32
+    EXPECT_EQ(SystemDecode(std::string_view(cp936, cp936Length)),
+              Utf16FromUtf8(std::string_view(utf8, utf8Length)))
+        << amount;
+#else
+    EXPECT_EQ(SystemDecode(std::string_view(cp936, cp936Length)), std::string(utf8, utf8Length)) << amount;
+#endif
+  }
+}
+
+// The conversion's exported words are the table's: each of them once, and
+// nothing else but 点 (the decimal point's word, never written).
 TEST(WordTable, HoldsExactlyTheConversionsWords) {
   std::set<std::string_view> conversionWords = {capsum::ZeroWord, capsum::MinusWord,
                                                 capsum::CloseWord};
@@ -99,35 +138,9 @@ TEST(WordTable, HoldsExactlyTheConversionsWords) {
     conversionWords.insert(capsum::PositionWords[position]);
   }
   std::set<std::string_view> tableWords;
-  for (const auto& word : ProgramWords) tableWords.insert(word.gb2312);
-  EXPECT_EQ(tableWords.size(), ProgramWords.size()) << "a word is in the table twice";
+  for (std::size_t i = 1; i < ProgramWords.size(); ++i) tableWords.insert(ProgramWords[i].cp936);
+  EXPECT_EQ(tableWords.size(), ProgramWords.size() - 1) << "a word is in the table twice";
   EXPECT_EQ(tableWords, conversionWords);
-}
-
-TEST(WordTable, ConvertsAWholeCapitalsText) {
-  const std::string capitals = capsum::ConvertToCapitals(-1001.05);
-  std::string out = "kept|";
-  ASSERT_TRUE(AppendUtf8Capitals(capitals, out));
-  EXPECT_EQ(out, "kept|负壹仟零壹元零伍分整");
-}
-
-// Bytes that are not one of the words cannot come from the conversion; the
-// converter must notice rather than pass them on.
-TEST(WordTable, RefusesBytesThatAreNotAWord) {
-  const std::string_view refused[] = {
-      "\xB0\xA1",                  // 啊: GB2312, but not a word of the program
-      "AB",                        // ASCII
-      "\xD5",                      // half a character
-      "\xD2\xBC\xD4",              // a word and half a character
-      "\xD2\xBC\xFF\xFF",          // a word and bytes outside the grid
-      "\xD5\xFB\xD5\xFA",          // 整 and its neighbour in the code page
-      "\xAF\xBC",                  // below the grid's first lead byte
-  };
-  for (const std::string_view bytes : refused) {
-    std::string out = "kept";
-    EXPECT_FALSE(AppendUtf8Capitals(bytes, out)) << testing::PrintToString(std::string(bytes));
-    EXPECT_EQ(out, "kept");
-  }
 }
 
 }  // namespace

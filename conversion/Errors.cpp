@@ -1,0 +1,35 @@
+#include "conversion/Errors.h"
+
+#include "conversion/Capitals.h"
+
+namespace capsum {
+
+FaultMessage MessageOf(Fault fault) {
+  switch (fault) {
+    case Fault::kNotANumber: return {"'", true, "' is not a valid floating point value"};
+    case Fault::kOverflow: return {"Floating point overflow", false, {}};
+    case Fault::kTooLarge: return {TooLargeMessage, false, {}};
+    case Fault::kNotFinite: return {NotFiniteMessage, false, {}};
+    case Fault::kNone: break;
+  }
+  return {};
+}
+
+void ThrowFault(Fault fault, std::string_view text) {
+  const FaultMessage parts = MessageOf(fault);
+  std::string message;
+  message.reserve(parts.before.size() + (parts.echoesText ? text.size() : 0) + parts.after.size());
+  message += parts.before;
+  if (parts.echoesText) message += text;
+  message += parts.after;
+  switch (fault) {
+    case Fault::kNotANumber: throw EConvertError(std::move(message));
+    case Fault::kOverflow: throw EOverflow(std::move(message));
+    case Fault::kTooLarge:
+    case Fault::kNotFinite:
+    case Fault::kNone: break;
+  }
+  throw EAmountOutOfRange(std::move(message));
+}
+
+}  // namespace capsum
