@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <stdexcept>
 
+#include "conversion/Capitals.h"
 #include "conversion/Words.h"
 
 namespace capsum::web {
@@ -45,12 +45,11 @@ const Grid& WordGrid() {
 
 }  // namespace
 
-void AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
+bool AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
   const Grid& grid = WordGrid();
-  // Gathered here and appended at once: no character is written before all
-  // are known to be words, and out is not cleared ahead for them.
-  char16_t units[64];
-  if (capitals.size() > 2 * std::size(units)) throw std::logic_error("the capitals text is longer than any the walk writes");
+  // Gathered here and appended at once, once all are known to be words.
+  char16_t units[kLongestCapitalsWords];
+  if (capitals.size() > 2 * std::size(units)) return false;
   std::size_t count = 0;
   for (std::size_t i = 0; i < capitals.size(); i += 2) {
     const unsigned lead = static_cast<unsigned char>(capitals[i]);
@@ -59,17 +58,25 @@ void AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
     if (lead >= kFirstLead && lead <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail) {
       unit = grid[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
     }
-    if (unit == 0) throw std::logic_error("the capitals text holds a byte that is not one of its words");
+    if (unit == 0) return false;
     units[count++] = unit;
   }
   out.append(units, count);
+  return true;
 }
 
-void AppendUtf16(std::string_view utf8, std::u16string& out) {
+void AppendUtf16Escaped(std::string_view utf8, std::u16string& out) {
   constexpr char16_t kReplacement = 0xFFFD;
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   const std::size_t size = utf8.size();
   for (std::size_t i = 0; i < size;) {
     const unsigned b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x20 || b0 == 0x7F) {
+      const char16_t escaped[] = {u'\\', u'x', kHex[b0 >> 4], kHex[b0 & 15]};
+      out.append(escaped, 4);
+      ++i;
+      continue;
+    }
     if (b0 < 0x80) {
       out.push_back(static_cast<char16_t>(b0));
       ++i;

@@ -48,22 +48,23 @@ function refreshViews() {
 const encoder = new TextEncoder();
 const utf16Decoder = new TextDecoder("utf-16le");
 
-const outOfMemory = () => new RangeError("capsum: the text is too large for the memory of the module");
-
 function reserveInput(bytes) {
   if (u32[exchange + kInputCapacity] >= bytes) return;
-  if (wasmReserveInput(bytes) === 0) {
-    refreshViews();
-    throw outOfMemory();
-  }
+  wasmReserveInput(bytes);
   refreshViews();
 }
+
+// The longest text handed over at once: far beyond any amount or column,
+// and well within the module's memory (at most 2 GiB) with the message that
+// echoes it.
+const kLongestText = 1 << 26;
 
 // Writes text into the input buffer as UTF-8, from byte offset on, and
 // returns its length in bytes. Amounts are short and ASCII: those are copied a
 // code unit at a time.
 function writeInput(text, offset = 0) {
   const length = text.length;
+  if (length > kLongestText) throw new RangeError(`capsum: a text of ${length} characters, more than ${kLongestText} at once`);
   if (length <= 64) {
     reserveInput(offset + length);
     const at = u32[exchange + kInput] + offset;
@@ -103,7 +104,7 @@ function readOutput(length) {
 }
 
 // Outcomes of a conversion (web/Bridge.cpp), and the kinds they are reported as.
-const kConverted = 0, kOutOfMemory = 6;
+const kConverted = 0;
 const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "internal", "internal", "internal"];
 
 /** An amount, or capitals, that the core refuses; message as the error box shows it. */
@@ -117,7 +118,6 @@ export class CapsumError extends Error {
 }
 
 function failure(outcome, message, position) {
-  if (outcome === kOutOfMemory) return outOfMemory();
   const kind = errorKinds[outcome];
   if (kind === "internal") return new Error("capsum: " + message);
   return new CapsumError(kind, message, position);
@@ -172,9 +172,10 @@ function linesOf(text) {
   return lines;
 }
 
-// Lines per call into the module: small enough that the buffers stay in the
-// cache and are reused, large enough that the calls cost nothing.
+// Lines (and characters) per call into the module: few enough that the
+// buffers stay in the cache and are reused, enough that the calls cost nothing.
 const kLinesPerCall = 2048;
+const kUnitsPerCall = 1 << 20;
 
 /**
  * Converts a column of amounts in one call: an array, or a text of lines.
@@ -197,11 +198,14 @@ export function convertMany(amounts, options) {
   const texts = new Array(count);
   const errors = new Array(count);
   for (let first = 0; first < count; ) {
-    const end = Math.min(count, first + kLinesPerCall);
+    let end = first + 1;
+    for (let units = lines[first].length; end < count && end - first < kLinesPerCall; end++) {
+      units += lines[end].length + 1;
+      if (units > kUnitsPerCall) break;
+    }
     const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
     const converted = wasmConvertMany(writeInput(joined), separator);
     refreshViews();
-    if (converted === 0) throw outOfMemory();
     if (converted !== end - first) {
       // An amount holding "\n" split in two on the way in: these lines one by one.
       for (let i = first; i < end; i++) {
@@ -229,7 +233,7 @@ export function convertMany(amounts, options) {
 function kindOf(outcome, text) {
   if (outcome === kConverted) return null;
   const kind = errorKinds[outcome];
-  if (kind === "internal" || outcome === kOutOfMemory) throw failure(outcome, text);
+  if (kind === "internal") throw failure(outcome, text);
   return kind;
 }
 

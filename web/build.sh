@@ -21,18 +21,18 @@ trap 'rm -rf "$work"' EXIT
 # which a node from elsewhere on the path does not see.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# The exceptions the core raises are caught in Bridge.cpp: emscripten's own
-# exception support (this emscripten's libraries have no native wasm one).
-# WebAssembly has no 128-bit multiply or divide: the core's portable 64-bit
-# halves beat the library calls that __int128 would make (and give the same
-# bits; the sanitized build tests that path too). Link-time optimization
+# Built without C++ exceptions: Bridge.cpp uses only the core's paths that
+# report a Fault rather than raise an error. WebAssembly has no 128-bit
+# multiply or divide: the core's portable 64-bit halves beat the library
+# calls that __int128 would make (and give the same bits; the sanitized
+# build tests that path too). Link-time optimization
 # inlines the core into the bridge.
 # The WebAssembly is embedded by capsum.mjs itself, gzipped (it shrinks to
 # less than half) and in base64, and handed over as wasmBinary, so the loader
 # never fetches anything, not even a data: URL.
-em++ -std=c++20 -O3 -flto -fexceptions -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
+em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
   -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror \
-  "$root"/conversion/{Extended,Amount,Capitals,ErrorText,Reader}.cpp \
+  "$root"/conversion/{Extended,Amount,Capitals,ErrorText,Errors,Reader}.cpp \
   "$web"/Bridge.cpp "$web"/Utf16.cpp \
   -o "$work/core.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \

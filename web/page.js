@@ -128,7 +128,8 @@ const checkStatus = byId("check-status");
 byId("check-run").addEventListener("click", () => {
   const counts = { "ok": 0, "same-amount": 0, "mismatch": 0, "error": 0 };
   const rows = linesOf(checkInput.value).map((line) => {
-    if (line === "") return { cells: [["", "amount"], ["", "capitals"], ["", "verdict"]] };
+    // An empty row, or one of two empty cells, has nothing to check.
+    if (line === "" || line === "\t") return { cells: [["", "amount"], ["", "capitals"], ["", "verdict"]] };
     const tab = line.indexOf("\t");
     let verdict = "error";
     let detail = "这一行没有制表符:应为小写金额、制表符、大写金额";

@@ -3,7 +3,8 @@
 // the Windows build is held to, plus characters outside ASCII, must give
 // byte for byte the same capitals and the same error messages, through
 // toCapitals and through convertMany. A second, smaller run does the same
-// with ',' as the separator. CAPSUM_DIST names the module's folder,
+// with ',' as the separator; a third holds checkPair to capsum-cli --check
+// and readCapitals to --read. CAPSUM_DIST names the module's folder,
 // CAPSUM_CLI the capsum-cli.
 
 import assert from "node:assert/strict";
@@ -15,7 +16,7 @@ import { pathToFileURL } from "node:url";
 const dist = process.env.CAPSUM_DIST;
 const cli = process.env.CAPSUM_CLI;
 assert.ok(dist && cli, "CAPSUM_DIST and CAPSUM_CLI must name the module's folder and capsum-cli");
-const { toCapitals, convertMany } = await import(pathToFileURL(path.join(dist, "capsum.mjs")).href);
+const { toCapitals, convertMany, readCapitals, checkPair } = await import(pathToFileURL(path.join(dist, "capsum.mjs")).href);
 
 // xoshiro128**: a small seeded generator, the same sequence on every run.
 function generator(seed) {
@@ -88,8 +89,8 @@ function inputs(count, seed, separator) {
 }
 
 // capsum-cli's results for the lines: [stdout line, stderr message] each.
-function cliResults(lines, separator) {
-  const run = spawnSync(cli, ["--separator", separator], {
+function cliResults(lines, separator, ...options) {
+  const run = spawnSync(cli, ["--separator", separator, ...options], {
     input: Buffer.from(lines.join("\n") + "\n", "utf8"),
     maxBuffer: 1 << 30,
   });
@@ -101,7 +102,8 @@ function cliResults(lines, separator) {
   for (const line of splitLines(run.stderr)) {
     const match = head.exec(line.toString("latin1"));
     assert.ok(match, `capsum-cli's error line: ${line}`);
-    messages.set(Number(match[1]) - 1, line.subarray(match[0].length));
+    // --check may report two faults of one line (figure and capitals): the first stands.
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, line.subarray(match[0].length));
   }
   return out.map((text, i) => [text, messages.get(i)]);
 }
@@ -154,4 +156,70 @@ test("200,000 seeded inputs: the module writes what capsum-cli writes", (t) => {
 
 test("20,000 seeded inputs with ',' as the separator", (t) => {
   compare(t, 20_000, 8, ",");
+});
+
+// Capitals as they turn up beside figures: capsum's own, the variants people
+// write, another amount's, damaged ones, and words thrown together.
+function capitalsFor(figures, seed) {
+  const { below } = generator(seed);
+  const words = ["壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖", "零", "拾", "佰", "仟", "万", "亿", "元", "角", "分",
+    "整", "正", "圆", "负", "貳", "萬", "一", "两", " ", "x", "\t", "人民币", "：", "1"];
+  const capitalsOf = (figure) => {
+    try {
+      return toCapitals(figure);
+    } catch {
+      return toCapitals(String(below(1e9) / 100));
+    }
+  };
+  return figures.map((figure) => {
+    const own = capitalsOf(figure);
+    const at = below(own.length);
+    switch (below(8)) {
+      case 0: return own;
+      case 1: return own.replace("元", "圆").replace(/整$/, below(2) ? "正" : "");
+      case 2: return "人民币" + own;
+      case 3: return capitalsOf(figures[below(figures.length)]);
+      case 4: return own.slice(0, at) + own.slice(at + 1);
+      case 5: return own.slice(0, at) + words[below(words.length)] + own.slice(at + 1);
+      case 6: return Array.from({ length: 1 + below(10) }, () => words[below(words.length)]).join("");
+      default: return "";
+    }
+  });
+}
+
+test("30,000 seeded pairs: checkPair gives capsum-cli --check's verdicts, readCapitals its --read", (t) => {
+  // Figures without the tab that would end the figure's cell, or a CR that
+  // would end the line.
+  const figures = inputs(30_000, 1217, ".").map((figure) => figure.replace(/[\t\r]/g, " "));
+  const capitals = capitalsFor(figures, 2026);
+  const check = spawnSync(cli, ["--check"], {
+    input: Buffer.from(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join(""), "utf8"),
+    maxBuffer: 1 << 30,
+  });
+  const rows = check.stdout.toString("utf8").split("\n");
+  assert.equal(rows.pop(), "");
+  assert.equal(rows.length, figures.length);
+  const counts = {};
+  for (let i = 0; i < figures.length; i++) {
+    const verdict = rows[i].split("\t")[2];
+    assert.equal(checkPair(figures[i], capitals[i]).verdict, verdict, `pair ${i + 1}: ${JSON.stringify([figures[i], capitals[i]])}`);
+    counts[verdict] = (counts[verdict] ?? 0) + 1;
+  }
+  t.diagnostic(`same verdicts: ${JSON.stringify(counts)}`);
+
+  const texts = capitals.filter((text) => text !== "" && !text.endsWith("\r"));
+  const expected = cliResults(texts, ".", "--read");
+  for (let i = 0; i < texts.length; i++) {
+    const [out, message] = expected[i];
+    let got;
+    try {
+      got = readCapitals(texts[i]).figure;
+      assert.equal(message, undefined, `${JSON.stringify(texts[i])}: capsum-cli refused it: ${message}`);
+      assert.ok(Buffer.from(got, "utf8").equals(out), `${JSON.stringify(texts[i])}: readCapitals ${got}, capsum-cli ${out}`);
+    } catch (error) {
+      if (error.name !== "CapsumError") throw error;
+      assert.ok(message !== undefined && out.length === 0, `${JSON.stringify(texts[i])}: capsum-cli read it: ${out}`);
+      assert.ok(Buffer.from(error.message, "utf8").equals(message), `${JSON.stringify(texts[i])}: ${error.message} / ${message}`);
+    }
+  }
 });

@@ -96,7 +96,8 @@ const notANumber = (text) => `'${text}' is not a valid floating point value.`;
 const tooLarge = "Amount too large: the largest is 9999999999999.99.";
 
 // Each text is refused with this kind and message (full stop by the error
-// box's rule). The message echoes the text as typed, any character included.
+// box's rule). The message echoes the text as typed, any character included,
+// control characters as \xHH.
 const refusals = [
   ["", "convert", notANumber("")],
   [" ", "convert", notANumber(" ")],
@@ -107,7 +108,9 @@ const refusals = [
   ["1 2", "convert", notANumber("1 2")],
   ["5-", "convert", notANumber("5-")],
   ["1.2.3", "convert", notANumber("1.2.3")],
-  ["\t5", "convert", notANumber("\t5")],
+  // Control characters are shown as capsum-cli shows them.
+  ["\t5", "convert", notANumber("\\x095")],
+  ["1\r2\u007f", "convert", notANumber("1\\x0D2\\x7F")],
   ["- 5", "convert", notANumber("- 5")],
   ["1,5", "convert", notANumber("1,5")],
   ["1,000.00", "convert", notANumber("1,000.00")],
@@ -116,7 +119,7 @@ const refusals = [
   ["１２", "convert", notANumber("１２")],
   ["壹仟元", "convert", notANumber("壹仟元")],
   ["12😀", "convert", notANumber("12😀")],
-  ["1\u00003", "convert", notANumber("1\u00003")],
+  ["1\u00003", "convert", notANumber("1\\x003")],
   ["1e500", "overflow", "Floating point overflow."],
   ["1e0500", "overflow", "Floating point overflow."],
   ["1.8e308", "overflow", "Floating point overflow."],
