@@ -57,11 +57,12 @@ function perAmountMany(batch, rounds) {
   return Number(process.hrtime.bigint() - start) / (rounds * batch.length);
 }
 
-const batch10k = Array.from({ length: 10_000 }, (_, i) => mix[i & 4095]);
-const batch1m = Array.from({ length: 1_000_000 }, (_, i) => mix[i & 4095]);
+const batch = (length) => Array.from({ length }, (_, i) => mix[i & 4095]);
+const batch10k = batch(10_000), batch100k = batch(100_000), batch1m = batch(1_000_000);
 const contenders = [
   ["capsum toCapitals, per call", () => perCall(toCapitals, 400_000)],
   ["capsum convertMany, 10,000 amounts a call, per amount", () => perAmountMany(batch10k, 40)],
+  ["capsum convertMany, 100,000 amounts a call, per amount", () => perAmountMany(batch100k, 4)],
   ["capsum convertMany, 1,000,000 amounts in one call, per amount", () => perAmountMany(batch1m, 1)],
   ["nzh 1.0.14 cn.toMoney, per call", () => perCall((x) => nzh.cn.toMoney(x), 100_000)],
   ["@pureadmin/utils 2.6.4 priceUppercase, per call", () => perCall(priceUppercase, 400_000)],
