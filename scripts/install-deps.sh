@@ -14,7 +14,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
-  emscripten chromium
+  emscripten chromium node-typescript
 )
 packages=("${run_packages[@]}")
 if [ "$what" = test ]; then

@@ -38,6 +38,32 @@ console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-10001
 JS
 node check.mjs
 
+# The declarations, as TypeScript sees them through the package's exports:
+# right uses compile, wrong ones must not.
+cat > check.ts <<'TS'
+import { toCapitals, convertMany, readCapitals, checkPair, CapsumError, type ErrorKind, type Verdict } from "capsum";
+const capitals: string = toCapitals("1001.05", { separator: "." });
+const many = convertMany(["1", "x"]);
+const kinds: (ErrorKind | null)[] = many.errors;
+const texts: string[] = many.texts;
+const cents: bigint = readCapitals(capitals).cents;
+const verdict: Verdict = checkPair("1", "壹元整").verdict;
+try {
+  toCapitals("x");
+} catch (error) {
+  if (error instanceof CapsumError) console.log(error.kind, error.message, error.position);
+}
+// @ts-expect-error an amount is a string
+toCapitals(1001.05);
+// @ts-expect-error the separator is a string
+toCapitals("1", { separator: 44 });
+// @ts-expect-error cents are a bigint
+const wrong: number = readCapitals("壹元整").cents;
+console.log(kinds, texts, cents, verdict, wrong);
+TS
+tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext check.ts
+echo "typescript: capsum.d.ts checks right and wrong uses"
+
 # A page with no bundler: the module straight from node_modules. Files may
 # import files only when Chromium is told to allow it.
 cat > page.html <<'HTML'
