@@ -8,11 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
+#include "conversion/Reader.h"
+#include "conversion/Words.h"
 
 namespace {
 
@@ -132,5 +136,87 @@ void BM_TryConvertTextFailing(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TryConvertTextFailing);
+
+// Capitals as a checker meets them: mostly what capsum writes, for the same
+// ledger mix, and one in five written the other ways people write them
+// (人民币：, 圆, 正, no 整, blanks), in code page 936 and in UTF-8.
+struct CapitalsMix {
+  std::vector<std::string> cp936;
+  std::vector<std::string> utf8;
+};
+
+// The reader's words besides the program's that the mix uses: 人民币：圆正.
+constexpr capsum::ProgramWord kVariantWords[] = {
+    {"\xC8\xCB", "\xE4\xBA\xBA"}, {"\xC3\xF1", "\xE6\xB0\x91"}, {"\xB1\xD2", "\xE5\xB8\x81"},
+    {"\xA3\xBA", "\xEF\xBC\x9A"}, {"\xD4\xB2", "\xE5\x9C\x86"}, {"\xD5\xFD", "\xE6\xAD\xA3"},
+};
+
+std::string Utf8Of(std::string_view cp936) {
+  std::string out;
+  while (!cp936.empty()) {
+    if (cp936[0] == ' ') {
+      out += ' ';
+      cp936.remove_prefix(1);
+      continue;
+    }
+    for (const auto& words : {std::span<const capsum::ProgramWord>(capsum::ProgramWords),
+                              std::span<const capsum::ProgramWord>(kVariantWords)}) {
+      for (const capsum::ProgramWord& w : words) {
+        if (!w.cp936.empty() && cp936.starts_with(w.cp936)) out += w.utf8;
+      }
+    }
+    cp936.remove_prefix(2);
+  }
+  return out;
+}
+
+const CapitalsMix& ReadingMix() {
+  static const CapitalsMix mix = [] {
+    CapitalsMix m;
+    std::mt19937_64 random(20261218);
+    const std::string_view yuan = capsum::WordOf(capsum::Word::kYuan).cp936;
+    for (const capsum::Amount amount : LedgerMix().amounts) {
+      std::string text = capsum::ConvertToCapitals(amount);
+      const std::string_view body = std::string_view(text).substr(0, text.size() - 2);  // without 整
+      switch (random() % 20) {
+        case 0: text = std::string("\xC8\xCB\xC3\xF1\xB1\xD2\xA3\xBA").append(text); break;  // 人民币：
+        case 1: {  // 圆 for 元, 正 for 整
+          std::string variant;
+          for (std::size_t at = 0; at < body.size(); at += 2) {
+            variant += body.substr(at, 2) == yuan ? std::string_view("\xD4\xB2") : body.substr(at, 2);
+          }
+          text = variant + "\xD5\xFD";
+          break;
+        }
+        case 2: text = std::string(body); break;  // no 整
+        case 3: {  // blanks
+          std::string blanked(1, ' ');
+          blanked.append(body).append(1, ' ').append(capsum::WordOf(capsum::Word::kClose).cp936);
+          text = std::move(blanked);
+          break;
+        }
+        default: break;
+      }
+      m.utf8.push_back(Utf8Of(text));
+      m.cp936.push_back(std::move(text));
+    }
+    return m;
+  }();
+  return mix;
+}
+
+// The reading as the console converter and the web page ask for it: no
+// exception, the amount or the fault.
+void BM_ReadCapitals(benchmark::State& state, capsum::TextEncoding encoding) {
+  const CapitalsMix& mix = ReadingMix();
+  const std::vector<std::string>& texts = encoding == capsum::TextEncoding::kCp936 ? mix.cp936 : mix.utf8;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(capsum::TryReadCapitals(texts[i++ & (kMixSize - 1)], encoding));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ReadCapitals, Cp936, capsum::TextEncoding::kCp936);
+BENCHMARK_CAPTURE(BM_ReadCapitals, Utf8, capsum::TextEncoding::kUtf8);
 
 }  // namespace

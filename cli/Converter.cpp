@@ -176,8 +176,9 @@ void Converter::UnreadableLine(std::string_view text, std::string_view where, st
   BeginReport(where, number);
   errors_.Append("'");
   errors_.AppendEscaped(text);
-  errors_.Append("' has a character that code page 936 does not have ('?' here)");
-  EndReport(")");
+  static constexpr std::string_view kLost = "' holds characters that code page 936 does not have, shown as question marks";
+  errors_.Append(kLost);
+  EndReport(kLost);
   out_.EndLine();
 }
 

@@ -38,7 +38,7 @@ class Converter {
   void Line(std::string_view text, std::string_view where, std::size_t number);
   // A line that could not be taken in the input encoding (an argument with a
   // character that code page 936 lacks, shown as '?'): an empty result and
-  // a message, whatever the mode.
+  // a message, whatever the mode (with --check, the verdict error).
   void UnreadableLine(std::string_view text, std::string_view where, std::size_t number);
 
   // kAllConverted or kSomeFailed.

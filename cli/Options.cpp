@@ -97,43 +97,80 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 std::string_view HelpText() {
-  return R"(Usage: capsum-cli [OPTION]... [--] [AMOUNT]...
+  return R"(Usage: capsum-cli [--read | --check] [OPTION]... [--] [LINE]...
 Writes money amounts in Chinese financial capitals, as on cheques:
-1001.05 becomes 壹仟零壹元零伍分整.
+1001.05 becomes 壹仟零壹元零伍分整. Reads capitals back, and checks a column
+of figures against a column of capitals.
 
-Each AMOUNT argument is converted, one result line per argument. With no
-AMOUNT, standard input is read, one amount per line, and one line is written
+Each LINE argument is one line of input, and gives one output line. With no
+LINE, standard input is read, one line at a time, and one line is written
 for each line read, in the same order. Lines may end in LF or CR LF.
 
-An amount is a decimal number: blanks around it, an optional sign, digits
-with at most one decimal separator, an optional exponent (1e3, 2.5e-1).
-No digit grouping. An argument that starts with '-' followed by a digit or
-'.' is an amount (capsum-cli -5 -.5); put any other amount that starts with
-'-' after "--".
+Modes:
+  (none)     each line is an amount in figures; the output is its capitals.
+             An amount is a decimal number: blanks around it, an optional
+             sign, digits with at most one decimal separator, an optional
+             exponent (1e3, 2.5e-1). No digit grouping. It is rounded to
+             cents; the largest is 9999999999999.99.
+               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
+  --read     each line is capitals; the output is the amount in figures,
+             two decimals, '-' when negative, no grouping.
+               capsum-cli --read 壹仟零壹元零伍分整 负伍角整    1001.05 / -0.50
+             Besides what capsum writes, the forms people write for the same
+             amount are read: 人民币 in front, 圆 for 元, 正 for 整, 整 left
+             out, the traditional 貳參陸萬億圓, 拾 for 壹拾 in front, 零角,
+             零分 and 零元 written out, blanks. Text that could mean two
+             amounts (壹仟壹元: 1001 or 1100?) is refused, with the place.
+  --check    each line is a figure, a tab and capitals (two spreadsheet
+             columns copied together); the output is the line, a tab and a
+             verdict:
+               ok           the capitals are exactly what capsum writes
+               same-amount  another accepted form of the same amount
+               mismatch     they say another amount (standard error says
+                            both, in figures)
+               error        the figure or the capitals cannot be read
+                            (standard error says why)
+             The figure is read, rounded and limited as in converting.
+               printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
+               1001.05	壹仟零壹元伍分	same-amount
+             A line without a tab has empty capitals (error); the verdict
+             always stands in the third column.
+
+An argument that starts with '-' followed by a digit or the decimal
+separator is an amount (capsum-cli -5 -.5); put any other line that starts
+with '-' after "--".
 
 Options:
-  --separator C    the decimal separator, one byte (default '.'), e.g. ','
+  --separator C    the decimal separator of figures, one byte (default
+                   '.'), e.g. ','; never a digit, a blank or a sign
   --separator=C    the same
-  --tsv            write the input, a tab and the result on each line,
-                   ready to paste into a spreadsheet
-  --cp936          write the capitals as code page 936 (GB2312) bytes
-  --utf8           write the capitals as UTF-8 (the default)
+  --tsv            write the input line, a tab and the result on each line,
+                   ready to paste into a spreadsheet (--check always does)
+  --cp936          capitals in code page 936 (GB2312) bytes: written when
+                   converting, read with --read and --check; arguments too
+  --utf8           capitals in UTF-8 (the default)
   -h, --help       show this text and exit (later arguments are not read)
-  --               end of options: every later argument is an amount
+  --               end of options: every later argument is a line
 
 Results and errors:
-  An empty line gives an empty output line. A line that is not an amount,
-  or an amount of 10000000000000 or more, gives an empty output line (with
-  --tsv: the input and a tab) so rows stay aligned, and one line on standard
+  An empty line gives an empty output line. A line that cannot be converted
+  or read gives an empty result (with --tsv: the input and a tab; with
+  --check: the verdict error) so rows stay aligned, and one line on standard
   error: "capsum-cli: line N: MESSAGE" (for arguments "argument N", the
-  N-th amount), where MESSAGE echoes the input byte for byte.
+  N-th line argument), where MESSAGE echoes the input byte for byte, except
+  that bytes below 0x20 and 0x7F are written as \xHH (a tab as \x09, a CR
+  as \x0D), so that no input can move the cursor or forge a message line.
+  The input column of --tsv and --check is escaped the same way (its first
+  tab with --check excepted), so that rows and columns stay whole.
   Output lines end in LF on every system, also on Windows. On a Windows
   console the text is shown as Unicode; to a file or a pipe the chosen
   bytes (UTF-8 or code page 936) are written.
+  When standard output or standard error cannot be written (a closed pipe,
+  a full disk), capsum-cli stops at once.
 
 Exit status:
-  0  every amount converted
-  1  at least one line failed (the others were still converted)
+  0  every line converted (with --check: every verdict ok or same-amount)
+  1  at least one line failed, or a mismatch (the others were still done)
   2  bad command line
   3  internal error, or the output could not be written
 )";

@@ -1,5 +1,6 @@
 #include "cli/Streams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -199,7 +200,9 @@ bool LineReader::Refill() {
     return false;
   }
   for (;;) {
-    const std::size_t room = capacity_ - end_;
+    // One chunk at a time even into a buffer grown for a long line, so that
+    // the lines after it touch no more of the buffer than before.
+    const std::size_t room = std::min(capacity_ - end_, kChunkSize);
 #ifdef _WIN32
     const int got = _read(fd_, data_ + end_, room > (1u << 30) ? (1u << 30) : static_cast<unsigned>(room));
 #else

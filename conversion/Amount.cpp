@@ -346,9 +346,8 @@ AmountField FieldOfCents(std::uint64_t cents) noexcept {
   AmountField field;
   constexpr std::size_t kIntegerPlaces = 13;
   const char* integer = digits + 19 - 2 - kIntegerPlaces;
-  std::size_t p = 0;
-  for (; p + 1 < kIntegerPlaces && integer[p] == '0'; ++p) field.chars_[p] = ' ';
-  for (; p < kIntegerPlaces; ++p) field.chars_[p] = static_cast<unsigned char>(integer[p]);
+  std::memcpy(field.chars_, integer, kIntegerPlaces);
+  for (std::size_t p = 0; p + 1 < kIntegerPlaces && field.chars_[p] == '0'; ++p) field.chars_[p] = ' ';
   field.chars_[kIntegerPlaces] = '.';
   field.chars_[kIntegerPlaces + 1] = static_cast<unsigned char>(digits[17]);
   field.chars_[kIntegerPlaces + 2] = static_cast<unsigned char>(digits[18]);

@@ -170,21 +170,44 @@ bool WanGroupAllZero(const AmountField& field) {
 }
 
 
+// Where the walk starts and which row of steps it takes: what it needs to
+// know of the field as a whole.
+struct WalkPlan {
+  std::size_t row;    // (field value at least 1) + 2 * (万 group all zeros)
+  std::size_t first;  // the first position after the leading blanks
+};
+
+WalkPlan PlanOfField(const AmountField& field) {
+  return {(IntegerPlacesAtLeastOne(field) ? 1u : 0u) + (WanGroupAllZero(field) ? 2u : 0u), LeadingBlanks(field) + 1};
+}
+
+// The same plan read off the cents of a plain amount (FieldOfCents), whose
+// digits are known without looking at the field: 1 and more is 100 cents,
+// the 万 group is positions 6..9 (cents 10^6..10^9), all zeros under a 亿
+// group when the amount is 10^8 or more.
+WalkPlan PlanOfCents(std::uint64_t cents) {
+  constexpr std::uint64_t kHundred = 100, kMillion = 1'000'000, kWanGroup = 10'000, kYi = 10'000'000'000;
+  const bool atLeastOne = cents >= kHundred;
+  const bool wanGroupAllZero = cents >= kYi && (cents / kMillion) % kWanGroup == 0;
+  std::size_t integerDigits = 1;
+  for (std::uint64_t bound = 1000; integerDigits < 13 && cents >= bound; bound *= 10) ++integerDigits;
+  return {(atLeastOne ? 1u : 0u) + (wanGroupAllZero ? 2u : 0u), 13 - integerDigits + 1};
+}
+
 // The walk over a sixteen-character field, in the words of one encoding.
 // The text only grows, to at most 31 words before 整, and every store is of
 // eight bytes at most at its current end: kCapitalsBufferSize leaves room.
 template <const Words& kWords>
-std::size_t WriteWalk(const AmountField& field, bool negative, char* out) {
+std::size_t WriteWalk(const AmountField& field, WalkPlan plan, bool negative, char* out) {
   constexpr std::size_t kWidth = kWords.width;
   std::size_t end = 0;
   std::memcpy(out, kWords.minus, 4);
   end += kWidth * static_cast<std::size_t>(negative);
 
-  const std::size_t row = (IntegerPlacesAtLeastOne(field) ? 1 : 0) + (WanGroupAllZero(field) ? 2 : 0);
-  const StepTable& steps = kWords.steps[row];
+  const StepTable& steps = kWords.steps[plan.row];
   bool pendingZero = false;
   // The blanks are all in front and append nothing: the walk starts after them.
-  for (std::size_t position = LeadingBlanks(field) + 1; position <= AmountField::kWidth; ++position) {
+  for (std::size_t position = plan.first; position <= AmountField::kWidth; ++position) {
     const unsigned value = static_cast<unsigned char>(field.At(position)) - unsigned{'0'};
     const Step& step = steps[position][std::min<std::size_t>(value, kOtherCharacter)];
     std::memcpy(out + end, kWords.zero, 4);
@@ -201,9 +224,9 @@ std::size_t WriteWalk(const AmountField& field, bool negative, char* out) {
   return end + kWidth;
 }
 
-std::size_t WriteWalk(const AmountField& field, bool negative, TextEncoding encoding, char* out) {
-  return encoding == TextEncoding::kUtf8 ? WriteWalk<kUtf8Words>(field, negative, out)
-                                         : WriteWalk<kCp936Words>(field, negative, out);
+std::size_t WriteWalk(const AmountField& field, WalkPlan plan, bool negative, TextEncoding encoding, char* out) {
+  return encoding == TextEncoding::kUtf8 ? WriteWalk<kUtf8Words>(field, plan, negative, out)
+                                         : WriteWalk<kCp936Words>(field, plan, negative, out);
 }
 
 constexpr std::array<std::string_view, 10> MakeDigitWords() {
@@ -239,7 +262,7 @@ Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapita
   const AmountField field = RenderAmount(std::fabs(amount));
   // A cheque has sixteen places; a longer field would need words it has not.
   if (field.Length() != AmountField::kWidth) return Fault::kTooLarge;
-  length = WriteWalk(field, amount < 0, encoding, out);
+  length = WriteWalk(field, PlanOfField(field), amount < 0, encoding, out);
   return Fault::kNone;
 }
 
@@ -248,7 +271,7 @@ Fault TryConvertText(std::string_view text, char separator, TextEncoding encodin
   std::uint64_t cents = 0;
   bool negative = false;
   if (ReadPlainCents(text, separator, cents, negative)) {
-    length = WriteWalk(FieldOfCents(cents), negative && cents != 0, encoding, out);
+    length = WriteWalk(FieldOfCents(cents), PlanOfCents(cents), negative && cents != 0, encoding, out);
     return Fault::kNone;
   }
   Amount amount = 0;

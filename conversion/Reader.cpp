@@ -33,7 +33,7 @@ enum class Kind : std::uint8_t {
   kMin,
   kBi,
   kColon,       // ':' and '：', after 人民币
-  kOrdinary,    // an ordinary numeral; value: what to write instead (Detail)
+  kOrdinary,    // an ordinary numeral; value: the Word to write instead, or kWriteWanYi
   kEnd,         // the end of the text
 };
 
@@ -106,58 +106,64 @@ constexpr Vocable ProgramVocable(Word word) {
   }
 }
 
-// A character's key: its two code page 936 bytes as one number, or its
-// Unicode code point.
-constexpr std::uint32_t Cp936Key(std::string_view bytes) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 8 |
-         static_cast<unsigned char>(bytes[1]);
+// A character's key: its bytes as one number, first byte highest (two bytes
+// in code page 936, three in UTF-8 for every word of the vocabulary).
+constexpr std::uint32_t KeyOfBytes(std::string_view bytes) {
+  std::uint32_t key = 0;
+  for (const char c : bytes) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
 }
 
-constexpr std::uint32_t Utf8Key(std::string_view bytes) {
-  // Every word of the vocabulary is three UTF-8 bytes.
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) & 0x0F) << 12 |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) & 0x3F) << 6 |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) & 0x3F);
-}
-
-// Characters are looked up by key in a small open-addressed table, one per
-// encoding: one multiply and, nearly always, one probe. Empty slots say kOther.
+// Characters are looked up by key in a small table, one per encoding, under
+// a perfect hash: one multiply, one load, one compare.
 struct Slot {
   std::uint32_t key = 0;
   Kind kind = Kind::kOther;
   std::uint8_t value = 0;
 };
 
-constexpr std::size_t kSlots = 256;
-using CharacterTable = std::array<Slot, kSlots>;
+constexpr std::size_t kSlotBits = 9;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
-constexpr std::size_t SlotOf(std::uint32_t key) { return (key * 2654435761u) >> 24; }
+struct CharacterTable {
+  std::uint32_t multiplier = 0;
+  std::array<Slot, kSlots> slots{};
 
-constexpr void Insert(CharacterTable& table, std::uint32_t key, Kind kind, std::uint8_t value) {
-  std::size_t slot = SlotOf(key);
-  while (table[slot].key != 0) slot = (slot + 1) % kSlots;
-  table[slot] = {key, kind, value};
+  constexpr std::size_t SlotOf(std::uint32_t key) const {
+    return static_cast<std::uint32_t>(key * multiplier) >> (32 - kSlotBits);
+  }
+};
+
+constexpr std::uint32_t KeyOf(const Vocable& v, TextEncoding encoding) {
+  return KeyOfBytes(encoding == TextEncoding::kCp936 ? v.cp936 : v.utf8);
 }
 
+// The first odd multiplier that gives every word a slot of its own. (No key
+// is 0, the key of the empty slots: every word's first byte is above 0x80.)
 constexpr CharacterTable BuildTable(TextEncoding encoding) {
-  CharacterTable table{};
-  auto add = [&](const Vocable& v) {
-    const std::uint32_t key = encoding == TextEncoding::kCp936 ? Cp936Key(v.cp936) : Utf8Key(v.utf8);
-    Insert(table, key, v.kind, v.value);
-  };
-  for (std::size_t w = 1; w < ProgramWords.size(); ++w) add(ProgramVocable(static_cast<Word>(w)));
-  for (const Vocable& v : kExtraVocabulary) add(v);
-  return table;
+  std::array<Vocable, ProgramWords.size() - 1 + std::size(kExtraVocabulary)> words{};
+  std::size_t count = 0;
+  for (std::size_t w = 1; w < ProgramWords.size(); ++w) words[count++] = ProgramVocable(static_cast<Word>(w));
+  for (const Vocable& v : kExtraVocabulary) words[count++] = v;
+  for (std::uint32_t multiplier = 2654435761u;; multiplier += 2) {
+    CharacterTable table;
+    table.multiplier = multiplier;
+    bool distinct = true;
+    for (const Vocable& v : words) {
+      const std::uint32_t key = KeyOf(v, encoding);
+      Slot& slot = table.slots[table.SlotOf(key)];
+      if (slot.key != 0) {
+        distinct = false;
+        break;
+      }
+      slot = {key, v.kind, v.value};
+    }
+    if (distinct) return table;
+  }
 }
 
 constexpr CharacterTable kCp936Table = BuildTable(TextEncoding::kCp936);
 constexpr CharacterTable kUtf8Table = BuildTable(TextEncoding::kUtf8);
-
-inline const Slot& Lookup(const CharacterTable& table, std::uint32_t key) {
-  std::size_t slot = SlotOf(key);
-  while (table[slot].key != key && table[slot].key != 0) slot = (slot + 1) % kSlots;
-  return table[slot];
-}
 
 // ---- Characters of the text -------------------------------------------------
 
@@ -175,16 +181,15 @@ inline Character AsciiCharacter(unsigned char byte) {
 
 // Microsoft's code page 936: a lead byte 0x81..0xFE and a trail byte
 // 0x40..0x7E or 0x80..0xFE make one character; 0x80 alone is the euro sign;
-// 0xFF, and a lead byte without its trail, are not text.
-inline Character DecodeCp936(const unsigned char* p, std::size_t left) {
+// 0xFF, and a lead byte without its trail, are not text. (A character outside
+// the vocabulary, past the look-up.)
+[[gnu::noinline]] Character DecodeOtherCp936(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
-  if (lead < 0x80) return AsciiCharacter(lead);
   if (lead == 0x80) return {Kind::kOther, 0, 1};
   if (lead == 0xFF || left < 2) return {Kind::kInvalid, 0, 1};
   const unsigned char trail = p[1];
   if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return {Kind::kInvalid, 0, 1};
-  const Slot& slot = Lookup(kCp936Table, static_cast<std::uint32_t>(lead) << 8 | trail);
-  return {slot.kind, slot.value, 2};
+  return {Kind::kOther, 0, 2};
 }
 
 constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -192,9 +197,9 @@ constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80
 // UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing above
 // U+10FFFF. An ill-formed sequence is one invalid character as long as its
 // longest start that could still have been well-formed (at least one byte).
-inline Character DecodeUtf8(const unsigned char* p, std::size_t left) {
+// (A character outside the vocabulary, past the look-up.)
+[[gnu::noinline]] Character DecodeOtherUtf8(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
-  if (lead < 0x80) return AsciiCharacter(lead);
   if (lead < 0xC2 || lead > 0xF4) return {Kind::kInvalid, 0, 1};
   if (lead < 0xE0) {
     if (left < 2 || !IsContinuation(p[1])) return {Kind::kInvalid, 0, 1};
@@ -209,69 +214,98 @@ inline Character DecodeUtf8(const unsigned char* p, std::size_t left) {
   if (lead == 0xF4) high = 0x8F;
   if (left < 2 || p[1] < low || p[1] > high) return {Kind::kInvalid, 0, 1};
   if (left < 3 || !IsContinuation(p[2])) return {Kind::kInvalid, 0, 2};
-  if (lead < 0xF0) {
-    const std::uint32_t code = (static_cast<std::uint32_t>(lead) & 0x0F) << 12 |
-                               (static_cast<std::uint32_t>(p[1]) & 0x3F) << 6 | (p[2] & 0x3F);
-    const Slot& slot = Lookup(kUtf8Table, code);
-    return {slot.kind, slot.value, 3};
-  }
+  if (lead < 0xF0) return {Kind::kOther, 0, 3};
   if (left < 4 || !IsContinuation(p[3])) return {Kind::kInvalid, 0, 3};
   return {Kind::kOther, 0, 4};
 }
 
-inline Character Decode(TextEncoding encoding, const unsigned char* p, std::size_t left) {
-  return encoding == TextEncoding::kCp936 ? DecodeCp936(p, left) : DecodeUtf8(p, left);
+// One character. The words of the vocabulary are found by their bytes alone
+// (they are well-formed by construction), so that the usual text costs one
+// look-up a character; anything else is then decoded and checked.
+template <TextEncoding kEncoding>
+inline Character Decode(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return AsciiCharacter(lead);
+  constexpr std::uint8_t kWidth = kEncoding == TextEncoding::kCp936 ? 2 : 3;
+  if (left >= kWidth) {
+    std::uint32_t key = static_cast<std::uint32_t>(lead) << 8 | p[1];
+    if constexpr (kWidth == 3) key = key << 8 | p[2];
+    const CharacterTable& table = kEncoding == TextEncoding::kCp936 ? kCp936Table : kUtf8Table;
+    const Slot& slot = table.slots[table.SlotOf(key)];
+    if (slot.key == key) return {slot.kind, slot.value, kWidth};
+  }
+  if constexpr (kEncoding == TextEncoding::kCp936) {
+    return DecodeOtherCp936(p, left);
+  } else {
+    return DecodeOtherUtf8(p, left);
+  }
 }
 
-// One character that is not a blank, with its place in the text.
+// One character that is not a blank, with where it stands in the text. Its
+// place in characters is only counted when it is the fault (CharacterPlace):
+// the reading itself needs none.
+// Its kind, value and length travel in one word, so that a token is two
+// words, written and read back whole (fields stored one by one and then
+// loaded together make the processor wait for the stores).
 struct Token {
-  Kind kind = Kind::kEnd;
-  std::uint8_t value = 0;
-  std::size_t position = 0;  // characters from 1
-  std::size_t offset = 0;    // bytes from 0
-  std::size_t length = 0;    // bytes
+  std::size_t offset = 0;  // bytes from 0
+  std::uint64_t bits = static_cast<std::uint64_t>(Kind::kEnd);
+
+  Token() = default;
+  Token(std::size_t at, Kind kind, std::uint8_t value, std::uint32_t length)
+      : offset(at),
+        bits(static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(value) << 8 |
+             static_cast<std::uint64_t>(length) << 32) {}
+  Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
+  std::uint8_t value() const { return static_cast<std::uint8_t>(bits >> 8); }
+  std::uint32_t length() const { return static_cast<std::uint32_t>(bits >> 32); }  // 0: the end of the text
 };
 
-// The text as tokens, blanks passed over, with one token of look-ahead.
+// The text as tokens, blanks passed over, with one token of look-ahead. The
+// look-ahead is decoded again rather than kept: a token kept in memory and
+// read back costs more than one more table look-up.
+template <TextEncoding kEncoding>
 class Lexer {
  public:
-  Lexer(std::string_view text, TextEncoding encoding)
-      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), encoding_(encoding) {
-    next_ = Scan();
-  }
+  explicit Lexer(std::string_view text)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {}
 
-  Token Next() {
-    const Token token = next_;
-    if (token.kind != Kind::kEnd) {
-      last_ = token;
-      next_ = Scan();
+  Token Peek() const {
+    for (std::size_t at = at_; at < size_;) {
+      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
+      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
+      at += c.length;
     }
+    return Token{size_, Kind::kEnd, 0, 0};
+  }
+  Token Next() {
+    const Token token = Peek();
+    at_ = token.offset + token.length();
     return token;
   }
-  const Token& Peek() const { return next_; }
-  // The last token that Next returned before the end (the text's last
-  // character that is not a blank).
-  const Token& Last() const { return last_; }
-
- private:
-  Token Scan() {
-    while (at_ < size_) {
-      const Character c = Decode(encoding_, bytes_ + at_, size_ - at_);
-      const Token token{c.kind, c.value, ++characters_, at_, c.length};
-      at_ += c.length;
-      if (c.kind != Kind::kBlank) return token;
-    }
-    return Token{Kind::kEnd, 0, characters_ + 1, size_, 0};
+  // The text's last character that is not a blank (looked for again: only a
+  // text refused at its end needs it).
+  Token Last() const {
+    Lexer again(std::string_view(reinterpret_cast<const char*>(bytes_), size_));
+    Token last;
+    for (Token t = again.Next(); t.kind() != Kind::kEnd; t = again.Next()) last = t;
+    return last;
   }
 
+ private:
   const unsigned char* bytes_;
   std::size_t size_;
-  TextEncoding encoding_;
-  std::size_t at_ = 0;
-  std::size_t characters_ = 0;
-  Token next_;
-  Token last_;
+  std::size_t at_ = 0;  // just past the last token read
 };
+
+// The place, counted in characters from 1, of the character at offset.
+template <TextEncoding kEncoding>
+std::size_t CharacterPlace(std::string_view text, std::size_t offset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t place = 1;
+  for (std::size_t at = 0; at < offset; ++place) at += Decode<kEncoding>(bytes + at, text.size() - at).length;
+  return place;
+}
 
 // ---- The reasons a text is refused ------------------------------------------
 
@@ -347,37 +381,15 @@ constexpr std::int64_t kLimitCents = 1'000'000'000'000'000;
 // stands, but it may be left out when the lowest place left out, b + 1, is a
 // 亿, 万 (万亿 included), 元 or 角 place: for an integer digit that is when b
 // is its group's 仟 place, for a fraction digit always.
+template <TextEncoding kEncoding>
 class Reader {
  public:
-  Reader(std::string_view text, TextEncoding encoding) : lexer_(text, encoding) {}
+  explicit Reader(std::string_view text) : text_(text), lexer_(text) {}
 
   ReadResult Read() {
-    ReadPrefix();
-    Token t = lexer_.Next();
-    while (result_.fault == kNoFault) {
-      switch (t.kind) {
-        case Kind::kEnd: Finish(t, false); return result_;
-        case Kind::kClose:
-          if (IsLexicalFault(lexer_.Peek().kind)) {
-            RefuseUnexpected(lexer_.Peek());  // 整。 and the like: the stray character is the fault
-          } else if (lexer_.Peek().kind != Kind::kEnd) {
-            Refuse(kCloseNotAtEnd, t);
-          } else {
-            Finish(t, true);
-          }
-          return result_;
-        case Kind::kDigit: ReadDigit(t); break;
-        case Kind::kZero: ReadZero(t); break;
-        case Kind::kSmallPlace: ReadBarePlace(t); break;
-        case Kind::kWan:
-        case Kind::kYi:
-        case Kind::kYuan: CloseGroup(t); break;
-        case Kind::kJiao:
-        case Kind::kFen: Refuse(FractionPlacePassed(t.kind) ? kPlaceOrder : kPlaceWithoutDigit, t); break;
-        default: RefuseUnexpected(t); break;
-      }
-      if (result_.fault != kNoFault) break;
-      t = lexer_.Next();
+    ReadAll();
+    if (result_.fault != kNoFault && result_.length != 0) {
+      result_.position = CharacterPlace<kEncoding>(text_, result_.offset);
     }
     return result_;
   }
@@ -385,19 +397,46 @@ class Reader {
  private:
   enum class Phase : std::uint8_t { kInteger, kFraction, kDone };
 
+  void ReadAll() {
+    ReadPrefix();
+    Token t = lexer_.Next();
+    while (result_.fault == kNoFault) {
+      switch (t.kind()) {
+        case Kind::kEnd: return Finish(t, false);
+        case Kind::kClose:
+          if (IsLexicalFault(lexer_.Peek().kind())) {
+            return RefuseUnexpected(lexer_.Peek());  // 整。 and the like: the stray character is the fault
+          }
+          if (lexer_.Peek().kind() != Kind::kEnd) return Refuse(kCloseNotAtEnd, t);
+          return Finish(t, true);
+        case Kind::kDigit: ReadDigit(t); break;
+        case Kind::kZero: ReadZero(t); break;
+        case Kind::kSmallPlace: ReadBarePlace(t); break;
+        case Kind::kWan:
+        case Kind::kYi:
+        case Kind::kYuan: CloseGroup(t); break;
+        case Kind::kJiao:
+        case Kind::kFen: Refuse(FractionPlacePassed(t.kind()) ? kPlaceOrder : kPlaceWithoutDigit, t); break;
+        default: RefuseUnexpected(t); break;
+      }
+      if (result_.fault != kNoFault) break;
+      t = lexer_.Next();
+    }
+  }
+
   // 人民币, its colon and 负, in that order, each optional.
   void ReadPrefix() {
-    if (lexer_.Peek().kind == Kind::kRen) {
+    if (lexer_.Peek().kind() == Kind::kRen) {
       lexer_.Next();
       for (Kind expected : {Kind::kMin, Kind::kBi}) {
         const Token t = lexer_.Next();
-        if (t.kind == expected) continue;
-        if (IsLexicalFault(t.kind)) return RefuseUnexpected(t);
-        return Refuse(kIncompletePrefix, t.kind == Kind::kEnd ? lexer_.Last() : t);
+        if (t.kind() == expected) continue;
+        if (IsLexicalFault(t.kind())) return RefuseUnexpected(t);
+        return Refuse(kIncompletePrefix, t.kind() == Kind::kEnd ? lexer_.Last() : t);
       }
-      if (lexer_.Peek().kind == Kind::kColon) lexer_.Next();
+      if (lexer_.Peek().kind() == Kind::kColon) lexer_.Next();
     }
-    if (lexer_.Peek().kind == Kind::kMinus) {
+    if (lexer_.Peek().kind() == Kind::kMinus) {
       lexer_.Next();
       negative_ = true;
     }
@@ -411,9 +450,9 @@ class Reader {
 
   // A character that has no place in capitals here, whatever came before.
   void RefuseUnexpected(const Token& t) {
-    switch (t.kind) {
+    switch (t.kind()) {
       case Kind::kInvalid: Refuse(kInvalidEncoding, t); break;
-      case Kind::kOrdinary: Refuse(kOrdinaryNumeral, t, t.value); break;
+      case Kind::kOrdinary: Refuse(kOrdinaryNumeral, t, t.value()); break;
       case Kind::kRen:
       case Kind::kMin:
       case Kind::kBi: Refuse(kPrefixPlace, t); break;
@@ -429,9 +468,8 @@ class Reader {
     if (result_.fault != kNoFault) return;
     result_.fault = fault;
     result_.detail = detail;
-    result_.position = t.position;
     result_.offset = t.offset;
-    result_.length = t.length;
+    result_.length = t.length();
   }
 
   bool FractionPlacePassed(Kind place) const {
@@ -443,11 +481,11 @@ class Reader {
   void ReadDigit(const Token& digit) {
     if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, digit);
     const Token place = lexer_.Peek();
-    switch (place.kind) {
+    switch (place.kind()) {
       case Kind::kSmallPlace:
         lexer_.Next();
         if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, place);
-        PlaceIntegerDigit(digit, place, place.value);
+        PlaceIntegerDigit(digit, place, place.value());
         return;
       case Kind::kWan:
       case Kind::kYi:
@@ -455,8 +493,8 @@ class Reader {
         lexer_.Next();
         // A group word out of order is the fault, before any 零 the digit
         // would need in its place.
-        if (phase_ != Phase::kInteger || (place.kind == Kind::kWan && superHasWan_) ||
-            (place.kind == Kind::kYi && yiSeen_)) {
+        if (phase_ != Phase::kInteger || (place.kind() == Kind::kWan && superHasWan_) ||
+            (place.kind() == Kind::kYi && yiSeen_)) {
           return Refuse(kPlaceOrder, place);
         }
         PlaceIntegerDigit(digit, digit, 0);
@@ -482,10 +520,8 @@ class Reader {
 
   // A bare 拾 stands for 壹拾, but only as the first place of the amount.
   void ReadBarePlace(const Token& place) {
-    if (place.value == 1 && Fresh() && !integerStarted_) {
-      Token one = place;
-      one.value = 1;
-      PlaceIntegerDigit(one, place, 1);
+    if (place.value() == 1 && Fresh() && !integerStarted_) {
+      PlaceIntegerDigit(place, place, 1);  // 拾's value is 1
       return;
     }
     Refuse(phase_ == Phase::kInteger ? kPlaceWithoutDigit : kPlaceOrder, place);
@@ -495,11 +531,11 @@ class Reader {
     if (power >= sectionLowest_) return Refuse(kPlaceOrder, place);
     CheckZeroRule(digit, power, power == 3, !sectionHasDigit_ && !superHasWan_);
     if (result_.fault != kNoFault) return;
-    section_ += digit.value * kPowers[power];
+    section_ += digit.value() * kPowers[power];
     sectionLowest_ = power;
     sectionHasDigit_ = true;
     integerStarted_ = true;
-    lastKind_ = place.kind;
+    lastKind_ = place.kind();
   }
 
   void PlaceFractionDigit(const Token& digit, const Token& place) {
@@ -507,14 +543,14 @@ class Reader {
       if (integerStarted_) return Refuse(kYuanNeededBefore, digit);
       phase_ = Phase::kFraction;  // an amount below 1 written without 元
     }
-    const int power = place.kind == Kind::kJiao ? 1 : 0;
+    const int power = place.kind() == Kind::kJiao ? 1 : 0;
     if (power >= fractionPlace_) return Refuse(kPlaceOrder, place);
     CheckZeroRule(digit, power, true, false);
     if (result_.fault != kNoFault) return;
-    fraction_ += digit.value * kPowers[power];
+    fraction_ += digit.value() * kPowers[power];
     fractionPlace_ = power;
     if (power == 0) phase_ = Phase::kDone;
-    lastKind_ = place.kind;
+    lastKind_ = place.kind();
   }
 
   // The digit at place power (in the current count) against the previous
@@ -545,7 +581,7 @@ class Reader {
     if (phase_ == Phase::kDone) return Refuse(kDigitAfterFen, zero);
     const Token next = lexer_.Peek();
     if (Fresh() && !integerStarted_) {
-      if (next.kind != Kind::kYuan) return Refuse(kLeadingZero, zero);
+      if (next.kind() != Kind::kYuan) return Refuse(kLeadingZero, zero);
       // 零元: an empty integer part, standing where a units digit would.
       lexer_.Next();
       phase_ = Phase::kFraction;
@@ -554,7 +590,7 @@ class Reader {
       lastKind_ = Kind::kYuan;
       return;
     }
-    switch (next.kind) {
+    switch (next.kind()) {
       case Kind::kZero: Refuse(kZeroTwice, next); return;
       case Kind::kDigit:
         if (zeroSeen_) return Refuse(kSecondZeroInGap, zero);
@@ -567,7 +603,7 @@ class Reader {
         // the one 零 of the gap it stands in.
         lexer_.Next();
         if (phase_ == Phase::kInteger) return Refuse(kYuanNeededBefore, zero);
-        const int power = next.kind == Kind::kJiao ? 1 : 0;
+        const int power = next.kind() == Kind::kJiao ? 1 : 0;
         if (power >= fractionPlace_) return Refuse(kPlaceOrder, next);
         fractionPlace_ = power;
         if (power == 1) {
@@ -576,7 +612,7 @@ class Reader {
         } else {
           phase_ = Phase::kDone;
         }
-        lastKind_ = next.kind;
+        lastKind_ = next.kind();
         return;
       }
       case Kind::kSmallPlace:
@@ -595,8 +631,8 @@ class Reader {
   // 万, 亿 or 元 closes the section of digits before it.
   void CloseGroup(const Token& word) {
     if (phase_ != Phase::kInteger) return Refuse(kPlaceOrder, word);
-    const bool afterRepeat = lastKind_ == word.kind;
-    switch (word.kind) {
+    const bool afterRepeat = lastKind_ == word.kind();
+    switch (word.kind()) {
       case Kind::kWan:
         if (!sectionHasDigit_) return Refuse(afterRepeat ? kPlaceOrder : kPlaceWithoutDigit, word);
         if (superHasWan_) return Refuse(kPlaceOrder, word);
@@ -629,7 +665,7 @@ class Reader {
     sectionLowest_ = 4;
     sectionHasDigit_ = false;
     hasDeferredZero_ = false;
-    lastKind_ = word.kind;
+    lastKind_ = word.kind();
   }
 
   void Finish(const Token& end, bool closed) {
@@ -644,7 +680,8 @@ class Reader {
     result_.cents = negative_ ? -cents : cents;
   }
 
-  Lexer lexer_;
+  std::string_view text_;
+  Lexer<kEncoding> lexer_;
   ReadResult result_;
   bool negative_ = false;
   Phase phase_ = Phase::kInteger;
@@ -705,7 +742,8 @@ void AppendWords(std::string& out, std::string_view utf8, TextEncoding encoding)
 void AppendEchoed(std::string& out, std::string_view text, TextEncoding encoding) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < text.size();) {
-    const Character c = Decode(encoding, bytes + at, text.size() - at);
+    const Character c = encoding == TextEncoding::kCp936 ? Decode<TextEncoding::kCp936>(bytes + at, text.size() - at)
+                                                         : Decode<TextEncoding::kUtf8>(bytes + at, text.size() - at);
     if (c.kind != Kind::kInvalid) {
       out.append(text.data() + at, c.length);
     } else {
@@ -723,7 +761,8 @@ void AppendEchoed(std::string& out, std::string_view text, TextEncoding encoding
 }  // namespace
 
 ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
-  return Reader(text, encoding).Read();
+  return encoding == TextEncoding::kCp936 ? Reader<TextEncoding::kCp936>(text).Read()
+                                          : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
 std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result) {

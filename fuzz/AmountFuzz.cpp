@@ -1,8 +1,10 @@
 // libFuzzer target over the whole path of a conversion: text -> ParseAmount
-// (with '.' and with ',' as the separator) -> ConvertToCapitals. Any input
-// may fail only with the program's own three errors, each with its exact
+// (with '.' and with ',' as the separator) -> ConvertToCapitals, and the same
+// through the console converter's path without exceptions (TryConvertText).
+// Any input may fail only with the program's own three errors, each with its exact
 // message, and every capitals text that comes back must read as a cheque
-// writer would accept it.
+// writer would accept it, and read back (ReadCapitals) to the cents of the
+// amount's field.
 
 #include <cmath>
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "conversion/Reader.h"
+#include "conversion/Words.h"
 
 namespace {
 
@@ -67,6 +71,34 @@ void CheckCapitals(const std::string& capitals, capsum::Amount amount, std::stri
   }
 }
 
+// The converter's hot path, text to capitals without exceptions, must give
+// what the throwing path gives: the same capitals (in code page 936, and the
+// same words in UTF-8) or the fault of the error raised.
+void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedFault, const std::string& expected) {
+  for (const capsum::TextEncoding encoding : {capsum::TextEncoding::kCp936, capsum::TextEncoding::kUtf8}) {
+    char buffer[capsum::kCapitalsBufferSize];
+    std::size_t length = 0;
+    const capsum::Fault fault = capsum::TryConvertText(text, separator, encoding, buffer, length);
+    if (fault != expectedFault) Fail("TryConvertText gives another fault", text, separator);
+    if (fault != capsum::Fault::kNone) continue;
+    std::string want;
+    if (encoding == capsum::TextEncoding::kCp936) {
+      want = expected;
+    } else {
+      for (std::size_t i = 0; i + 1 < expected.size(); i += 2) {
+        for (std::size_t w = 1; w < capsum::ProgramWords.size(); ++w) {
+          if (capsum::ProgramWords[w].cp936 == std::string_view(expected).substr(i, 2)) {
+            want += capsum::ProgramWords[w].utf8;
+          }
+        }
+      }
+    }
+    if (std::string_view(buffer, length) != want) {
+      Fail("TryConvertText gives other capitals", text, separator, std::string_view(buffer, length));
+    }
+  }
+}
+
 void CheckText(std::string_view text, char separator) {
   capsum::Amount amount = 0;
   try {
@@ -74,11 +106,13 @@ void CheckText(std::string_view text, char separator) {
   } catch (const capsum::EConvertError& error) {
     const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
     if (error.Message() != expected) Fail("EConvertError message", text, separator, error.Message());
+    CheckHotPath(text, separator, capsum::Fault::kNotANumber, {});
     return;
   } catch (const capsum::EOverflow& error) {
     if (error.Message() != "Floating point overflow") {
       Fail("EOverflow message", text, separator, error.Message());
     }
+    CheckHotPath(text, separator, capsum::Fault::kOverflow, {});
     return;
   } catch (const std::exception& error) {
     Fail("ParseAmount raised another error", text, separator, error.what());
@@ -95,12 +129,21 @@ void CheckText(std::string_view text, char separator) {
       Fail("EAmountOutOfRange message", text, separator, error.Message());
     }
     if (fits) Fail("EAmountOutOfRange for an amount whose field has sixteen places", text, separator);
+    CheckHotPath(text, separator, capsum::Fault::kTooLarge, {});
     return;
   } catch (const std::exception& error) {
     Fail("ConvertToCapitals raised another error", text, separator, error.what());
   }
   if (!fits) Fail("capitals for an amount whose field is longer than sixteen places", text, separator);
   CheckCapitals(capitals, amount, text, separator);
+  CheckHotPath(text, separator, capsum::Fault::kNone, capitals);
+  try {
+    if (capsum::ReadCapitals(capitals) != capsum::CentsOf(amount)) {
+      Fail("the capitals read back to other cents", text, separator, capitals);
+    }
+  } catch (const std::exception& error) {
+    Fail("the capitals do not read back", text, separator, error.what());
+  }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ HANDLE OpenInheritable(const std::string& path, bool write) {
 }
 
 using Stream = HANDLE;
-constexpr HANDLE kNoStream = INVALID_HANDLE_VALUE;
+const HANDLE kNoStream = INVALID_HANDLE_VALUE;
 
 // Starts capsum-cli with the given standard streams; the process handle.
 HANDLE Start(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
@@ -405,8 +405,8 @@ const std::vector<Case>& Cases() {
            "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
-           "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: 整 or 正 stands only at the end: "
-           "'整' at character 3.\n"},
+           "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: a character that capitals do not "
+           "hold: '\\x09' at character 4.\n"},
       {"--check: --separator applies to the figure", {"--check", "--separator", ","},
        "1,5\t壹元伍角整\n-0,5\t负伍角整\n", 0, "1,5\t壹元伍角整\tok\n-0,5\t负伍角整\tok\n", ""},
       {"--check: the figure is rounded as in converting", {"--check"},
@@ -452,7 +452,8 @@ TEST(Cli, HelpDescribesTheOptionsAndExitsZero) {
   const RunResult result = RunCli({"--help", "--bogus"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* word : {"Usage: capsum-cli", "--tsv", "--cp936", "--separator", "--", "Exit status"}) {
+  for (const char* word : {"Usage: capsum-cli", "--tsv", "--cp936", "--separator", "--", "Exit status", "--read",
+                           "--check", "same-amount", "mismatch", "\\xHH", "\\x0D", "stops at once"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
@@ -712,11 +713,12 @@ TEST(CliArguments, NonAsciiArgumentsArriveWhole) {
 
 #ifdef _WIN32
 TEST(CliArguments, Cp936ArgumentsAreCodePage936) {
-  RunResult result = RunCli({"--read", "--cp936", "壹元整", "壹€"}, "");
+  RunResult result = RunCli({"--read", "--cp936", "壹元整", "壹\U0001F600"}, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "1.00\n\n");
   EXPECT_EQ(result.err,
-            "capsum-cli: argument 2: '\xD2\xBC?' has a character that code page 936 does not have ('?' here).\n");
+            "capsum-cli: argument 2: '\xD2\xBC?\x3F' holds characters that code page 936 does not have, shown as "
+            "question marks.\n");
 }
 #endif
 

@@ -17,7 +17,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -29,6 +28,7 @@
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "tests/conversion/Sweep.h"
 
 namespace capsum {
 namespace {
@@ -317,16 +317,6 @@ std::optional<std::string> ReadCapitals(std::string_view gb, std::uint64_t& cent
   return std::nullopt;
 }
 
-// Every amount in cents from 0 to this is swept: every 零 pattern of the 元
-// and 万 groups, and every carry of the second rounding below 100000.00. The
-// sanitized build runs a tenth of it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint64_t kSweepCents = 1'000'000;
-constexpr int kRandomSamples = 20'000;
-#else
-constexpr std::uint64_t kSweepCents = 10'000'000;
-constexpr int kRandomSamples = 200'000;
-#endif
 constexpr std::uint64_t kLargestCents = 999'999'999'999'999;
 
 // "I.FF" for a count of cents.
@@ -377,41 +367,6 @@ std::optional<std::string> CheckCents(std::uint64_t cents, bool thorough) {
     }
   }
   return std::nullopt;
-}
-
-// Threads for the sweeps: all cores natively. Under Wine the process heap
-// serialises the allocation of every capitals text, and more threads only
-// make the sweep slower than one.
-unsigned SweepThreads() {
-#ifdef _WIN32
-  return 1;
-#else
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-#endif
-}
-
-// Runs check(i) for i in [0, count), striding across the threads so that each
-// gets a share of every magnitude; gives the first faults.
-template <typename Check>
-std::vector<std::string> SweepFaults(std::uint64_t count, Check check) {
-  const unsigned threads = SweepThreads();
-  std::vector<std::vector<std::string>> faults(threads);
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::uint64_t i = t; i < count && faults[t].size() < 5; i += threads) {
-        try {
-          if (std::optional<std::string> fault = check(i)) faults[t].push_back(std::move(*fault));
-        } catch (const std::exception& e) {
-          faults[t].push_back(std::to_string(i) + ": threw " + e.what());
-        }
-      }
-    });
-  }
-  for (std::thread& w : workers) w.join();
-  std::vector<std::string> all;
-  for (auto& f : faults) all.insert(all.end(), f.begin(), f.end());
-  return all;
 }
 
 TEST(CapitalsSweep, EveryCentUpToTheSweepBound) {

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -28,6 +28,26 @@
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
 #include "conversion/Reader.h"
+#include "tests/conversion/Sweep.h"
+
+// Allocations are counted, per thread, so that a test can see that reading
+// makes none; every allocation of the test program comes through here.
+namespace {
+thread_local std::size_t allocations = 0;
+}  // namespace
+
+// (The replacement pair is malloc and free; GCC takes free after new for a
+// mismatch wherever it inlines them.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace capsum {
 namespace {
@@ -320,6 +340,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{u8"壹万〇壹元", 3, u8"an ordinary numeral, not a financial capital (write 零): '〇' at character 3"},
         Refused{u8"壹兆元", 2, u8"an ordinary numeral, not a financial capital (write 万亿): '兆' at character 2"}));
 
+// ---- No allocation -------------------------------------------------------------
+
+// Reading allocates nothing, whether the text reads or is refused: only the
+// message of a refusal is a string.
+TEST(TryReadCapitals, AllocatesNothing) {
+  const std::string long_ = Str(u8"人民币：负玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整");
+  const std::string refused = Str(u8"壹仟壹元整");
+  const std::string blanks(1000, ' ');
+  const std::string cp936 = Cp936(long_);
+  const std::size_t before = allocations;
+  const ReadResult a = TryReadCapitals(long_, TextEncoding::kUtf8);
+  const ReadResult b = TryReadCapitals(refused, TextEncoding::kUtf8);
+  const ReadResult c = TryReadCapitals(blanks, TextEncoding::kCp936);
+  const ReadResult d = TryReadCapitals(cp936, TextEncoding::kCp936);
+  const std::size_t during = allocations - before;
+  EXPECT_EQ(during, 0u);
+  EXPECT_TRUE(a.ok && d.ok && a.cents == d.cents);
+  EXPECT_FALSE(b.ok || c.ok);
+  // The counter does count.
+  const std::string message = ReadFaultMessage(refused, TextEncoding::kUtf8, b);
+  EXPECT_GT(allocations - before, 0u) << message;
+}
+
 // ---- Beyond the largest amount -------------------------------------------------
 
 // Capitals that are well-formed but say 10000000000000 or more get the
@@ -354,10 +397,11 @@ struct BadBytes {
   TextEncoding encoding;
   std::string_view text;
   std::size_t position;
-  std::string_view message;
+  std::string_view shown;      // the text as the message shows it
+  std::string_view character;  // the offending character as the message shows it
 };
 
-void PrintTo(const BadBytes& c, std::ostream* os) { *os << c.message; }
+void PrintTo(const BadBytes& c, std::ostream* os) { *os << c.shown; }
 
 class RefusesBadBytes : public testing::TestWithParam<BadBytes> {};
 
@@ -369,72 +413,61 @@ TEST_P(RefusesBadBytes, AtTheirPlace) {
   ASSERT_FALSE(result.ok);
   EXPECT_EQ(result.position, c.position);
   const std::string message = ReadFaultMessage(c.text, c.encoding, result);
-  EXPECT_EQ(message, c.message);
-  if (c.encoding == TextEncoding::kCp936) {
-    EXPECT_TRUE(SystemConvert(message, false).has_value()) << "not code page 936: " << message;
-  } else {
+  const bool utf8 = c.encoding == TextEncoding::kUtf8;
+  std::string expected = "'";
+  expected.append(c.shown).append("' is not well-formed capitals: text that is not ");
+  expected.append(utf8 ? "UTF-8" : "code page 936").append(": '").append(c.character);
+  expected.append("' at character ").append(std::to_string(c.position));
+  EXPECT_EQ(message, expected);
+  if (utf8) {
     EXPECT_TRUE(IsUtf8(message)) << "not UTF-8: " << message;
+  } else {
+    EXPECT_TRUE(SystemConvert(message, false).has_value()) << "not code page 936: " << message;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, RefusesBadBytes,
     testing::Values(
-        BadBytes{TextEncoding::kUtf8, "\xE5\xA3", 1,
-                 "'\\xE5\\xA3' is not well-formed capitals: text that is not UTF-8: '\\xE5\\xA3' at character 1"},
-        BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\xA3\xE5\x85\x83", 2,
-                 "'\xE5\xA3\xB9\\xE5\\xA3\xE5\x85\x83' is not well-formed capitals: text that is not UTF-8: "
-                 "'\\xE5\\xA3' at character 2"},
-        BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\x85\x83\xE6", 3,
-                 "'\xE5\xA3\xB9\xE5\x85\x83\\xE6' is not well-formed capitals: text that is not UTF-8: '\\xE6' at "
-                 "character 3"},
+        BadBytes{TextEncoding::kUtf8, "\xE5\xA3", 1, "\\xE5\\xA3", "\\xE5\\xA3"},
+        BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\xA3\xE5\x85\x83", 2, "\xE5\xA3\xB9\\xE5\\xA3\xE5\x85\x83",
+                 "\\xE5\\xA3"},
+        BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\x85\x83\xE6", 3, "\xE5\xA3\xB9\xE5\x85\x83\\xE6", "\\xE6"},
         // An overlong '/', an overlong NUL, a surrogate, a code point above
-        // U+10FFFF, a stray continuation byte, bytes that never start one.
-        BadBytes{TextEncoding::kUtf8, "\xC0\xAF", 1,
-                 "'\\xC0\\xAF' is not well-formed capitals: text that is not UTF-8: '\\xC0' at character 1"},
-        BadBytes{TextEncoding::kUtf8, "\xE0\x80\x80", 1,
-                 "'\\xE0\\x80\\x80' is not well-formed capitals: text that is not UTF-8: '\\xE0' at character 1"},
-        BadBytes{TextEncoding::kUtf8, " \xED\xA0\x80", 2,
-                 "' \\xED\\xA0\\x80' is not well-formed capitals: text that is not UTF-8: '\\xED' at character 2"},
-        BadBytes{TextEncoding::kUtf8, "\xF4\x90\x80\x80", 1,
-                 "'\\xF4\\x90\\x80\\x80' is not well-formed capitals: text that is not UTF-8: '\\xF4' at "
-                 "character 1"},
-        BadBytes{TextEncoding::kUtf8, "\xF0\x9F\x98", 1,
-                 "'\\xF0\\x9F\\x98' is not well-formed capitals: text that is not UTF-8: '\\xF0\\x9F\\x98' at "
-                 "character 1"},
-        BadBytes{TextEncoding::kUtf8, "\x80\xE5\x85\x83", 1,
-                 "'\\x80\xE5\x85\x83' is not well-formed capitals: text that is not UTF-8: '\\x80' at character 1"},
-        BadBytes{TextEncoding::kUtf8, "\xFF", 1,
-                 "'\\xFF' is not well-formed capitals: text that is not UTF-8: '\\xFF' at character 1"},
+        // U+10FFFF, a cut four-byte form, a stray continuation byte, a byte
+        // that never starts one.
+        BadBytes{TextEncoding::kUtf8, "\xC0\xAF", 1, "\\xC0\\xAF", "\\xC0"},
+        BadBytes{TextEncoding::kUtf8, "\xE0\x80\x80", 1, "\\xE0\\x80\\x80", "\\xE0"},
+        BadBytes{TextEncoding::kUtf8, " \xED\xA0\x80", 2, " \\xED\\xA0\\x80", "\\xED"},
+        BadBytes{TextEncoding::kUtf8, "\xF4\x90\x80\x80", 1, "\\xF4\\x90\\x80\\x80", "\\xF4"},
+        BadBytes{TextEncoding::kUtf8, "\xF0\x9F\x98", 1, "\\xF0\\x9F\\x98", "\\xF0\\x9F\\x98"},
+        BadBytes{TextEncoding::kUtf8, "\x80\xE5\x85\x83", 1, "\\x80\xE5\x85\x83", "\\x80"},
+        BadBytes{TextEncoding::kUtf8, "\xFF", 1, "\\xFF", "\\xFF"},
         // Code page 936 bytes given as UTF-8: 零元, of which D4 AA happens to
         // be UTF-8 (U+052A).
-        BadBytes{TextEncoding::kUtf8, "\xC1\xE3\xD4\xAA", 1,
-                 "'\\xC1\\xE3\xD4\xAA' is not well-formed capitals: text that is not UTF-8: '\\xC1' at "
-                 "character 1"}));
+        BadBytes{TextEncoding::kUtf8, "\xC1\xE3\xD4\xAA", 1, "\\xC1\\xE3\xD4\xAA", "\\xC1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Cp936, RefusesBadBytes,
     testing::Values(
         // A lead byte at the end, before a byte that cannot trail, or 0xFF.
-        BadBytes{TextEncoding::kCp936, "\xD2\xBC\xD4", 2,
-                 "'\xD2\xBC\\xD4' is not well-formed capitals: text that is not code page 936: '\\xD4' at character "
-                 "2"},
-        BadBytes{TextEncoding::kCp936, "\xD2 \xD4\xAA", 1,
-                 "'\\xD2 \xD4\xAA' is not well-formed capitals: text that is not code page 936: '\\xD2' at "
-                 "character 1"},
-        BadBytes{TextEncoding::kCp936, "\xD2\x7F", 1,
-                 "'\\xD2\x7F' is not well-formed capitals: text that is not code page 936: '\\xD2' at character 1"},
-        BadBytes{TextEncoding::kCp936, "\xFF\xD4\xAA", 1,
-                 "'\\xFF\xD4\xAA' is not well-formed capitals: text that is not code page 936: '\\xFF' at "
-                 "character 1"},
+        BadBytes{TextEncoding::kCp936, "\xD2\xBC\xD4", 2, "\xD2\xBC\\xD4", "\\xD4"},
+        BadBytes{TextEncoding::kCp936, "\xD2 \xD4\xAA", 1, "\\xD2 \xD4\xAA", "\\xD2"},
+        BadBytes{TextEncoding::kCp936, "\xD2\x7F", 1, "\\xD2\x7F", "\\xD2"},
+        BadBytes{TextEncoding::kCp936, "\xFF\xD4\xAA", 1, "\\xFF\xD4\xAA", "\\xFF"},
         // A trail byte that is ASCII on its own: 億 is 83 7C, and 0x7C is '|'.
-        BadBytes{TextEncoding::kCp936, "\xD2\xBC\x83\x7C\x83", 3,
-                 "'\xD2\xBC\x83\x7C\\x83' is not well-formed capitals: text that is not code page 936: '\\x83' at "
-                 "character 3"},
-        // UTF-8 given as code page 936: E5 A3 is one character, B9 E5 another.
-        BadBytes{TextEncoding::kCp936, "\xE5\xA3\xB9\xE5\x85\x83", 1,
-                 "'\xE5\xA3\xB9\xE5\x85\x83' is not well-formed capitals: a character that capitals do not hold: "
-                 "'\xE5\xA3' at character 1"}));
+        BadBytes{TextEncoding::kCp936, "\xD2\xBC\x83\x7C\x83", 3, "\xD2\xBC\x83\x7C\\x83", "\\x83"}));
+
+// UTF-8 given as code page 936 is other characters (E5 A3 one, B9 E5 the
+// next), not bad bytes.
+TEST(TryReadCapitals, ReadsUtf8GivenAsCodePage936AsOtherCharacters) {
+  const std::string_view text = "\xE5\xA3\xB9\xE5\x85\x83";  // 壹元
+  const ReadResult result = TryReadCapitals(text, TextEncoding::kCp936);
+  ASSERT_FALSE(result.ok);
+  EXPECT_EQ(ReadFaultMessage(text, TextEncoding::kCp936, result),
+            "'\xE5\xA3\xB9\xE5\x85\x83' is not well-formed capitals: a character that capitals do not hold: "
+            "'\xE5\xA3' at character 1");
+}
 
 // ---- CentsOf: the cents the amount field shows ------------------------------------
 
@@ -495,44 +528,26 @@ std::optional<std::string> RoundTripFault(double amount) {
   return std::nullopt;
 }
 
-// On Linux the sweep is spread over the cores; under Wine it runs on one
-// thread, as the converter's own sweeps do.
-unsigned SweepThreads() {
-#ifdef _WIN32
-  return 1;
-#else
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-#endif
-}
-
+// The round trip of the amount amountOf(i) for i in [0, count), over the
+// cores; gives the first faults.
 template <typename AmountOf>
 std::vector<std::string> RoundTripFaults(std::uint64_t count, AmountOf amountOf) {
-  const unsigned threads = SweepThreads();
-  std::vector<std::vector<std::string>> faults(threads);
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::uint64_t i = t; i < count && faults[t].size() < 5; i += threads) {
-        const double amount = amountOf(i);
-        if (std::optional<std::string> fault = RoundTripFault(amount)) {
-          char figures[64];
-          std::snprintf(figures, sizeof figures, "%.17g: ", amount);
-          faults[t].push_back(figures + *fault);
-        }
-      }
-    });
-  }
-  for (std::thread& w : workers) w.join();
-  std::vector<std::string> all;
-  for (auto& f : faults) all.insert(all.end(), f.begin(), f.end());
-  return all;
+  return SweepFaults(count, [&](std::uint64_t i) {
+    const double amount = amountOf(i);
+    std::optional<std::string> fault = RoundTripFault(amount);
+    if (fault) {
+      char figures[64];
+      std::snprintf(figures, sizeof figures, "%.17g: ", amount);
+      *fault = figures + *fault;
+    }
+    return fault;
+  });
 }
 
 // Every cent from 0 to 100000.00, and its negative: every 零 pattern of the 元
 // and 万 groups.
 TEST(ReaderRoundTrip, EveryCentUpTo100000) {
-  constexpr std::uint64_t kCents = 10'000'000;
-  const std::vector<std::string> faults = RoundTripFaults(2 * (kCents + 1), [](std::uint64_t i) {
+  const std::vector<std::string> faults = RoundTripFaults(2 * (kSweepCents + 1), [](std::uint64_t i) {
     const double amount = static_cast<double>(i / 2) / 100.0;
     return i % 2 == 0 ? amount : -amount;
   });
@@ -543,7 +558,7 @@ TEST(ReaderRoundTrip, EveryCentUpTo100000) {
 // cents with zeros common among their digits (so 零 runs across the group
 // boundaries), half any double, rounded by the amount field; each sign.
 TEST(ReaderRoundTrip, RandomAmountsUpToTheLargestCheque) {
-  constexpr int kSamples = 300'000;
+  constexpr int kSamples = 2 * kRandomSamples;
   std::mt19937_64 random(20261217);
   std::vector<double> amounts;
   amounts.reserve(kSamples + 4);

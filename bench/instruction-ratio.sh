@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# capsum-cli against the integer floor (bench/IntegerFloor.cpp: integer cents
+# and a table walk, nothing more), and what a failing line costs:
+#   1. instructions (callgrind) for 100,000 ledger amounts: the floor,
+#      capsum-cli (UTF-8) and capsum-cli --cp936, and their ratios;
+#   2. 10,000,000 good lines against the same lines made bad ('.' -> ','):
+#      wall time, and instructions per line on 100,000 of each;
+#   3. the peak memory of one failing line of 100 MB.
+#   bench/instruction-ratio.sh [BUILD_DIR]     (default build/linux)
+# Needs valgrind, /usr/bin/time (Debian packages "valgrind", "time") and
+# python3; BUILD_DIR must be configured with -DCAPSUM_BENCHMARKS=ON and built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/linux}"
+cli="$build/cli/capsum-cli"
+floor="$build/bench/integer_floor"
+command -v valgrind >/dev/null || { echo "needs valgrind: apt-get install valgrind" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time: apt-get install time" >&2; exit 2; }
+[ -x "$cli" ] && [ -x "$floor" ] || { echo "build $build first (with -DCAPSUM_BENCHMARKS=ON)" >&2; exit 2; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/capsum-ratio.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+python3 bench/ledger_amounts.py 100000 > "$work/good"
+sed 's/\./,/' "$work/good" > "$work/bad"
+
+# The floor must write what capsum-cli writes, or the comparison means nothing.
+"$floor" < "$work/good" > "$work/floor.out"
+"$cli" < "$work/good" > "$work/cli.out"
+cmp -s "$work/floor.out" "$work/cli.out" || { echo "the floor's output differs from capsum-cli's" >&2; exit 1; }
+
+instructions() {  # input, program and arguments
+  local input="$1"; shift
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg" "$@" < "$input" > /dev/null 2> "$work/cg.err" || true
+  grep -m1 -E '^(summary|totals):' "$work/cg" | awk '{ print $2 }'
+}
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo
+echo "1. instructions for 100,000 ledger amounts (callgrind, whole process)"
+floor_ir="$(instructions "$work/good" "$floor")"
+utf8_ir="$(instructions "$work/good" "$cli")"
+cp936_ir="$(instructions "$work/good" "$cli" --cp936)"
+awk -v f="$floor_ir" -v u="$utf8_ir" -v c="$cp936_ir" 'BEGIN {
+  printf "   integer floor           %12d  (%d per amount)\n", f, f / 100000
+  printf "   capsum-cli (UTF-8)      %12d  (%d per amount)  %.2fx the floor\n", u, u / 100000, u / f
+  printf "   capsum-cli --cp936      %12d  (%d per amount)  %.2fx the floor\n", c, c / 100000, c / f }'
+
+echo
+echo "2. failing lines against converting lines"
+bad_ir="$(instructions "$work/bad" "$cli")"
+awk -v g="$utf8_ir" -v b="$bad_ir" 'BEGIN {
+  printf "   instructions, 100,000 lines: good %d, bad %d per line: %.2fx\n", g / 100000, b / 100000, b / g }'
+for _ in $(seq 100); do cat "$work/good"; done > "$work/good10m"
+for _ in $(seq 100); do cat "$work/bad"; done > "$work/bad10m"
+wall() {  # input: the median wall time of three runs
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%e' -o "$work/time" "$cli" < "$1" > /dev/null 2> /dev/null || true
+    tail -n 1 "$work/time"
+  done | sort -n | sed -n 2p
+}
+good_s="$(wall "$work/good10m")"
+bad_s="$(wall "$work/bad10m")"
+awk -v g="$good_s" -v b="$bad_s" 'BEGIN {
+  printf "   wall time, 10,000,000 lines: good %.2f s, bad %.2f s: %.2fx\n", g, b, b / g }'
+rm -f "$work/good10m" "$work/bad10m"
+
+echo
+echo "3. one failing line of 100 MB (100,000,000 digits, then 'x')"
+python3 -c "import sys; sys.stdout.write('7' * 100_000_000 + 'x\n')" > "$work/big"
+/usr/bin/time -f '%e %M' -o "$work/time" "$cli" < "$work/big" > /dev/null 2> "$work/big.err" || true
+read -r seconds peak_kb < <(tail -n 1 "$work/time")
+awk -v s="$seconds" -v k="$peak_kb" -v e="$(stat -c %s "$work/big.err")" 'BEGIN {
+  printf "   %.2f s, peak RSS %.0f MB (%.2f x the line); its message %d bytes\n", s, k / 1024, k * 1024 / 100000002, e }'
