@@ -103,7 +103,8 @@ function readOutput(length) {
   return utf16Decoder.decode(u8.subarray(at, at + length * 2));
 }
 
-// Outcomes of a conversion (web/Bridge.cpp), and the kinds they are reported as.
+// Outcomes of a conversion (web/Bridge.cpp), and the kinds they are reported
+// as; 7 is a fault of the module itself.
 const kConverted = 0;
 const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "internal", "internal", "internal"];
 
@@ -272,8 +273,6 @@ export function checkPair(figure, capitals, options) {
   const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator);
   refreshViews();
   const text = readOutput(result >>> 3);
-  const verdict = result & 7;
   const end = text.indexOf("\n");
-  if (verdict >= verdicts.length) throw failure(verdict, text.slice(end + 1));
-  return { verdict: verdicts[verdict], expected: text.slice(0, end), message: text.slice(end + 1) };
+  return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
 }
