@@ -98,6 +98,7 @@ char* OutputStream::Reserve(std::size_t count) {
 }
 
 void OutputStream::Append(std::string_view bytes) {
+  if (bytes.empty()) return;  // (an empty view may have no data at all)
   if (used_ + bytes.size() > kFlushThreshold + kRoom) {
     Flush();
     if (bytes.size() > kFlushThreshold) {

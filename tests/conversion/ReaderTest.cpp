@@ -363,6 +363,21 @@ TEST(TryReadCapitals, AllocatesNothing) {
   EXPECT_GT(allocations - before, 0u) << message;
 }
 
+// A megabyte of blanks is read past; a fault after it is placed by counting
+// every character, and the message holds the whole text.
+TEST(TryReadCapitals, ReadsPastAMegabyteOfBlanks) {
+  const std::string blanks(1'000'000, ' ');
+  EXPECT_EQ(ReadCapitals(blanks + Str(u8"壹元") + blanks, TextEncoding::kUtf8), 100);
+  const std::string text = blanks + Str(u8"壹元") + "x";
+  const ReadResult result = TryReadCapitals(text, TextEncoding::kUtf8);
+  ASSERT_FALSE(result.ok);
+  EXPECT_EQ(result.position, 1'000'003u);
+  EXPECT_EQ(result.offset, 1'000'006u);
+  const std::string message = ReadFaultMessage(text, TextEncoding::kUtf8, result);
+  EXPECT_TRUE(message.starts_with("'" + text + "' is not well-formed capitals: "));
+  EXPECT_TRUE(message.ends_with("'x' at character 1000003"));
+}
+
 // ---- Beyond the largest amount -------------------------------------------------
 
 // Capitals that are well-formed but say 10000000000000 or more get the
