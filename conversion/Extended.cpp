@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "conversion/BitCast.h"
 #include "conversion/Mul128.h"
 #include "conversion/PowersOfTen.h"
 
@@ -129,7 +130,7 @@ Extended Extended::FromUint64(std::uint64_t value) {
 }
 
 Extended Extended::FromDouble(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFF;
@@ -158,12 +159,12 @@ double Extended::ToDouble(bool& overflow) const {
   overflow = false;
   if (IsNaN()) {
     const std::uint64_t fraction = (significand_ >> 11) & 0xFFFFFFFFFFFFF;
-    return std::bit_cast<double>((std::uint64_t{negative_} << 63) | 0x7FF8000000000000 |
+    return BitCast<double>((std::uint64_t{negative_} << 63) | 0x7FF8000000000000 |
                                  fraction);
   }
   const std::uint64_t sign = std::uint64_t{negative_} << 63;
-  if (IsInfinite()) return std::bit_cast<double>(sign | 0x7FF0000000000000);
-  if (IsZero()) return std::bit_cast<double>(sign);
+  if (IsInfinite()) return BitCast<double>(sign | 0x7FF0000000000000);
+  if (IsZero()) return BitCast<double>(sign);
 
   const Unpacked u = Unpack(*this);
   // Keep 53 bits (a normal double) or fewer (a subnormal one, 2^-1074 per
@@ -174,11 +175,11 @@ double Extended::ToDouble(bool& overflow) const {
     biasedTimes = static_cast<std::uint64_t>(u.exponent + 1022);
     if (u.exponent > 1023) {
       overflow = true;
-      return std::bit_cast<double>(sign | 0x7FF0000000000000);
+      return BitCast<double>(sign | 0x7FF0000000000000);
     }
   } else {
     shift = 11 + (-1022 - u.exponent);
-    if (shift > 64) return std::bit_cast<double>(sign);  // below half the smallest subnormal
+    if (shift > 64) return BitCast<double>(sign);  // below half the smallest subnormal
   }
   const std::uint64_t kept = ShiftRightToEven(u.significand, shift);
   // A normal double is (exponent field - 1) * 2^52 + the 53-bit significand,
@@ -187,9 +188,9 @@ double Extended::ToDouble(bool& overflow) const {
   const std::uint64_t magnitude = (biasedTimes << 52) + kept;
   if (magnitude >= 0x7FF0000000000000) {
     overflow = true;
-    return std::bit_cast<double>(sign | 0x7FF0000000000000);
+    return BitCast<double>(sign | 0x7FF0000000000000);
   }
-  return std::bit_cast<double>(sign | magnitude);
+  return BitCast<double>(sign | magnitude);
 }
 
 std::uint64_t Extended::RoundToUint64() const {

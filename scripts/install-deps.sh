@@ -18,11 +18,19 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  emscripten chromium node-typescript
 )
 case "$what" in
   package) packages=("${package_packages[@]}") ;;
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    # Node.js and npm for the web tests: Debian's, unless a node and an npm are
+    # there already (one from elsewhere brings its own npm, which Debian's
+    # package would conflict with).
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
   *) echo "usage: $0 [package|run|test]" >&2; exit 2 ;;
 esac
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds capsum four ways and runs every test in one ctest run:
+# Builds capsum five ways and runs every test in one ctest run:
 #   build/linux     native (g++), tests, benchmarks built but not run
 #   build/sanitize  native with AddressSanitizer + UndefinedBehaviorSanitizer and
 #                   the portable 64x64-bit multiply (the other builds use __int128)
 #   build/windows   MinGW-w64: the conversion, console and window tests under Wine
 #   build/fuzz      clang + libFuzzer: a short fuzz run over text -> capitals
+#   build/web       emscripten: the JavaScript module and the page (web/), tested
+#                   under Node and in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -21,11 +23,22 @@ configure windows -DCAPSUM_TEST_PREFIX=windows. -DCAPSUM_BENCHMARKS=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCAPSUM_NATIVE_BUILD_DIR="$PWD/build/linux"
 configure fuzz -DCAPSUM_TEST_PREFIX=fuzz. -DCAPSUM_FUZZ=ON -DCAPSUM_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++
-for dir in linux sanitize windows fuzz; do
+# The web tests' drivers from npm (chrome-remote-interface: it drives Debian's
+# chromium and downloads no browser), at the versions the lock file pins.
+npm_dir=build/web/npm
+if [ ! -d "$npm_dir/node_modules" ] || ! cmp -s web/tests/package-lock.json "$npm_dir/package-lock.json"; then
+  mkdir -p "$npm_dir"
+  cp web/tests/package.json web/tests/package-lock.json "$npm_dir/"
+  (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+fi
+cmake -S web -B build/web -G "Unix Makefiles" -DCAPSUM_CLI="$PWD/build/linux/cli/capsum-cli" \
+  -DCAPSUM_TEST_NODE_MODULES="$PWD/$npm_dir/node_modules" >/dev/null
+
+for dir in linux sanitize windows fuzz web; do
   echo "== building build/$dir"
   cmake --build "build/$dir" -j "$jobs"
 done
 
-# One ctest over all four builds, so the run ends with one summary.
-printf 'subdirs("linux" "sanitize" "windows" "fuzz")\n' > build/CTestTestfile.cmake
+# One ctest over all five builds, so the run ends with one summary.
+printf 'subdirs("linux" "sanitize" "windows" "fuzz" "web")\n' > build/CTestTestfile.cmake
 ctest --test-dir build --output-on-failure -j "$jobs" "$@"

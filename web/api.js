@@ -1,0 +1,278 @@
+// The JavaScript side of the boundary (web/Bridge.cpp is the other side):
+// strings go in as UTF-8, results come back as UTF-16 code units, and every
+// failure the core reports becomes a CapsumError carrying its message.
+
+const core = await createCapsumCore({ wasmBinary: await unpack(coreWasm) });
+
+// The WebAssembly, from the gzipped base64 text it is kept in.
+async function unpack(base64) {
+  const binary = atob(base64);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The wasm exports are reached through small wrappers until their first
+// call, which puts the exports themselves in their place; so each is called
+// once here and only then taken.
+const exchangeAddress = core._capsum_exchange();
+core._capsum_reserve_input(256);
+core._capsum_convert(0, 46);
+core._capsum_convert_many(0, 46);
+core._capsum_read(0);
+core._capsum_check(0, 0, 46);
+const wasmReserveInput = core._capsum_reserve_input;
+const wasmConvert = core._capsum_convert;
+const wasmConvertMany = core._capsum_convert_many;
+const wasmRead = core._capsum_read;
+const wasmCheck = core._capsum_check;
+
+// The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
+const exchange = exchangeAddress >>> 2;
+const kInput = 0, kInputCapacity = 1, kOutput = 2, kOutputLength = 3, kOutcomes = 4, kPosition = 5;
+const exchangeCents = (exchangeAddress >>> 3) + 3;
+
+// Views of the module's memory. Growing the memory replaces its buffer and
+// leaves these empty; every read after a call into the module looks again.
+let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32, f64 = core.HEAPF64;
+function refreshViews() {
+  if (u8.byteLength === 0) {
+    u8 = core.HEAPU8;
+    u16 = core.HEAPU16;
+    u32 = core.HEAPU32;
+    f64 = core.HEAPF64;
+  }
+}
+
+const encoder = new TextEncoder();
+const utf16Decoder = new TextDecoder("utf-16le");
+
+function reserveInput(bytes) {
+  if (u32[exchange + kInputCapacity] >= bytes) return;
+  wasmReserveInput(bytes);
+  refreshViews();
+}
+
+// The longest text handed over at once: far beyond any amount or column,
+// and well within the module's memory (at most 2 GiB) with the message that
+// echoes it.
+const kLongestText = 1 << 26;
+
+// Writes text into the input buffer as UTF-8, from byte offset on, and
+// returns its length in bytes. Amounts are short and ASCII: those are copied a
+// code unit at a time.
+function writeInput(text, offset = 0) {
+  const length = text.length;
+  if (length > kLongestText) throw new RangeError(`capsum: a text of ${length} characters, more than ${kLongestText} at once`);
+  if (length <= 64) {
+    reserveInput(offset + length);
+    const at = u32[exchange + kInput] + offset;
+    let i = 0;
+    for (; i < length; i++) {
+      const unit = text.charCodeAt(i);
+      if (unit >= 0x80) break;
+      u8[at + i] = unit;
+    }
+    if (i === length) return length;
+  }
+  if (length > 1 << 20) {
+    // Megabytes: the exact bytes first, rather than room for three per unit.
+    const bytes = encoder.encode(text);
+    reserveInput(offset + bytes.length);
+    u8.set(bytes, u32[exchange + kInput] + offset);
+    return bytes.length;
+  }
+  reserveInput(offset + length * 3);
+  const at = u32[exchange + kInput] + offset;
+  return encoder.encodeInto(text, u8.subarray(at, at + length * 3)).written;
+}
+
+// Arrays of every short length, for String.fromCharCode.apply: much faster
+// than applying it to a view of the memory.
+const shortUnits = Array.from({ length: 65 }, (_, n) => new Array(n).fill(0));
+
+function readOutput(length) {
+  const at = u32[exchange + kOutput];
+  if (length <= 64) {
+    const units = shortUnits[length];
+    const first = at >>> 1;
+    for (let i = 0; i < length; i++) units[i] = u16[first + i];
+    return String.fromCharCode.apply(null, units);
+  }
+  return utf16Decoder.decode(u8.subarray(at, at + length * 2));
+}
+
+// Outcomes of a conversion (web/Bridge.cpp), and the kinds they are reported
+// as; 7 is a fault of the module itself.
+const kConverted = 0;
+const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "internal", "internal", "internal"];
+
+/** An amount, or capitals, that the core refuses; message as the error box shows it. */
+export class CapsumError extends Error {
+  constructor(kind, message, position) {
+    super(message);
+    this.name = "CapsumError";
+    this.kind = kind;
+    if (position !== undefined) this.position = position;
+  }
+}
+
+function failure(outcome, message, position) {
+  const kind = errorKinds[outcome];
+  if (kind === "internal") return new Error("capsum: " + message);
+  return new CapsumError(kind, message, position);
+}
+
+const kPoint = 46;  // "."
+
+function separatorOf(options) {
+  if (options === undefined || options === null) return kPoint;
+  if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
+  const separator = options.separator;
+  if (separator === undefined) return kPoint;
+  if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80) {
+    throw new RangeError("capsum: the separator must be one ASCII character, such as \".\" or \",\"");
+  }
+  return separator.charCodeAt(0);
+}
+
+function requireString(value, what) {
+  if (typeof value !== "string") throw new TypeError(`capsum: ${what} must be a string, not ${typeof value}`);
+}
+
+/**
+ * The capitals of an amount typed as a decimal number:
+ * toCapitals("1001.05") === "壹仟零壹元零伍分整". Throws CapsumError.
+ */
+export function toCapitals(amount, options) {
+  requireString(amount, "the amount");
+  const text = convertOne(amount, separatorOf(options));
+  if (lastOutcome !== kConverted) throw failure(lastOutcome, text);
+  return text;
+}
+
+// The capitals or the message of one amount; lastOutcome tells which.
+let lastOutcome = kConverted;
+function convertOne(amount, separator) {
+  const result = wasmConvert(writeInput(amount), separator);
+  refreshViews();
+  lastOutcome = result & 7;
+  return readOutput(result >>> 3);
+}
+
+// The lines of a text as capsum-cli reads them: a line ends at "\n", a "\r"
+// before it is not part of the line, and a last line without "\n" still counts.
+function linesOf(text) {
+  const lines = text.split("\n");
+  if (lines[lines.length - 1] === "") lines.pop();
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i];
+    if (line.endsWith("\r")) lines[i] = line.slice(0, -1);
+  }
+  return lines;
+}
+
+// Lines (and characters) per call into the module: few enough that the
+// buffers stay in the cache and are reused, enough that the calls cost nothing.
+const kLinesPerCall = 2048;
+const kUnitsPerCall = 1 << 20;
+
+/**
+ * Converts a column of amounts in one call: an array, or a text of lines.
+ * Returns { amounts, texts, errors }, one entry per line in each: the line,
+ * its capitals or, where it failed, its message, and null or the kind of the
+ * failure. An empty line gives "" and no error.
+ */
+export function convertMany(amounts, options) {
+  const separator = separatorOf(options);
+  let lines;
+  if (typeof amounts === "string") {
+    lines = linesOf(amounts);
+  } else if (Array.isArray(amounts)) {
+    lines = amounts.slice();
+    for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
+  } else {
+    throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
+  }
+  const count = lines.length;
+  const texts = new Array(count);
+  const errors = new Array(count);
+  for (let first = 0; first < count; ) {
+    let end = first + 1;
+    for (let units = lines[first].length; end < count && end - first < kLinesPerCall; end++) {
+      units += lines[end].length + 1;
+      if (units > kUnitsPerCall) break;
+    }
+    const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
+    const converted = wasmConvertMany(writeInput(joined), separator);
+    refreshViews();
+    if (converted !== end - first) {
+      // An amount holding "\n" split in two on the way in: these lines one by one.
+      for (let i = first; i < end; i++) {
+        texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator);
+        errors[i] = lines[i] === "" ? null : kindOf(lastOutcome, texts[i]);
+      }
+      first = end;
+      continue;
+    }
+    const at = u32[exchange + kOutput];
+    const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
+    const outcomes = u32[exchange + kOutcomes];
+    for (let i = 0; i < converted; i++) {
+      const outcome = u8[outcomes + i];
+      texts[first + i] = results[i];
+      errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
+    }
+    first = end;
+  }
+  return { amounts: lines, texts, errors };
+}
+
+// The kind of a line's failure, null for none; a failure of the module
+// itself is thrown.
+function kindOf(outcome, text) {
+  if (outcome === kConverted) return null;
+  const kind = errorKinds[outcome];
+  if (kind === "internal") throw failure(outcome, text);
+  return kind;
+}
+
+/**
+ * The amount that capitals say, in cents and as a figure:
+ * readCapitals("壹仟零壹元零伍分整") gives { cents: 100105n, figure: "1001.05" }.
+ * Reads what capsum writes and the other unambiguous forms people write
+ * (人民币, 圆, 正, traditional 貳參陸萬億圓, blanks). Throws CapsumError of
+ * kind "capitals", its position the offending character's place.
+ */
+export function readCapitals(text) {
+  requireString(text, "the capitals");
+  const result = wasmRead(writeInput(text));
+  refreshViews();
+  const outcome = result & 7;
+  const figure = readOutput(result >>> 3);
+  if (outcome !== kConverted) throw failure(outcome, figure, u32[exchange + kPosition]);
+  return { cents: BigInt(f64[exchangeCents]), figure };
+}
+
+const verdicts = ["ok", "same-amount", "mismatch", "error"];
+
+/**
+ * Checks capitals against the figure they should say, with the verdicts of
+ * capsum-cli --check: "ok" (exactly what capsum writes for the figure),
+ * "same-amount" (written otherwise, the same amount), "mismatch" (another
+ * amount) or "error" (the figure is no amount, or the capitals say none).
+ * Returns { verdict, expected, message }: expected is what capsum writes for
+ * the figure ("" if it is no amount), message the error's ("" if none).
+ */
+export function checkPair(figure, capitals, options) {
+  requireString(figure, "the figure");
+  requireString(capitals, "the capitals");
+  const separator = separatorOf(options);
+  const figureLength = writeInput(figure);
+  const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator);
+  refreshViews();
+  const text = readOutput(result >>> 3);
+  const end = text.indexOf("\n");
+  return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
+}

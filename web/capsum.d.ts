@@ -1,0 +1,98 @@
+// capsum: money amounts in Chinese financial capitals, exactly as capsum.exe
+// and capsum-cli write them.
+
+/** What kind of amount a conversion refuses. */
+export type ErrorKind =
+  /** Text that is not a number: "'1.2.3' is not a valid floating point value." */
+  | "convert"
+  /** A number beyond the range of a double: "Floating point overflow." */
+  | "overflow"
+  /** More than a cheque's sixteen places hold: "Amount too large: the largest is 9999999999999.99." */
+  | "out-of-range";
+
+/**
+ * The error thrown for an amount the conversion refuses (kind "convert",
+ * "overflow" or "out-of-range"), or for capitals that say no amount (kind
+ * "capitals", from readCapitals).
+ */
+export class CapsumError extends Error {
+  readonly name: "CapsumError";
+  readonly kind: ErrorKind | "capitals";
+  /**
+   * The message as the program's error box shows it, full stop included. It
+   * echoes the text as given, control characters shown as \xHH (as
+   * capsum-cli shows them).
+   */
+  readonly message: string;
+  /** Kind "capitals": the offending character's place, counted in characters from 1; 0 for the text as a whole. */
+  readonly position?: number;
+}
+
+export interface Options {
+  /** The one ASCII character between whole and fraction digits; "." unless given. */
+  separator?: string;
+}
+
+/**
+ * The capitals of an amount typed as a decimal number, as the program writes
+ * them: toCapitals("1001.05") === "壹仟零壹元零伍分整",
+ * toCapitals("-100010000") === "负壹亿零壹万元整".
+ * Blanks around the number, a sign and an exponent are accepted; digit
+ * grouping is not. Throws CapsumError for anything the program refuses.
+ */
+export function toCapitals(amount: string, options?: Options): string;
+
+/** The results of convertMany, one entry per line in each array. */
+export interface ConvertManyResult {
+  /** The lines as read: the array given, or the lines of the text without their line ends. */
+  amounts: string[];
+  /** The capitals of each line, or its error message where it failed; "" for an empty line. */
+  texts: string[];
+  /** null where the line converted (or was empty), else the kind of its failure. */
+  errors: (ErrorKind | null)[];
+}
+
+/**
+ * Converts a column of amounts in one call: an array with one amount in
+ * each element, or a text of lines (ending in "\n" or "\r\n"; a last line
+ * without one counts) as capsum-cli reads them. Fails no line for another.
+ */
+export function convertMany(amounts: readonly string[] | string, options?: Options): ConvertManyResult;
+
+/** What capitals say: readCapitals("壹仟零壹元零伍分整") gives { cents: 100105n, figure: "1001.05" }. */
+export interface Reading {
+  /** The amount in cents, negative for 负. */
+  cents: bigint;
+  /** The amount in figures with two decimals, as capsum-cli --read writes it: "1001.05", "-0.50". */
+  figure: string;
+}
+
+/**
+ * The amount that capitals say. Reads everything capsum writes and the other
+ * unambiguous forms people write for the same amount (人民币, 圆, 正, the
+ * traditional 貳參陸萬億圓, blanks). Throws CapsumError of kind "capitals",
+ * whose message names the character, its place and what is wrong there.
+ */
+export function readCapitals(text: string): Reading;
+
+/** The verdicts of capsum-cli --check. */
+export type Verdict =
+  /** The capitals are exactly what capsum writes for the figure. */
+  | "ok"
+  /** Written otherwise (圆, 正, 人民币, …), they say the figure's amount. */
+  | "same-amount"
+  /** They say another amount. */
+  | "mismatch"
+  /** The figure is no amount, or the capitals say none. */
+  | "error";
+
+export interface Check {
+  verdict: Verdict;
+  /** What capsum writes for the figure; "" when the figure is no amount. */
+  expected: string;
+  /** Verdict "error": the message of the figure's or the capitals' fault; else "". */
+  message: string;
+}
+
+/** Checks capitals against the figure they should say (written with options.separator). */
+export function checkPair(figure: string, capitals: string, options?: Options): Check;

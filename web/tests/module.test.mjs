@@ -1,0 +1,320 @@
+// capsum.mjs under Node's test runner: the worked examples of the conversion
+// and its rounding, the parse and its errors with their messages, the
+// options, convertMany's alignment, the reader and the check, and the
+// module's own boundary (UTF-16 in and out, memory that grows).
+// CAPSUM_DIST names the folder web/build.sh built.
+
+import assert from "node:assert/strict";
+import path from "node:path";
+import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+const dist = process.env.CAPSUM_DIST;
+assert.ok(dist, "CAPSUM_DIST must name the folder web/build.sh built");
+const { toCapitals, convertMany, readCapitals, checkPair, CapsumError } = await import(
+  pathToFileURL(path.join(dist, "capsum.mjs")).href
+);
+
+// Each amount gives exactly the capitals beside it.
+const examples = [
+  ["0", "整"],
+  ["0.004", "整"],
+  ["-0.004", "负整"],
+  ["-0", "整"],
+  ["0.05", "伍分整"],
+  ["0.5", "伍角整"],
+  ["0.55", "伍角伍分整"],
+  ["0.999", "壹元整"],
+  ["1", "壹元整"],
+  ["1.05", "壹元零伍分整"],
+  ["1.5", "壹元伍角整"],
+  ["10", "壹拾元整"],
+  ["10.5", "壹拾元伍角整"],
+  ["60.07", "陆拾元零柒分整"],
+  ["100", "壹佰元整"],
+  ["101", "壹佰零壹元整"],
+  ["110", "壹佰壹拾元整"],
+  ["1001", "壹仟零壹元整"],
+  ["1010", "壹仟零壹拾元整"],
+  ["1000.01", "壹仟元零壹分整"],
+  ["1001.05", "壹仟零壹元零伍分整"],
+  ["10000", "壹万元整"],
+  ["10001", "壹万零壹元整"],
+  ["100000", "壹拾万元整"],
+  ["100010.5", "壹拾万零壹拾元伍角整"],
+  ["120000", "壹拾贰万元整"],
+  ["1002003", "壹佰万贰仟零叁元整"],
+  ["10010000", "壹仟零壹万元整"],
+  ["100010000", "壹亿零壹万元整"],
+  ["100100000", "壹亿零壹拾万元整"],
+  ["123456789.12", "壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分整"],
+  ["1000010000", "壹拾亿零壹万元整"],
+  ["1234567890123.45", "壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分整"],
+  ["9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"],
+  ["-1234.56", "负壹仟贰佰叁拾肆元伍角陆分整"],
+  ["-100010000", "负壹亿零壹万元整"],
+  // A zero 万 group under a non-zero 亿 group is read as zeros.
+  ["100000001", "壹亿零壹元整"],
+  ["200000000.5", "贰亿元伍角整"],
+  // The two-stage rounding: seventeen decimals of the leading digits, ties to
+  // even, then half up to cents.
+  ["0.005", "壹分整"],
+  ["0.015", "贰分整"],
+  ["0.125", "壹角叁分整"],
+  ["0.995", "壹元整"],
+  ["1.005", "壹元整"],
+  ["1.115", "壹元壹角壹分整"],
+  ["2.675", "贰元陆角柒分整"],
+  ["10.005", "壹拾元零壹分整"],
+  ["99.995", "壹佰元整"],
+  ["16383.995", "壹万陆仟叁佰捌拾肆元整"],
+  ["9999999999999.995", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"],
+  ["0.000000000000000006", "整"],
+  // The grammar: blanks around, a sign, a lone separator, exponents.
+  ["  12.5  ", "壹拾贰元伍角整"],
+  ["+7", "柒元整"],
+  ["-3.5", "负叁元伍角整"],
+  ["5.", "伍元整"],
+  [".5", "伍角整"],
+  [".", "整"],
+  ["-.", "整"],
+  ["1e3", "壹仟元整"],
+  ["1E+3", "壹仟元整"],
+  ["2.5e-1", "贰角伍分整"],
+  ["1e", "壹元整"],
+  ["1e-", "壹元整"],
+  [".e5", "整"],
+  ["1e-400", "整"],
+  ["00001001.0500", "壹仟零壹元零伍分整"],
+];
+
+test("the worked examples give exactly their capitals", () => {
+  for (const [amount, capitals] of examples) assert.equal(toCapitals(amount), capitals, amount);
+});
+
+const notANumber = (text) => `'${text}' is not a valid floating point value.`;
+const tooLarge = "Amount too large: the largest is 9999999999999.99.";
+
+// Each text is refused with this kind and message (full stop by the error
+// box's rule). The message echoes the text as typed, any character included,
+// control characters as \xHH.
+const refusals = [
+  ["", "convert", notANumber("")],
+  [" ", "convert", notANumber(" ")],
+  ["-", "convert", notANumber("-")],
+  ["+", "convert", notANumber("+")],
+  ["e5", "convert", notANumber("e5")],
+  ["--1", "convert", notANumber("--1")],
+  ["1 2", "convert", notANumber("1 2")],
+  ["5-", "convert", notANumber("5-")],
+  ["1.2.3", "convert", notANumber("1.2.3")],
+  // Control characters are shown as capsum-cli shows them.
+  ["\t5", "convert", notANumber("\\x095")],
+  ["1\r2\u007f", "convert", notANumber("1\\x0D2\\x7F")],
+  ["- 5", "convert", notANumber("- 5")],
+  ["1,5", "convert", notANumber("1,5")],
+  ["1,000.00", "convert", notANumber("1,000.00")],
+  ["1e4999", "convert", notANumber("1e4999")],
+  ["1e5000", "convert", notANumber("1e5000")],
+  ["１２", "convert", notANumber("１２")],
+  ["壹仟元", "convert", notANumber("壹仟元")],
+  ["12😀", "convert", notANumber("12😀")],
+  ["1\u00003", "convert", notANumber("1\\x003")],
+  ["1e500", "overflow", "Floating point overflow."],
+  ["1e0500", "overflow", "Floating point overflow."],
+  ["1.8e308", "overflow", "Floating point overflow."],
+  ["-1e4932", "overflow", "Floating point overflow."],
+  ["9999999999999.996", "out-of-range", tooLarge],
+  ["10000000000000", "out-of-range", tooLarge],
+  ["-1e15", "out-of-range", tooLarge],
+  ["1e300", "out-of-range", tooLarge],
+];
+
+test("refused amounts throw CapsumError with the kind and the completed message", () => {
+  for (const [amount, kind, message] of refusals) {
+    assert.throws(
+      () => toCapitals(amount),
+      (error) => {
+        assert.ok(error instanceof CapsumError, amount);
+        assert.ok(error instanceof Error, amount);
+        assert.equal(error.name, "CapsumError", amount);
+        assert.equal(error.kind, kind, amount);
+        assert.equal(error.message, message, amount);
+        return true;
+      },
+    );
+  }
+});
+
+test("a separator given is the one between whole and fraction digits", () => {
+  assert.equal(toCapitals("1,5", { separator: "," }), "壹元伍角整");
+  assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分整");
+  assert.equal(toCapitals("1.5", { separator: "." }), "壹元伍角整");
+  assert.equal(toCapitals("1.5", {}), "壹元伍角整");
+  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: notANumber("1.5") });
+});
+
+test("what is not an amount or not a separator is a programming error, not a CapsumError", () => {
+  for (const value of [5, 1.5, null, undefined, 12n, ["1"]]) {
+    assert.throws(() => toCapitals(value), TypeError, String(value));
+  }
+  for (const separator of ["", "ab", "，", "€", 44]) {
+    assert.throws(() => toCapitals("1", { separator }), RangeError, String(separator));
+  }
+  assert.throws(() => toCapitals("1", "."), TypeError);
+  assert.throws(() => convertMany(["1", 2]), TypeError);
+  assert.throws(() => convertMany(12), TypeError);
+});
+
+test("convertMany gives one result per line, in order, a failing line in place", () => {
+  const result = convertMany(["1001.05", "abc", "", "1e500", "-0.5", "1e15", " "]);
+  assert.deepEqual(result, {
+    amounts: ["1001.05", "abc", "", "1e500", "-0.5", "1e15", " "],
+    texts: ["壹仟零壹元零伍分整", notANumber("abc"), "", "Floating point overflow.", "负伍角整", tooLarge, notANumber(" ")],
+    errors: [null, "convert", null, "overflow", null, "out-of-range", "convert"],
+  });
+});
+
+test("convertMany reads a text's lines as capsum-cli does", () => {
+  // [text, the lines it holds]
+  const cases = [
+    ["", []],
+    ["\n", [""]],
+    ["1", ["1"]],
+    ["1\n", ["1"]],
+    ["1\r\n2\r\n", ["1", "2"]],
+    ["1\n\n2", ["1", "", "2"]],
+    ["1\r", ["1"]],
+    ["1\r\r\n", ["1\r"]],
+    ["\r\n\r\n", ["", ""]],
+    ["a\rb\n", ["a\rb"]],
+  ];
+  for (const [text, lines] of cases) {
+    const result = convertMany(text);
+    assert.deepEqual(result.amounts, lines, JSON.stringify(text));
+    assert.deepEqual(
+      result.texts,
+      lines.map((line) => (line === "" ? "" : convertMany([line]).texts[0])),
+      JSON.stringify(text),
+    );
+  }
+});
+
+test("convertMany agrees line by line with toCapitals across many calls' worth of lines", () => {
+  // More lines than one call into the module takes, with failures, empty
+  // lines, non-ASCII and a line holding a line break among them.
+  const lines = [];
+  for (let i = 0; i < 7000; i++) {
+    const pick = i % 7;
+    lines.push(
+      pick === 0 ? String((i * 7919) % 1000003) + "." + String(i % 100).padStart(2, "0")
+      : pick === 1 ? `x${i}`
+      : pick === 2 ? ""
+      : pick === 3 ? `-${i}e${i % 20}`
+      : pick === 4 ? `金额${i}`
+      : pick === 5 && i === 40 ? "1\n2"
+      : String(i / 8),
+    );
+  }
+  const one = (line) => {
+    if (line === "") return ["", null];
+    try {
+      return [toCapitals(line), null];
+    } catch (error) {
+      return [error.message, error.kind];
+    }
+  };
+  const result = convertMany(lines);
+  assert.equal(result.texts.length, lines.length);
+  assert.deepEqual(result.amounts, lines);
+  for (let i = 0; i < lines.length; i++) {
+    assert.deepEqual([result.texts[i], result.errors[i]], one(lines[i]), `line ${i}: ${JSON.stringify(lines[i])}`);
+  }
+  const withComma = convertMany("1,5\n2.5\n", { separator: "," });
+  assert.deepEqual(withComma.texts, ["壹元伍角整", notANumber("2.5")]);
+});
+
+test("a megabyte line is refused whole, and the module goes on converting", () => {
+  const line = "1".repeat(3_000_000) + "x";
+  assert.throws(() => toCapitals(line), { kind: "convert", message: notANumber(line) });
+  const many = convertMany(["5", line, "壹".repeat(400_000), "6"]);
+  assert.deepEqual(many.errors, [null, "convert", "convert", null]);
+  assert.equal(many.texts[1], notANumber(line));
+  assert.equal(many.texts[2], notANumber("壹".repeat(400_000)));
+  assert.deepEqual([many.texts[0], many.texts[3]], ["伍元整", "陆元整"]);
+  assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
+});
+
+// Capitals read back: [text, cents, figure]
+const readings = [
+  ["壹仟零壹元零伍分整", 100105n, "1001.05"],
+  ["人民币：壹拾万柒仟圆正", 10700000n, "107000.00"],
+  ["负伍角整", -50n, "-0.50"],
+  ["整", 0n, "0.00"],
+  ["伍分整", 5n, "0.05"],
+  ["壹亿零壹元整", 10000000100n, "100000001.00"],
+  ["玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整", 999999999999999n, "9999999999999.99"],
+  ["貳萬參仟陸佰圓整", 2360000n, "23600.00"],
+  [" 壹元 整 ", 100n, "1.00"],
+];
+
+test("readCapitals gives the cents and the figure", () => {
+  for (const [text, cents, figure] of readings) assert.deepEqual(readCapitals(text), { cents, figure }, text);
+});
+
+test("readCapitals reads back what toCapitals writes", () => {
+  for (let i = 0; i < 20000; i++) {
+    const cents = BigInt(i) * 7919n * 104729n % 1_000_000_000_000_000n * (i % 5 === 0 ? -1n : 1n);
+    const magnitude = cents < 0n ? -cents : cents;
+    const figure = (cents < 0n ? "-" : "") + `${magnitude / 100n}.${String(magnitude % 100n).padStart(2, "0")}`;
+    assert.deepEqual(readCapitals(toCapitals(figure)), { cents, figure: cents === 0n ? "0.00" : figure }, figure);
+  }
+});
+
+// Capitals that say no amount: [text, position, message]
+const unreadable = [
+  ["壹仟壹元整", 3, "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."],
+  ["", 0, "'' is not well-formed capitals: it says no amount."],
+];
+
+test("readCapitals refuses what says no amount, naming the place", () => {
+  for (const [text, position, message] of unreadable) {
+    assert.throws(
+      () => readCapitals(text),
+      (error) => {
+        assert.ok(error instanceof CapsumError, text);
+        assert.deepEqual([error.kind, error.position, error.message], ["capitals", position, message], text);
+        return true;
+      },
+    );
+  }
+  for (const text of ["一元整", "壹元整x", "1001.05", "壹拾万万元整", "壹元整😀", "拾拾元整"]) {
+    assert.throws(() => readCapitals(text), { name: "CapsumError", kind: "capitals" }, text);
+  }
+  assert.throws(() => readCapitals("拾万亿元整".repeat(3)), { kind: "capitals" });
+  assert.throws(() => readCapitals(5), TypeError);
+});
+
+// [figure, capitals, verdict, expected, message]
+const checks = [
+  ["1001.05", "壹仟零壹元零伍分整", "ok", "壹仟零壹元零伍分整", ""],
+  ["1001.05", "壹仟零壹圆零伍分正", "same-amount", "壹仟零壹元零伍分整", ""],
+  ["1001.05", "人民币壹仟零壹元零伍分整", "same-amount", "壹仟零壹元零伍分整", ""],
+  ["1001.050", "壹仟零壹元零伍分整", "ok", "壹仟零壹元零伍分整", ""],
+  ["1001.05", "壹仟零壹元整", "mismatch", "壹仟零壹元零伍分整", ""],
+  ["-5", "伍元整", "mismatch", "负伍元整", ""],
+  ["x", "壹元整", "error", "", notANumber("x")],
+  ["1e20", "壹元整", "error", "", tooLarge],
+  ["1e999", "壹元整", "error", "", "Floating point overflow."],
+  ["1", "壹元", "same-amount", "壹元整", ""],
+  ["1", "一元整", "error", "壹元整",
+    "'一元整' is not well-formed capitals: an ordinary numeral, not a financial capital (write 壹): '一' at character 1."],
+];
+
+test("checkPair gives capsum-cli --check's verdicts", () => {
+  for (const [figure, capitals, verdict, expected, message] of checks) {
+    assert.deepEqual(checkPair(figure, capitals), { verdict, expected, message }, `${figure} ${capitals}`);
+  }
+  assert.equal(checkPair("1,5", "壹元伍角整", { separator: "," }).verdict, "ok");
+  assert.throws(() => checkPair("1", 1), TypeError);
+});

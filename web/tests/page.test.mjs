@@ -1,0 +1,335 @@
+// The page in Debian's headless Chromium, opened from file:// and driven
+// through the DevTools protocol with real key and mouse events: the key
+// filter, Enter and Alt+C, the error beside the box and its clearing, the
+// copy to the clipboard read back, the column and check panels, the keyboard
+// alone, phone width and 200 % zoom; and, over all of it, no console error,
+// no dialog and no request beyond the page itself. Saves a screenshot.
+// CAPSUM_DIST names the built page, CAPSUM_TEST_NODE_MODULES the drivers
+// scripts/test.sh installed, CAPSUM_WORK where the screenshot goes
+// (CAPSUM_SCREENSHOT, if set, names it instead).
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { pathToFileURL } from "node:url";
+
+const dist = process.env.CAPSUM_DIST;
+const drivers = process.env.CAPSUM_TEST_NODE_MODULES;
+assert.ok(dist && drivers, "CAPSUM_DIST and CAPSUM_TEST_NODE_MODULES must be set");
+const CDP = createRequire(path.join(drivers, "index.js"))("chrome-remote-interface");
+const pageUrl = pathToFileURL(path.join(dist, "index.html")).href;
+const screenshot = process.env.CAPSUM_SCREENSHOT || path.join(process.env.CAPSUM_WORK || dist, "web-page.png");
+
+const notANumber = (text) => `'${text}' is not a valid floating point value.`;
+
+let chrome, profile, client;
+const requests = [];
+const consoleErrors = [];
+const dialogs = [];
+
+before(async () => {
+  profile = mkdtempSync(path.join(os.tmpdir(), "capsum-chromium-"));
+  chrome = spawn("chromium", [
+    "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--remote-debugging-port=0", `--user-data-dir=${profile}`, "--window-size=1000,1300", "about:blank",
+  ], { stdio: "ignore" });
+  // Chromium writes the port it took into the profile.
+  const portFile = path.join(profile, "DevToolsActivePort");
+  for (let i = 0; i < 300 && !existsSync(portFile); i++) await sleep(100);
+  const port = Number(readFileSync(portFile, "utf8").split("\n")[0]);
+  client = await CDP({ port });
+  const { Page, Runtime, Network, Log, Browser } = client;
+  await Promise.all([Page.enable(), Runtime.enable(), Network.enable(), Log.enable()]);
+  Network.requestWillBeSent(({ request }) => requests.push(request.url));
+  Runtime.consoleAPICalled(({ type, args }) => {
+    if (type === "error" || type === "warning" || type === "assert") consoleErrors.push(`${type}: ${args.map((a) => a.value).join(" ")}`);
+  });
+  Runtime.exceptionThrown(({ exceptionDetails }) => consoleErrors.push(`exception: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`));
+  Log.entryAdded(({ entry }) => {
+    if (entry.level === "error" || entry.level === "warning") consoleErrors.push(`log ${entry.level}: ${entry.text}`);
+  });
+  Page.javascriptDialogOpening(({ message }) => {
+    dialogs.push(message);
+    Page.handleJavaScriptDialog({ accept: true });
+  });
+  await Browser.grantPermissions({ permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
+  await Page.navigate({ url: pageUrl });
+  await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start");
+});
+
+after(async () => {
+  // Closed through DevTools, Chromium ends all its processes before exiting;
+  // killed, its helpers might still be writing into the profile.
+  if (chrome && chrome.exitCode === null) {
+    const exited = once(chrome, "exit");
+    await client?.Browser.close().catch(() => chrome.kill());
+    await Promise.race([exited, sleep(10_000).then(() => chrome.kill("SIGKILL"))]);
+  }
+  await client?.close().catch(() => {});
+  if (profile) rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+});
+
+async function evaluate(expression, userGesture = false) {
+  const { result, exceptionDetails } = await client.Runtime.evaluate({
+    expression, returnByValue: true, awaitPromise: true, userGesture,
+  });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+  return result.value;
+}
+
+async function waitFor(check, what) {
+  for (let i = 0; i < 100; i++) {
+    if (await check()) return;
+    await sleep(50);
+  }
+  assert.fail(`waited in vain for ${what}`);
+}
+
+// Keys as a keyboard sends them: a printable character comes with its text.
+const namedKeys = {
+  Enter: { code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
+  Backspace: { code: "Backspace", windowsVirtualKeyCode: 8 },
+  Delete: { code: "Delete", windowsVirtualKeyCode: 46 },
+  Home: { code: "Home", windowsVirtualKeyCode: 36 },
+  Tab: { code: "Tab", windowsVirtualKeyCode: 9 },
+  " ": { code: "Space", windowsVirtualKeyCode: 32, text: " " },
+};
+const modifierBits = { Alt: 1, Control: 2, Shift: 8 };
+
+async function press(key, ...modifiers) {
+  const modifiersMask = modifiers.reduce((mask, m) => mask | modifierBits[m], 0);
+  let event;
+  if (namedKeys[key]) {
+    event = { key, ...namedKeys[key] };
+  } else if (/^[a-z]$/i.test(key)) {
+    const upper = key.toUpperCase();
+    event = { key, code: `Key${upper}`, windowsVirtualKeyCode: upper.charCodeAt(0), text: key };
+  } else if (/^[0-9]$/.test(key)) {
+    event = { key, code: `Digit${key}`, windowsVirtualKeyCode: key.charCodeAt(0), text: key };
+  } else {
+    event = { key, text: key };  // punctuation, or a character no key of this keyboard has
+  }
+  // With Alt or Control held a key types nothing: it is a shortcut.
+  if (modifiersMask & (modifierBits.Alt | modifierBits.Control)) delete event.text;
+  const commands = modifiersMask === modifierBits.Control ? { a: ["selectAll"], v: ["paste"] }[key] : undefined;
+  await client.Input.dispatchKeyEvent({
+    type: event.text ? "keyDown" : "rawKeyDown", modifiers: modifiersMask, unmodifiedText: event.text, commands, ...event,
+  });
+  await client.Input.dispatchKeyEvent({ type: "keyUp", modifiers: modifiersMask, ...event, text: undefined });
+}
+
+async function type(text) {
+  for (const character of text) await press(character);
+}
+
+async function click(selector) {
+  const box = await evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+  for (const type of ["mousePressed", "mouseReleased"]) {
+    await client.Input.dispatchMouseEvent({ type, x: box.x, y: box.y, button: "left", clickCount: 1 });
+  }
+}
+
+const value = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).value`);
+const focused = () => evaluate("document.activeElement.id");
+const errorShown = () => evaluate(`(() => { const e = document.getElementById("amount-error");
+  return e.hidden ? null : e.textContent; })()`);
+const clipboard = () => evaluate("navigator.clipboard.readText()", true);
+const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbody tr"),
+  (tr) => [tr.className, tr.dataset.verdict ?? "", ...Array.from(tr.cells, (td) => td.textContent)])`);
+
+async function replaceAmount(text) {
+  await evaluate(`document.getElementById("amount").focus()`);
+  await press("a", "Control");
+  await type(text);
+}
+
+test("the page starts with 0.00 in 金额, selected, and nothing in 大写", async () => {
+  assert.equal(await focused(), "amount");
+  assert.equal(await value("amount"), "0.00");
+  assert.deepEqual(await evaluate(`[amount.selectionStart, amount.selectionEnd]`), [0, 4]);
+  assert.equal(await value("capitals"), "");
+});
+
+test("the key filter lets through digits, '-' and '.', and editing keys still work", async () => {
+  await type("1a2,3 4+5.-6壹E");
+  assert.equal(await value("amount"), "12345.-6");
+  await press("Backspace");
+  assert.equal(await value("amount"), "12345.-");
+  await press("Home");
+  await press("Delete");
+  assert.equal(await value("amount"), "2345.-");
+});
+
+test("Enter converts; the error shows beside the box, which keeps the text", async () => {
+  await press("Enter");
+  assert.equal(await errorShown(), notANumber("2345.-"));
+  assert.equal(await value("amount"), "2345.-");
+  assert.equal(await value("capitals"), "");
+  assert.equal(await evaluate(`amount.getAttribute("aria-invalid")`), "true");
+  // Beside the box: in its row, and no further below it than a line or two.
+  assert.ok(await evaluate(`(() => { const a = amount.getBoundingClientRect(),
+    e = document.getElementById("amount-error").getBoundingClientRect();
+    return amount.closest(".row") === document.getElementById("amount-error").closest(".row")
+      && e.top >= a.top - 1 && e.top - a.bottom < 3 * a.height; })()`));
+});
+
+test("editing clears the error; Alt+C converts and leaves the focus in 金额", async () => {
+  await replaceAmount("1001.05");
+  assert.equal(await errorShown(), null);
+  assert.equal(await evaluate(`amount.hasAttribute("aria-invalid")`), false);
+  await press("c", "Alt");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await focused(), "amount");
+  await replaceAmount("-100010000");
+  await press("Enter");
+  assert.equal(await value("capitals"), "负壹亿零壹万元整");
+});
+
+test("a failed conversion keeps the capitals there were; an empty box converts nothing", async () => {
+  await replaceAmount("10000000000000");
+  await press("c", "Alt");
+  assert.equal(await errorShown(), "Amount too large: the largest is 9999999999999.99.");
+  assert.equal(await value("capitals"), "负壹亿零壹万元整");
+  await press("a", "Control");
+  await press("Backspace");
+  await press("Enter");
+  assert.equal(await value("amount"), "");
+  assert.equal(await value("capitals"), "负壹亿零壹万元整");
+  assert.equal(await errorShown(), null);
+});
+
+test("pasting is not filtered", async () => {
+  await evaluate(`navigator.clipboard.writeText("1 2abc")`, true);
+  await replaceAmount("");
+  await press("v", "Control");
+  assert.equal(await value("amount"), "1 2abc");
+  await press("Enter");
+  assert.equal(await errorShown(), notANumber("1 2abc"));
+});
+
+test("复制 puts the capitals on the clipboard", async () => {
+  await replaceAmount("60.07");
+  await press("Enter");
+  await click("#copy");
+  await waitFor(async () => (await evaluate(`document.getElementById("copy-status").textContent`)) === "已复制", "已复制");
+  assert.equal(await clipboard(), "陆拾元零柒分整");
+});
+
+test("Alt+D and Alt+J move to the boxes with their text selected", async () => {
+  await press("d", "Alt");
+  assert.equal(await focused(), "capitals");
+  assert.deepEqual(await evaluate(`[capitals.selectionStart, capitals.selectionEnd]`), [0, 7]);
+  await press("j", "Alt");
+  assert.equal(await focused(), "amount");
+  assert.deepEqual(await evaluate(`[amount.selectionStart, amount.selectionEnd]`), [0, 5]);
+});
+
+test("the column panel converts a pasted column, failures in place, and copies it as tab-separated text", async () => {
+  await evaluate(`document.getElementById("batch-input").focus()`);
+  await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n" });
+  await click("#batch-convert");
+  assert.deepEqual(await rows("batch-table"), [
+    ["", "", "1001.05", "壹仟零壹元零伍分整"],
+    ["failed", "", "abc", notANumber("abc")],
+    ["", "", "", ""],
+    ["", "", "-0.5", "负伍角整"],
+    ["failed", "", "1e500", "Floating point overflow."],
+  ]);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /5 行.*2 行/);
+  await click("#batch-copy");
+  await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  assert.equal(await clipboard(),
+    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\tFloating point overflow.\n`);
+});
+
+test("the check panel marks each pair with its verdict", async () => {
+  await evaluate(`document.getElementById("check-input").focus()`);
+  await client.Input.insertText({
+    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12 no tab\n",
+  });
+  await click("#check-run");
+  const checked = await rows("check-table");
+  assert.deepEqual(checked.map((row) => row.slice(1, 4)), [
+    ["ok", "1001.05", "壹仟零壹元零伍分整"],
+    ["same-amount", "1001.05", "壹仟零壹圆零伍分正"],
+    ["mismatch", "1001.05", "壹仟零壹元整"],
+    ["error", "x", "壹元整"],
+    ["", "", ""],
+    ["error", "12 no tab", ""],
+  ]);
+  assert.deepEqual(checked.map((row) => row[4]), [
+    "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
+    "错误:这一行没有制表符:应为小写金额、制表符、大写金额",
+  ]);
+});
+
+test("every box has its label, and Tab goes through every control in order", async () => {
+  assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("input, textarea"),
+    (e) => [e.id, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
+    ["amount", "金额(J):"],
+    ["capitals", "大写(D):"],
+    ["batch-input", "金额列,每行一个(可从表格粘贴):"],
+    ["check-input", "两列,每行:小写金额、制表符、大写金额(可从表格粘贴):"],
+  ]);
+  await evaluate(`document.getElementById("amount").focus()`);
+  const order = [];
+  for (let i = 0; i < 8; i++) {
+    await press("Tab");
+    order.push(await focused());
+  }
+  assert.deepEqual(order, [
+    "convert", "capitals", "copy", "batch-input", "batch-convert", "batch-copy", "check-input", "check-run",
+  ]);
+  await press("Tab", "Shift");
+  assert.equal(await focused(), "check-input");
+  // A button pressed from the keyboard: Space on 转换.
+  await replaceAmount("1.5");
+  await press("Tab");
+  assert.equal(await focused(), "convert");
+  await press(" ");
+  assert.equal(await value("capitals"), "壹元伍角整");
+});
+
+test("the screenshot: a conversion, a column and a check", async () => {
+  await replaceAmount("1001.05");
+  await press("Enter");
+  await evaluate(`document.getElementById("batch-input").value = "1001.05\\n-100010000\\n0.995\\n1,000.00\\n";
+    document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分整\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
+  await click("#batch-convert");
+  await click("#check-run");
+  await evaluate(`document.querySelectorAll("textarea").forEach((t) => { t.scrollTop = 0; })`);
+  await replaceAmount("1001.05");
+  await press("Enter");
+  const { data } = await client.Page.captureScreenshot({ format: "png", captureBeyondViewport: true });
+  writeFileSync(screenshot, Buffer.from(data, "base64"));
+});
+
+test("at phone width and at 200 % zoom nothing runs off the side", async () => {
+  // 200 % zoom of a 1280-pixel window leaves 640 CSS pixels.
+  for (const [width, height, scale] of [[360, 740, 3], [640, 400, 2]]) {
+    await client.Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: scale, mobile: width < 400 });
+    const overflow = await evaluate(`(() => {
+      const out = Array.from(document.querySelectorAll("input, textarea, button, label, h1, h2, p, table"))
+        .filter((e) => e.getClientRects().length > 0 && e.getBoundingClientRect().right > innerWidth + 0.5)
+        .map((e) => e.id || e.tagName);
+      if (document.documentElement.scrollWidth > innerWidth) out.push("page " + document.documentElement.scrollWidth);
+      return out; })()`);
+    assert.deepEqual(overflow, [], `${width} CSS pixels wide`);
+  }
+  await client.Emulation.clearDeviceMetricsOverride();
+});
+
+test("no console error, no dialog, no request beyond the page itself", () => {
+  assert.deepEqual(consoleErrors, []);
+  assert.deepEqual(dialogs, []);
+  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+  assert.ok(requests.includes(pageUrl), "the page's own load was seen, so requests are being watched");
+});
