@@ -21,16 +21,7 @@ TextEncoding EncodingOf(const Options& options) {
 // An amount in cents as figures with two decimals, '-' for a negative
 // non-zero amount, no grouping: "1001.05", "-0.50", "0.00".
 void AppendFigures(OutputStream& out, std::int64_t cents) {
-  const bool negative = cents < 0;
-  const std::uint64_t magnitude =
-      negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
-  if (negative) out.Append('-');
-  out.AppendNumber(static_cast<std::size_t>(magnitude / 100));
-  char* decimals = out.Reserve(3);
-  decimals[0] = '.';
-  decimals[1] = static_cast<char>('0' + magnitude / 10 % 10);
-  decimals[2] = static_cast<char>('0' + magnitude % 10);
-  out.Commit(3);
+  out.Commit(WriteFigure(cents, out.Reserve(kFigureCapacity)));
 }
 
 CheckCells SplitCells(std::string_view line) {

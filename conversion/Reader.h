@@ -78,6 +78,13 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
 std::int64_t ReadCapitals(std::string_view text);
 std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding);
 
+// An amount in cents as figures, the way capitals read back are shown:
+// '-' for a negative amount, the integer digits, '.', two decimals, no
+// grouping (100105 -> "1001.05", -50 -> "-0.50", 0 -> "0.00"). Writes at
+// most kFigureCapacity bytes to out and returns how many.
+inline constexpr std::size_t kFigureCapacity = 24;
+std::size_t WriteFigure(std::int64_t cents, char* out) noexcept;
+
 // The signed cents of an amount as its amount field shows them: the magnitude
 // rounded as RenderAmount rounds it, the sign taken from the amount itself
 // (so -0.004 gives 0, as its capitals 负整 read back). Throws what

@@ -111,15 +111,8 @@ Outcome ConvertOne(std::string_view text, char separator, std::u16string& out) {
 // The figure of an amount in cents, as capsum-cli --read writes it: two
 // decimals, '-' for a negative amount, no grouping. 100105 -> "1001.05".
 std::string FigureOfCents(std::int64_t cents) {
-  const bool negative = cents < 0;
-  const std::uint64_t magnitude =
-      negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
-  std::string figure = negative ? "-" : "";
-  figure += std::to_string(magnitude / 100);
-  figure.push_back('.');
-  figure.push_back(static_cast<char>('0' + magnitude / 10 % 10));
-  figure.push_back(static_cast<char>('0' + magnitude % 10));
-  return figure;
+  char figure[kFigureCapacity];
+  return std::string(figure, WriteFigure(cents, figure));
 }
 
 // What a check of capitals against their figure finds: the verdicts of

@@ -499,6 +499,20 @@ TEST(CentsOf, TheAmountFieldsCentsWithTheAmountsSign) {
   }
 }
 
+TEST(WriteFigure, TwoDecimalsASignAndNoGrouping) {
+  struct Case {
+    std::int64_t cents;
+    std::string_view figure;
+  };
+  for (const Case& c : {Case{0, "0.00"}, Case{5, "0.05"}, Case{-50, "-0.50"}, Case{100, "1.00"},
+                        Case{100105, "1001.05"}, Case{-123456, "-1234.56"},
+                        Case{999999999999999, "9999999999999.99"},
+                        Case{std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"}}) {
+    char figure[kFigureCapacity];
+    EXPECT_EQ(std::string_view(figure, WriteFigure(c.cents, figure)), c.figure) << c.cents;
+  }
+}
+
 TEST(CentsOf, RefusesWhatConvertToCapitalsRefuses) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const double amount : {9999999999999.996, 1e13, -1e13, 1e300, inf, -inf, std::nan("")}) {
