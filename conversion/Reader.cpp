@@ -426,7 +426,10 @@ class Reader {
 
   // 人民币, its colon and 负, in that order, each optional.
   void ReadPrefix() {
-    if (lexer_.Peek().kind() == Kind::kRen) {
+    const Kind first = lexer_.Peek().kind();
+    // 民币 or 币 in front is 人民币 broken off, not 人民币 out of place.
+    if (first == Kind::kMin || first == Kind::kBi) return Refuse(kIncompletePrefix, lexer_.Next());
+    if (first == Kind::kRen) {
       lexer_.Next();
       for (Kind expected : {Kind::kMin, Kind::kBi}) {
         const Token t = lexer_.Next();

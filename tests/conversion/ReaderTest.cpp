@@ -311,6 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{u8"壹元人民币", 3, u8"人民币 stands only at the start: '人' at character 3"},
         Refused{u8"人民壹元", 3, u8"an incomplete 人民币: '壹' at character 3"},
         Refused{u8"人民", 2, u8"an incomplete 人民币: '民' at character 2"},
+        Refused{u8"民币壹元", 1, u8"an incomplete 人民币: '民' at character 1"},
+        Refused{u8" 币：壹元", 2, u8"an incomplete 人民币: '币' at character 2"},
         Refused{u8"：壹元", 1, u8"a colon stands only after 人民币: '：' at character 1"},
         Refused{u8"人民币负：壹元", 5, u8"a colon stands only after 人民币: '：' at character 5"},
         Refused{u8"人民币::壹元", 5, u8"a colon stands only after 人民币: ':' at character 5"},
