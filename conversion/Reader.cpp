@@ -70,6 +70,7 @@ constexpr Vocable kExtraVocabulary[] = {
     {"\xD2\xBB", "\xE4\xB8\x80", Kind::kOrdinary, W(Word::kOne)},    // 一
     {"\xB6\xFE", "\xE4\xBA\x8C", Kind::kOrdinary, W(Word::kTwo)},    // 二
     {"\xC1\xBD", "\xE4\xB8\xA4", Kind::kOrdinary, W(Word::kTwo)},    // 两
+    {"\x83\xC9", "\xE5\x85\xA9", Kind::kOrdinary, W(Word::kTwo)},    // 兩, the traditional 两
     {"\xC8\xFD", "\xE4\xB8\x89", Kind::kOrdinary, W(Word::kThree)},  // 三
     {"\xCB\xC4", "\xE5\x9B\x9B", Kind::kOrdinary, W(Word::kFour)},   // 四
     {"\xCE\xE5", "\xE4\xBA\x94", Kind::kOrdinary, W(Word::kFive)},   // 五
@@ -315,7 +316,7 @@ enum Fault : std::uint8_t {
   kTooLarge,            // well-formed, but 10000000000000 or more
   kInvalidEncoding,     // bytes that are not text of the encoding
   kNotCapitals,         // a character capitals do not hold
-  kOrdinaryNumeral,     // 一二三..., 两, 〇, 兆; detail: what to write
+  kOrdinaryNumeral,     // 一二三..., 两 兩, 〇, 兆; detail: what to write
   kIncompletePrefix,    // 人民币 broken off
   kPrefixPlace,         // 人民币 anywhere but at the start
   kColonPlace,          // a colon anywhere but after 人民币

@@ -325,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the six traditional forms 貳參陸萬億圓 are read.
         Refused{u8"負壹元", 1, u8"a character that capitals do not hold: '負' at character 1"},
         Refused{u8"叄元", 1, u8"a character that capitals do not hold: '叄' at character 1"},
-        Refused{u8"兩元", 1, u8"a character that capitals do not hold: '兩' at character 1"},
         Refused{u8"一元", 1, u8"an ordinary numeral, not a financial capital (write 壹): '一' at character 1"},
         Refused{u8"二元", 1, u8"an ordinary numeral, not a financial capital (write 贰): '二' at character 1"},
         Refused{u8"两元", 1, u8"an ordinary numeral, not a financial capital (write 贰): '两' at character 1"},
+        Refused{u8"壹仟兩佰元", 3, u8"an ordinary numeral, not a financial capital (write 贰): '兩' at character 3"},
         Refused{u8"三元", 1, u8"an ordinary numeral, not a financial capital (write 叁): '三' at character 1"},
         Refused{u8"四元", 1, u8"an ordinary numeral, not a financial capital (write 肆): '四' at character 1"},
         Refused{u8"五元", 1, u8"an ordinary numeral, not a financial capital (write 伍): '五' at character 1"},
