@@ -49,9 +49,11 @@ void TApplication::Initialize() {
   // middle of the screen. It carries the title and the icon.
   const std::wstring title = WideFromProgramText(title_);
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  // The icon comes by WM_SETICON alone, not also as the class's: Wine's X
+  // driver converts a class icon for the window manager when it makes the
+  // window and converts the window's own again, some 2 ms for nothing.
   TWindowClass applicationClass;
   applicationClass.name = kApplicationClass;
-  applicationClass.icon = icon_;
   if (CreateOwnWindow(*this, applicationClass, 0, title.c_str(),
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                       RECT{x, y, x, y}, nullptr) == nullptr)
