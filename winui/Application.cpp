@@ -49,9 +49,11 @@ void TApplication::Initialize() {
   // middle of the screen. It carries the title and the icon.
   const std::wstring title = WideFromProgramText(title_);
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  // The icon comes by WM_SETICON alone, not also as the class's: Wine's X
+  // driver converts a class icon for the window manager when it makes the
+  // window and converts the window's own again, some 2 ms for nothing.
   TWindowClass applicationClass;
   applicationClass.name = kApplicationClass;
-  applicationClass.icon = icon_;
   if (CreateOwnWindow(*this, applicationClass, 0, title.c_str(),
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                       RECT{x, y, x, y}, nullptr) == nullptr)
@@ -84,11 +86,12 @@ void TApplication::Run() {
     ProcessMessage(message);
   }
   hints_.Cancel();
-  // The taskbar entry is hidden before the main form goes: destroyed hidden,
-  // its window costs every exit under Wine some 2 ms instead of 6.
-  if (handle_ != nullptr)
-    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  // The taskbar entry's window goes first: Windows destroys the windows it
+  // owns before it (the main form with its controls, the hint window), all in
+  // one call. Under Wine that saves every exit some 3 ms against destroying
+  // the form first, which makes Wine hand the activation to the taskbar
+  // entry's window just before that one goes too. The forms' objects follow.
+  if (handle_ != nullptr) DestroyWindow(handle_);
   DestroyComponents();
 }
 

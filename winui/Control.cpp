@@ -167,9 +167,24 @@ LRESULT TWinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_GETOBJECT: return OnGetObject(wParam, lParam);
+    case WM_NCPAINT:
+      // A control without a frame (the labels, the button) has no
+      // non-client area, so there is nothing to paint; the stock handling
+      // would still take a window DC and give it back, which Wine pays
+      // for with a trip to its server and the X server, about 1 ms a
+      // control on every first paint.
+      if (!HasNonClientArea()) return 0;
+      break;
     default: break;
   }
   return DefaultHandler(message, wParam, lParam);
+}
+
+bool TWinControl::HasNonClientArea() const {
+  RECT outer, inner;
+  GetWindowRect(handle_, &outer);
+  GetClientRect(handle_, &inner);
+  return outer.right - outer.left != inner.right || outer.bottom - outer.top != inner.bottom;
 }
 
 // A screen reader asks for the control's client object: the name comes from

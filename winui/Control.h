@@ -137,6 +137,8 @@ class TWinControl : public TComponent {
  private:
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void TrackMouse();
+  // True when the window has a frame, scroll bars or a caption around its client area.
+  bool HasNonClientArea() const;
   void WindowGone();
   LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
 

@@ -14,7 +14,6 @@ void RegisterWindowClass(const TWindowClass& description, WNDPROC procedure) {
   windowClass.style = description.style;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
-  windowClass.hIcon = description.icon;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = description.background;
   windowClass.lpszClassName = description.name;

@@ -20,7 +20,6 @@ struct TWindowClass {
   const wchar_t* name = nullptr;
   UINT style = 0;
   HBRUSH background = nullptr;
-  HICON icon = nullptr;
 };
 
 // Registers the class unless it exists; throws std::runtime_error when Windows cannot.

@@ -754,6 +754,53 @@ TEST_F(Form1Test, ClosingEndsTheLoopAndDestroysTheWindowOnce) {
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+// The program's own ending: the loop runs until the form is closed, then
+// every window of the program goes, each once, and only after the loop.
+TEST_F(Form1Test, RunEndsByDestroyingEveryWindowOnceAfterTheLoop) {
+  struct Watched {
+    HWND window;
+    int destroyed;
+    bool afterLoop;
+  };
+  static std::vector<Watched> watched;
+  static winui::TApplication* application = nullptr;
+  watched.clear();
+  application = app_.get();
+  for (HWND window : {app_->Handle(), Form1->Handle(), Form1->Label2.Handle(),
+                      Form1->Label3.Handle(), Form1->Edit1.Handle(), Form1->Edit2.Handle(),
+                      Form1->BitBtn1.Handle()})
+    watched.push_back({window, 0, true});
+  struct Hook {
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+      const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+      if (code == HC_ACTION && message->message == WM_DESTROY)
+        for (Watched& w : watched)
+          if (w.window == message->hwnd) {
+            ++w.destroyed;
+            w.afterLoop = w.afterLoop && application->Terminated();
+          }
+      return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+  };
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &Hook::Proc, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
+  app_->Run();
+  UnhookWindowsHookEx(hook);
+  for (const Watched& w : watched) {
+    SCOPED_TRACE(testing::Message() << "window " << w.window);
+    EXPECT_EQ(w.destroyed, 1);
+    EXPECT_TRUE(w.afterLoop);
+    EXPECT_FALSE(IsWindow(w.window));
+  }
+  EXPECT_EQ(app_->MainForm(), nullptr);
+  EXPECT_EQ(app_->Handle(), nullptr);
+  EXPECT_EQ(app_->Hints().HintCount(), 0u);
+  Form1 = nullptr;
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(Form1Test, MinimisingMinimisesTheApplicationAndRestoringBringsItBack) {
   HWND form = Form1->Handle();
   // Under Wine both steps go through the X server, which a busy machine may
