@@ -809,6 +809,13 @@ TEST_F(Form1Test, MinimisingMinimisesTheApplicationAndRestoringBringsItBack) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(form) && IsIconic(app_->Handle()); }));
   EXPECT_FALSE(IsWindowVisible(form));
   EXPECT_TRUE(IsIconic(app_->Handle()));
+  // Windows' own state changes at once; under Wine the X window manager
+  // iconifies the window a little later, and Wine, told of that after a
+  // restore, minimises the window anew (seen now and then on a loaded
+  // machine). A person looks for the taskbar button before clicking it: so
+  // does the test.
+  const ULONGLONG settled = GetTickCount64() + 500;
+  WaitFor([&] { return GetTickCount64() >= settled; });
   Post(app_->Handle(), WM_SYSCOMMAND, SC_RESTORE);
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(form) && !IsIconic(app_->Handle()); }));
   EXPECT_FALSE(IsIconic(app_->Handle()));
