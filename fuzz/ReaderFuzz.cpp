@@ -6,8 +6,6 @@
 // both encodings is read the same in both: the same amount, or the same fault
 // at the same place with the same message.
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
 #include "conversion/Reader.h"
+#include "tests/SystemText.h"
 
 namespace {
 
@@ -32,23 +31,8 @@ using capsum::TextEncoding;
   std::abort();
 }
 
-// The system's converter, whole text or nothing.
-std::optional<std::string> Convert(std::string_view text, const char* to, const char* from) {
-  static iconv_t toCp936 = iconv_open("CP936", "UTF-8");
-  static iconv_t toUtf8 = iconv_open("UTF-8", "CP936");
-  static iconv_t toUtf16 = iconv_open("UTF-16LE", "UTF-8");
-  iconv_t cd = std::string_view(to) == "CP936" ? toCp936 : std::string_view(from) == "CP936" ? toUtf8 : toUtf16;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string in(text);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using capsum::reference::SystemConvert;
+using capsum::reference::SystemEncoding;
 
 // Code page 936 by its structure: every byte 0x81..0xFE leads a pair with a
 // trail byte 0x40..0x7E or 0x80..0xFE, and there is no 0xFF. (Whether a pair
@@ -101,7 +85,7 @@ std::string CheckReading(std::string_view text, TextEncoding encoding, const Rea
   }
   if (message != capsum::TooLargeMessage && !message.starts_with("'")) Fail("a message without the text", text, message);
   // The message is text of its encoding, whatever the text was.
-  if (encoding == TextEncoding::kUtf8 ? !Convert(message, "UTF-16LE", "UTF-8") : !IsCp936Text(message)) {
+  if (encoding == TextEncoding::kUtf8 ? !capsum::reference::IsUtf8(message) : !IsCp936Text(message)) {
     Fail(encoding == TextEncoding::kUtf8 ? "the message is not UTF-8" : "the message is not code page 936", text,
          message);
   }
@@ -114,7 +98,8 @@ void CheckSameReading(std::string_view utf8, const ReadResult& a, std::string_vi
   if (a.ok != b.ok || a.cents != b.cents || a.fault != b.fault || a.position != b.position) {
     Fail("UTF-8 and code page 936 read the same text differently", utf8, std::string(Name(TextEncoding::kCp936)));
   }
-  if (!a.ok && Convert(cp936Message, "UTF-8", "CP936") != std::string(utf8Message)) {
+  if (!a.ok &&
+      SystemConvert(cp936Message, SystemEncoding::kCp936, SystemEncoding::kUtf8) != std::string(utf8Message)) {
     Fail("the code page 936 message is not the UTF-8 one", utf8, cp936Message);
   }
   (void)cp936;
@@ -129,12 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReadResult asCp936 = capsum::TryReadCapitals(text, TextEncoding::kCp936);
   const std::string cp936Message = CheckReading(text, TextEncoding::kCp936, asCp936);
 
-  if (const std::optional<std::string> cp936 = Convert(text, "CP936", "UTF-8")) {
+  if (const std::optional<std::string> cp936 = SystemConvert(text, SystemEncoding::kUtf8, SystemEncoding::kCp936)) {
     const ReadResult other = capsum::TryReadCapitals(*cp936, TextEncoding::kCp936);
     CheckSameReading(text, asUtf8, utf8Message, *cp936, other,
                      other.ok ? std::string() : capsum::ReadFaultMessage(*cp936, TextEncoding::kCp936, other));
   }
-  if (const std::optional<std::string> utf8 = Convert(text, "UTF-8", "CP936")) {
+  if (const std::optional<std::string> utf8 = SystemConvert(text, SystemEncoding::kCp936, SystemEncoding::kUtf8)) {
     const ReadResult other = capsum::TryReadCapitals(*utf8, TextEncoding::kUtf8);
     CheckSameReading(*utf8, other, other.ok ? std::string() : capsum::ReadFaultMessage(*utf8, TextEncoding::kUtf8, other),
                      text, asCp936, cp936Message);

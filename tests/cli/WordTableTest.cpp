@@ -1,32 +1,28 @@
 // The one table of the program's words (conversion/Words.h), from which the
 // walk writes both encodings and the console converter writes UTF-8 straight
 // to its output: each word's code page 936 bytes checked against the system's
-// decoder (glibc iconv on Linux, MultiByteToWideChar(936) on Windows), its
+// decoder (glibc iconv on Linux, Windows' code page 936 converter), its
 // UTF-8 against the same character, and the walk's two encodings against
 // each other.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "conversion/Capitals.h"
 #include "conversion/Words.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
+#include "tests/SystemText.h"
 
 namespace {
 
 using capsum::ProgramWords;
 using capsum::TextEncoding;
 
-// The UTF-16 of a UTF-8 text, decoded by hand (the table's words are all in
-// the Basic Multilingual Plane), so the Windows check compares code units.
+// The UTF-16 of a UTF-8 text, decoded by hand: each of the table's words is
+// one code unit, a character of the Basic Multilingual Plane.
 std::u16string Utf16FromUtf8(std::string_view utf8) {
   std::u16string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -49,36 +45,13 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
   return out;
 }
 
-#ifdef _WIN32
-// The system's reading of GB2312 bytes, as UTF-16.
-std::u16string SystemDecode(std::string_view gb2312) {
-  wchar_t wide[128] = {};
-  const int n = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gb2312.data(),
-                                    static_cast<int>(gb2312.size()), wide, 128);
-  EXPECT_GT(n, 0) << "code page 936 rejects the bytes";
-  return std::u16string(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(n > 0 ? n : 0));
+// The system's reading of code page 936 bytes, as UTF-8.
+std::string SystemDecode(std::string_view cp936) {
+  const std::optional<std::string> utf8 = capsum::reference::SystemConvert(
+      cp936, capsum::reference::SystemEncoding::kCp936, capsum::reference::SystemEncoding::kUtf8);
+  EXPECT_TRUE(utf8.has_value()) << "the system rejects the bytes";
+  return utf8.value_or("");
 }
-#else
-// The system's reading of GB2312 bytes, as UTF-8.
-std::string SystemDecode(std::string_view gb2312) {
-  iconv_t cd = iconv_open("UTF-8", "GB2312");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "glibc has no GB2312 converter";
-    return {};
-  }
-  std::string in(gb2312);
-  char out[256] = {};
-  char* inPtr = in.data();
-  std::size_t inLeft = in.size();
-  char* outPtr = out;
-  std::size_t outLeft = sizeof out;
-  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << "iconv rejects the bytes";
-  EXPECT_EQ(inLeft, 0u);
-  return std::string(out, static_cast<std::size_t>(outPtr - out));
-}
-#endif
 
 TEST(WordTable, EveryWordMatchesTheSystemDecoder) {
   EXPECT_TRUE(ProgramWords[0].cp936.empty());
@@ -87,12 +60,8 @@ TEST(WordTable, EveryWordMatchesTheSystemDecoder) {
     const auto& word = ProgramWords[i];
     ASSERT_EQ(word.cp936.size(), 2u) << i;
     ASSERT_EQ(word.utf8.size(), 3u) << i;
-#ifdef _WIN32
-    EXPECT_EQ(SystemDecode(word.cp936), Utf16FromUtf8(word.utf8)) << word.utf8;
-#else
     EXPECT_EQ(SystemDecode(word.cp936), std::string(word.utf8)) << word.utf8;
     EXPECT_EQ(Utf16FromUtf8(word.utf8).size(), 1u);
-#endif
   }
 }
 
@@ -118,13 +87,7 @@ TEST(WordTable, TheWalkWritesTheSameWordsInBothEncodings) {
     ASSERT_EQ(capsum::TryWriteCapitals(amount, TextEncoding::kCp936, cp936, cp936Length), capsum::Fault::kNone);
     ASSERT_EQ(capsum::TryWriteCapitals(amount, TextEncoding::kUtf8, utf8, utf8Length), capsum::Fault::kNone);
     EXPECT_EQ(std::string(cp936, cp936Length), capsum::ConvertToCapitals(amount));
-#ifdef _WIN32
-    EXPECT_EQ(SystemDecode(std::string_view(cp936, cp936Length)),
-              Utf16FromUtf8(std::string_view(utf8, utf8Length)))
-        << amount;
-#else
     EXPECT_EQ(SystemDecode(std::string_view(cp936, cp936Length)), std::string(utf8, utf8Length)) << amount;
-#endif
   }
 }
 

@@ -19,15 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "tests/SystemText.h"
 #include "tests/conversion/Sweep.h"
 
 namespace capsum {
@@ -101,29 +96,8 @@ std::string Readable(std::u8string_view utf8) {
 
 // The system's own code page 936 conversion of one UTF-8 character.
 std::optional<std::string> SystemGb(std::u8string_view utf8) {
-#ifdef _WIN32
-  wchar_t wide[8];
-  const int wideLength = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(utf8.data()),
-                                             static_cast<int>(utf8.size()), wide, 8);
-  if (wideLength <= 0) return std::nullopt;
-  char bytes[8];
-  const int length = WideCharToMultiByte(936, 0, wide, wideLength, bytes, 8, nullptr, nullptr);
-  if (length <= 0) return std::nullopt;
-  return std::string(bytes, static_cast<std::size_t>(length));
-#else
-  iconv_t cd = iconv_open("GB2312", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-  char out[8];
-  char* inPtr = in.data();
-  char* outPtr = out;
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = sizeof out;
-  const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
-  return std::string(out, sizeof out - outLeft);
-#endif
+  return reference::SystemConvert({reinterpret_cast<const char*>(utf8.data()), utf8.size()},
+                                  reference::SystemEncoding::kUtf8, reference::SystemEncoding::kCp936);
 }
 
 TEST(CapitalsWords, TestGlyphTableAgreesWithTheSystemsCodePage936) {

@@ -19,15 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
 #include "conversion/Reader.h"
+#include "tests/SystemText.h"
 #include "tests/conversion/Sweep.h"
 
 // Allocations are counted, per thread, so that a test can see that reading
@@ -54,69 +49,18 @@ namespace {
 
 std::string Str(std::u8string_view text) { return {reinterpret_cast<const char*>(text.data()), text.size()}; }
 
-// The system's conversion between UTF-8 and Microsoft's code page 936 (GBK),
-// whole texts; nullopt when the text does not convert.
-std::optional<std::string> SystemConvert(std::string_view text, bool toCp936) {
-  if (text.empty()) return std::string();
-#ifdef _WIN32
-  const UINT from = toCp936 ? CP_UTF8 : 936, to = toCp936 ? 936 : CP_UTF8;
-  const int wideLength =
-      MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (wideLength <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-  MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideLength);
-  BOOL lost = FALSE;
-  const int length = WideCharToMultiByte(to, 0, wide.data(), wideLength, nullptr, 0, nullptr,
-                                         to == CP_UTF8 ? nullptr : &lost);
-  if (length <= 0 || lost) return std::nullopt;
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(to, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
-  return out;
-#else
-  iconv_t cd = toCp936 ? iconv_open("CP936", "UTF-8") : iconv_open("UTF-8", "CP936");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(text);
-  std::string out(text.size() * 2 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-#endif
-}
-
-// Whether text is well-formed UTF-8, by the system's strict decoder.
-bool IsUtf8(std::string_view text) {
-#ifdef _WIN32
-  return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0) > 0;
-#else
-  iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string in(text);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return result != static_cast<std::size_t>(-1);
-#endif
-}
+using reference::IsUtf8;
+using reference::SystemConvert;
+using reference::SystemEncoding;
 
 std::string Cp936(std::string_view utf8) {
-  const std::optional<std::string> converted = SystemConvert(utf8, true);
+  const std::optional<std::string> converted = SystemConvert(utf8, SystemEncoding::kUtf8, SystemEncoding::kCp936);
   if (!converted) ADD_FAILURE() << "the system cannot convert '" << utf8 << "' to code page 936";
   return converted.value_or("");
 }
 
 std::string Utf8(std::string_view cp936) {
-  const std::optional<std::string> converted = SystemConvert(cp936, false);
+  const std::optional<std::string> converted = SystemConvert(cp936, SystemEncoding::kCp936, SystemEncoding::kUtf8);
   if (!converted) ADD_FAILURE() << "the system cannot convert a message from code page 936";
   return converted.value_or("");
 }
@@ -439,7 +383,7 @@ TEST_P(RefusesBadBytes, AtTheirPlace) {
   if (utf8) {
     EXPECT_TRUE(IsUtf8(message)) << "not UTF-8: " << message;
   } else {
-    EXPECT_TRUE(SystemConvert(message, false).has_value()) << "not code page 936: " << message;
+    EXPECT_TRUE(SystemConvert(message, SystemEncoding::kCp936, SystemEncoding::kUtf8).has_value()) << "not code page 936: " << message;
   }
 }
 
