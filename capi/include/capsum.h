@@ -1,0 +1,228 @@
+/*
+ * capsum: money amounts in Chinese financial capitals, exactly as capsum.exe
+ * and capsum-cli write them.  The C library face.
+ *
+ *   char out[CAPSUM_CAPITALS_CAPACITY];
+ *   size_t n;
+ *   if (capsum_to_capitals("1001.05", 7, '.', CAPSUM_STYLE_DEFAULT,
+ *                          CAPSUM_UTF8, out, sizeof out, &n) == CAPSUM_OK)
+ *       fwrite(out, 1, n, stdout);               -> 壹仟零壹元零伍分整
+ *
+ * The contract, for every function here:
+ *   - plain C99 (and C++ through extern "C"); no C++ type, no struct;
+ *   - nothing is allocated, nothing is kept between calls, no global state:
+ *     any function may be called from any thread at any time;
+ *   - no function throws or aborts; every result is an int code below;
+ *   - texts are given as a pointer and a length in bytes (not terminated;
+ *     a NULL pointer is allowed only with length 0); texts written are not
+ *     terminated either: *written says how many bytes;
+ *   - the caller owns every buffer.  A buffer too small gets nothing written
+ *     beyond its capacity, the call returns CAPSUM_E_BUFFER and *written
+ *     says the capacity that is needed; asking again with that much succeeds.
+ *
+ * Codes, style flags, encodings and verdicts are fixed integer values: they
+ * stay what they are in every later version of this library (a later
+ * version may add new ones, never renumber).
+ */
+#ifndef CAPSUM_H
+#define CAPSUM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(CAPSUM_BUILDING_DLL)
+#    define CAPSUM_API __declspec(dllexport)
+#  elif defined(CAPSUM_STATIC)
+#    define CAPSUM_API
+#  else
+#    define CAPSUM_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__)
+#  define CAPSUM_API __attribute__((visibility("default")))
+#else
+#  define CAPSUM_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Version ---------------------------------------------------------- */
+
+#define CAPSUM_VERSION_MAJOR 1
+#define CAPSUM_VERSION_MINOR 0
+#define CAPSUM_VERSION_PATCH 0
+/* MAJOR * 10000 + MINOR * 100 + PATCH */
+#define CAPSUM_VERSION_NUMBER \
+  (CAPSUM_VERSION_MAJOR * 10000 + CAPSUM_VERSION_MINOR * 100 + CAPSUM_VERSION_PATCH)
+
+/* The version of the library actually loaded, as CAPSUM_VERSION_NUMBER
+ * counts it, and as text ("1.0.0", a static string). */
+CAPSUM_API unsigned capsum_version_number(void);
+CAPSUM_API const char *capsum_version_string(void);
+
+/* ---- Result codes ----------------------------------------------------- */
+
+#define CAPSUM_OK 0
+/* The amount text is not a number: "'1,000.00' is not a valid floating point value." */
+#define CAPSUM_E_NOT_A_NUMBER 1
+/* A number beyond the range of a double: "Floating point overflow." */
+#define CAPSUM_E_OVERFLOW 2
+/* An amount a cheque cannot hold, or capitals saying one:
+ * "Amount too large: the largest is 9999999999999.99." */
+#define CAPSUM_E_TOO_LARGE 3
+/* A NaN or an infinity: "Amount is not a finite number." */
+#define CAPSUM_E_NOT_FINITE 4
+/* Capitals that are not well-formed; the position says where. */
+#define CAPSUM_E_CAPITALS 5
+/* The output buffer is too small; *written holds the capacity needed. */
+#define CAPSUM_E_BUFFER 6
+/* A wrong argument: a NULL pointer where one is needed, an unknown style
+ * flag or encoding, a separator that cannot separate (a digit, a blank, a
+ * sign, 'e' or 'E', a control character or a byte above 0x7F). */
+#define CAPSUM_E_ARGUMENT 7
+
+/* A code's name, for logs and error values: "ok", "not-a-number",
+ * "overflow", "too-large", "not-finite", "capitals", "buffer", "argument";
+ * "unknown" for any other value.  A static string. */
+CAPSUM_API const char *capsum_code_name(int code);
+
+/* ---- Encodings of the capitals (and of the texts echoed in messages) --- */
+
+#define CAPSUM_UTF8 0
+#define CAPSUM_CP936 1 /* code page 936 (GB2312/GBK), the window's own */
+
+/* ---- Writing styles: flags, or-ed; 0 is what the window writes --------- */
+
+#define CAPSUM_STYLE_DEFAULT 0u
+/* 圆 instead of 元 (as invoices write it). */
+#define CAPSUM_STYLE_UNIT_YUAN_ROUND 0x01u
+/* The closing of the accounting rules: 整 after an amount that ends at 元 or
+ * 角, none after 分 (1001.05 -> 壹仟零壹元零伍分, 1000.50 -> 壹仟元伍角整,
+ * 0 -> 零元整; an amount that rounds to zero has no 负).  Without it, 整
+ * closes every amount, as the window writes. */
+#define CAPSUM_STYLE_CLOSE_RULES 0x02u
+/* 人民币 in front (负 after it: 人民币负伍角整). */
+#define CAPSUM_STYLE_OPEN_RENMINBI 0x04u
+/* A figure with more than two decimals is rounded half up on its digits as
+ * written (2.675 -> 2.68, 1.005 -> 1.01, 0.995 -> 1.00), for amounts that are
+ * exact decimals.  Without it, the window's rounding: the nearest double,
+ * then half up on its digits (2.675 -> 2.67).  Both give the same cents for
+ * every figure with at most two decimals. */
+#define CAPSUM_STYLE_ROUND_DIGITS 0x08u
+
+/* ---- Sizes ------------------------------------------------------------- */
+
+/* Enough for the capitals of any amount in any style and encoding. */
+#define CAPSUM_CAPITALS_CAPACITY 128
+/* Enough for any figure capsum writes ("-9999999999999.99"). */
+#define CAPSUM_FIGURE_CAPACITY 24
+
+/* ---- Converting ---------------------------------------------------------- */
+
+/* The capitals of an amount typed as a decimal number, read exactly as
+ * capsum-cli reads a line: blanks around it, an optional sign, digits with at
+ * most one separator, an optional exponent; no grouping.
+ *   ("1001.05", '.', 0, CAPSUM_UTF8)  -> CAPSUM_OK, 壹仟零壹元零伍分整
+ *   ("1,5", ',', 0, ...)              -> 壹元伍角整
+ *   ("abc", ...)                      -> CAPSUM_E_NOT_A_NUMBER
+ *   ("1e13", ...)                     -> CAPSUM_E_TOO_LARGE
+ * Returns CAPSUM_OK, a fault of the amount (NOT_A_NUMBER, OVERFLOW,
+ * TOO_LARGE), CAPSUM_E_BUFFER or CAPSUM_E_ARGUMENT. */
+CAPSUM_API int capsum_to_capitals(const char *text, size_t length, char separator, unsigned style,
+                                  int encoding, char *out, size_t capacity, size_t *written);
+
+/* The capitals of a binary number, converted as the shortest decimal text
+ * that reads back as the same double (what a spreadsheet cell or a float's
+ * repr shows: 0.1 is "0.1", 2.675 is "2.675"), so that a host holding
+ * doubles agrees with capsum-cli given that text.  -0.0 is "-0".
+ * CAPSUM_E_NOT_FINITE for a NaN or an infinity. */
+CAPSUM_API int capsum_double_to_capitals(double value, unsigned style, int encoding, char *out,
+                                         size_t capacity, size_t *written);
+
+/* That shortest decimal text of a double, in plain digits without an
+ * exponent ("0.1", "-0", "1000000000000000", "5e-324" as 0.000...5):
+ * what capsum_double_to_capitals converts.  CAPSUM_E_NOT_FINITE for a NaN
+ * or an infinity. */
+CAPSUM_API int capsum_double_text(double value, char *out, size_t capacity, size_t *written);
+
+/* ---- Reading capitals back --------------------------------------------- */
+
+/* The amount that capitals say, in cents (negative after 负): everything
+ * capsum writes in any style, and the other unambiguous forms people write
+ * (人民币, 圆, 正, traditional 貳參陸萬億圓, a bare 拾 in front, 零角, blanks).
+ *   ("壹仟零壹元零伍分整") -> CAPSUM_OK, *cents = 100105
+ *   ("壹仟壹元整")          -> CAPSUM_E_CAPITALS, *position = 3
+ * *position is set on CAPSUM_E_CAPITALS and CAPSUM_E_TOO_LARGE: the
+ * offending character's place counted in characters from 1, or 0 for the
+ * text as a whole.  position may be NULL. */
+CAPSUM_API int capsum_read_capitals(const char *text, size_t length, int encoding, int64_t *cents,
+                                    size_t *position);
+
+/* An amount in cents as figures, the way capitals read back are shown: '-'
+ * for a negative amount, the integer digits, '.', two decimals, no grouping
+ * (100105 -> "1001.05", -50 -> "-0.50").  CAPSUM_E_TOO_LARGE beyond
+ * +-999999999999999 cents. */
+CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *written);
+
+/* ---- Checking capitals against their figure --------------------------- */
+
+#define CAPSUM_VERDICT_OK 0          /* exactly what capsum writes for the figure, in this style */
+#define CAPSUM_VERDICT_SAME_AMOUNT 1 /* written otherwise, saying the figure's amount */
+#define CAPSUM_VERDICT_MISMATCH 2    /* capitals saying another amount */
+#define CAPSUM_VERDICT_ERROR 3       /* the figure is no amount, or the capitals say none */
+
+/* A verdict's word, as capsum-cli --check writes it: "ok", "same-amount",
+ * "mismatch", "error"; "unknown" for any other value.  A static string. */
+CAPSUM_API const char *capsum_verdict_name(int verdict);
+
+/* Checks capitals (in the encoding) against a figure (read, rounded and
+ * limited as when converting, with the style's rounding), as capsum-cli
+ * --check does.  Returns the verdict (CAPSUM_VERDICT_*), or CAPSUM_E_ARGUMENT
+ * as a negative number: -CAPSUM_E_ARGUMENT.  Each out-pointer may be NULL:
+ *   figure_code     CAPSUM_OK or the figure's fault;
+ *   figure_cents    the figure's cents when figure_code is CAPSUM_OK;
+ *   capitals_code   CAPSUM_OK or the capitals' fault (CAPITALS, TOO_LARGE);
+ *   capitals_cents  the capitals' cents when capitals_code is CAPSUM_OK. */
+CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separator,
+                            const char *capitals, size_t capitals_length, unsigned style, int encoding,
+                            int *figure_code, int64_t *figure_cents, int *capitals_code,
+                            int64_t *capitals_cents);
+
+/* ---- Messages ------------------------------------------------------------ */
+
+/* The messages capsum-cli writes, word for word (without its
+ * "capsum-cli: line N: " prefix), full stop included, in the encoding;
+ * control characters of an echoed text are shown as \xHH.  Each writes the
+ * message of what the same call with the same arguments found, and an empty
+ * message (CAPSUM_OK, *written = 0) when it found nothing wrong.  Returns
+ * CAPSUM_OK, CAPSUM_E_BUFFER (with the capacity needed in *written) or
+ * CAPSUM_E_ARGUMENT.  A message echoes its text, so a long text has a long
+ * message: ask with a small buffer first when the text may be long. */
+
+/*   capsum_to_capitals("abc") -> "'abc' is not a valid floating point value." */
+CAPSUM_API int capsum_amount_message(const char *text, size_t length, char separator, unsigned style,
+                                     int encoding, char *out, size_t capacity, size_t *written);
+
+/*   NaN -> "Amount is not a finite number." */
+CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, char *out,
+                                     size_t capacity, size_t *written);
+
+/*   "壹仟壹元整" -> "'壹仟壹元整' is not well-formed capitals: a 零 is needed
+ *   before '壹' at character 3." */
+CAPSUM_API int capsum_capitals_message(const char *text, size_t length, int encoding, char *out,
+                                       size_t capacity, size_t *written);
+
+/* The check's message: the figure's fault if it has one, else the
+ * capitals' fault, else for a mismatch "mismatch: the figure says 9080.00,
+ * the capitals say 9800.00."; empty for ok and same-amount. */
+CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, char separator,
+                                    const char *capitals, size_t capitals_length, unsigned style,
+                                    int encoding, char *out, size_t capacity, size_t *written);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* CAPSUM_H */
