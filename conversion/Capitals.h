@@ -9,6 +9,7 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Style.h"
 #include "conversion/Words.h"
 
@@ -70,5 +71,11 @@ Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding en
                        char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
+
+// The styled text of a figure's cents (below 10^15, as TryReadFigure and
+// TryCentsOfAmount give them); returns its length. What the styled writers
+// above write for any amount that rounds to these cents with this sign.
+std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
+                                char (&out)[kStyledCapitalsBufferSize]) noexcept;
 
 }  // namespace capsum
