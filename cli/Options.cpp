@@ -173,9 +173,9 @@ Modes:
                             (standard error says why)
              The figure is read, rounded and limited as in converting;
              digits below the cent are rounded to cents before they are
-             compared: 0.125 is 0.13 and 0.995 is 1.00, but
-             2.675 is 2.67 (the figure is read as a binary double first,
-             and the nearest one to 2.675 lies below it).
+             compared: 0.125 is 0.13 and 0.995 is 1.00, but 2.675 is 2.67
+             (the figure is read as a binary double first, and the nearest
+             one to 2.675 lies below it).
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
@@ -197,7 +197,7 @@ Options:
   --input FILE     read the lines from FILE instead of standard input
   --output FILE    write the results to FILE instead of standard output
                    (an existing FILE is replaced). --input=FILE and
-                   --output=FILE are the same. capsum-cli opens the files
+                   --output=FILE also work. capsum-cli opens the files
                    itself, so no shell changes a byte (PowerShell has no
                    '<', and Windows PowerShell 5.1 writes what '>' gets as
                    UTF-16). The output file cannot be the input file: that
@@ -221,9 +221,9 @@ Results and errors:
   bytes (UTF-8 or code page 936) are written.
   A UTF-8 byte order mark at the very start of the input (Notepad before
   Windows 10 1903 and Windows PowerShell 5.1 write one) is skipped, in every
-  mode. With --cp936 it says that the input is UTF-8: a warning says so,
-  and the run goes on (figures read the same in both encodings; capitals in
-  the wrong one fail line by line, each with its message).
+  mode. With --cp936 a warning says that the mark makes the input UTF-8
+  text, and the run goes on (figures read the same in both encodings;
+  capitals in the wrong one fail line by line, each with its message).
   When standard output, standard error or the output file cannot be
   written (a full disk, a closed pipe), capsum-cli stops at once and, if it
   can, says so (exit status 3). In a Unix pipeline such as
