@@ -849,7 +849,7 @@ TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
     std::string label;
     for (const std::string& option : mode) label += option + " ";
     const RunResult redirected = RunCli(mode, text);
-    ASSERT_GT(redirected.out.size() + redirected.err.size(), 2'000'000u) << label;  // the long lines echoed
+    EXPECT_GT(redirected.out.size() + redirected.err.size(), 2'000'000u) << label;  // the long lines echoed
     for (const bool joined : {false, true}) {
       std::vector<std::string> args = mode;
       if (joined) {
