@@ -29,7 +29,8 @@ enum class OutputFile {
 
 // The file opened for writing, emptied first, in `fd`, unless it cannot be
 // opened or is the very file the input descriptor reads (under another name,
-// a link, or "<" of the same file): then nothing in it is changed.
+// a link, or "<" of the same file): then nothing in it is changed. inputFd
+// is -1 when nothing is read.
 OutputFile OpenForWriting(const FileName& name, int inputFd, int& fd, std::string& reason);
 
 // Closes a file written to; false if the system reports that what was

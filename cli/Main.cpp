@@ -154,7 +154,10 @@ int Run(int argc, char** argv) {
   }
   if (options.output.index != 0) {
     outputFile = FileOf(options.output, argv, options.cp936);
-    const OutputFile opened = OpenForWriting(outputFile.name, inputFd, outputFd, reason);
+    // With LINE arguments nothing is read, so standard input is no input to
+    // keep whole.
+    const int readFd = options.amounts.empty() ? inputFd : -1;
+    const OutputFile opened = OpenForWriting(outputFile.name, readFd, outputFd, reason);
     if (opened != OutputFile::kOpened) {
       if (opened == OutputFile::kIsInput) {
         SayAboutFile(errors, "capsum-cli: the output file '", outputFile.shown,

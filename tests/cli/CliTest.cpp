@@ -917,6 +917,10 @@ TEST(CliFiles, NeverWritesOverItsInput) {
     EXPECT_EQ(ReadFile(name), "1\n2\n");
     EXPECT_EQ(ReadFile(stdoutPath), "");
   }
+  // With LINE arguments standard input is not read: it may be overwritten.
+  EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 0);
+  EXPECT_EQ(ReadFile(name), "壹元整\n");
+  EXPECT_EQ(ReadFile(errPath), "");
   for (const std::string& path : {name, link, emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
 
