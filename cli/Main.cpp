@@ -2,6 +2,7 @@
 // invoice amounts, a script), and the reader and checker of capitals. See
 // Options.cpp for what it accepts and writes.
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -15,6 +16,7 @@
 #endif
 
 #include "cli/Converter.h"
+#include "cli/Files.h"
 #include "cli/Options.h"
 #include "cli/Streams.h"
 
@@ -61,13 +63,66 @@ bool ArgumentBytes(std::size_t, std::string_view utf8, bool, std::string&, std::
 }
 #endif
 
+// Notepad before Windows 10 1903 and Windows PowerShell 5.1 begin a UTF-8
+// file with a byte order mark. At the very start of the input it is no part
+// of the first line, in any mode; anywhere else it is text like any other.
+// It also says the file is UTF-8: with --cp936 that is worth a warning, but
+// not a stop. Figures read the same in both encodings, and UTF-8 capitals
+// read as code page 936 fail at their first character (a UTF-8 Chinese
+// character starts with a byte that begins no capital in code page 936), each
+// line with its own message, while the rows stay whole.
+void SkipByteOrderMark(std::string_view& line, const Options& options, OutputStream& errors) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!line.starts_with(kByteOrderMark)) return;
+  line.remove_prefix(kByteOrderMark.size());
+  if (!options.cp936) return;
+  errors.Append("capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text");
+  errors.Append(options.mode == Mode::kConvert
+                    ? "; its figures read the same either way, and --cp936 writes the capitals in code page 936."
+                    : ", but --cp936 reads its capitals as code page 936: leave out --cp936 to read them as UTF-8.");
+  errors.EndLine();
+}
+
+// A file of --input or --output: its name as the system takes it, and as
+// messages show it (in the error stream's encoding; escaped when written).
+struct NamedFile {
+  FileName name;
+  std::string shown;
+};
+
+NamedFile FileOf(const Options::FileArgument& file, char** argv, bool cp936) {
+  NamedFile named;
+  std::string storage;
+  std::string_view bytes;
+  const auto index = static_cast<std::size_t>(file.index);
+  ArgumentBytes(index, argv[index], cp936, storage, bytes);
+  // "--input=" and "--output=" are ASCII: the same length in every encoding.
+  named.shown = std::string(bytes.substr(std::min(file.offset, bytes.size())));
+#ifdef _WIN32
+  named.name = wideArguments[index].substr(file.offset);
+#else
+  named.name = argv[index] + file.offset;
+#endif
+  return named;
+}
+
+void SayAboutFile(OutputStream& errors, std::string_view before, std::string_view name, std::string_view after) {
+  errors.Append(before);
+  errors.AppendEscaped(name);
+  errors.Append(after);
+  errors.EndLine();
+}
+
 int Run(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
     OutputStream errors(2, OutputEncoding::kUtf8);
     errors.Append("capsum-cli: ");
-    errors.Append(error);
+    // The message echoes the argument: escaped as every echo is, so that an
+    // option such as $'--\e[2J' cannot clear the screen. The program's own
+    // words hold no control characters.
+    errors.AppendEscaped(error);
     errors.EndLine();
     errors.Append("Try 'capsum-cli --help'.");
     errors.EndLine();
@@ -81,8 +136,40 @@ int Run(int argc, char** argv) {
   }
 
   const OutputEncoding encoding = options.cp936 ? OutputEncoding::kCp936 : OutputEncoding::kUtf8;
-  OutputStream out(1, encoding);
   OutputStream errors(2, encoding);
+  // The input is opened first, so that an output file is not emptied for a
+  // run that cannot read anything; and the output is never the input.
+  int inputFd = 0;
+  int outputFd = 1;
+  NamedFile inputFile, outputFile;
+  std::string reason;
+  if (options.input.index != 0) {
+    inputFile = FileOf(options.input, argv, options.cp936);
+    inputFd = OpenForReading(inputFile.name, reason);
+    if (inputFd < 0) {
+      SayAboutFile(errors, "capsum-cli: cannot open '", inputFile.shown, "' for reading: " + reason);
+      errors.Flush();
+      return kInternalError;
+    }
+  }
+  if (options.output.index != 0) {
+    outputFile = FileOf(options.output, argv, options.cp936);
+    // With LINE arguments nothing is read, so standard input is no input to
+    // keep whole.
+    const int readFd = options.amounts.empty() ? inputFd : -1;
+    const OutputFile opened = OpenForWriting(outputFile.name, readFd, outputFd, reason);
+    if (opened != OutputFile::kOpened) {
+      if (opened == OutputFile::kIsInput) {
+        SayAboutFile(errors, "capsum-cli: the output file '", outputFile.shown,
+                     "' is the input file; it is left as it was (name another file for --output)");
+      } else {
+        SayAboutFile(errors, "capsum-cli: cannot open '", outputFile.shown, "' for writing: " + reason);
+      }
+      errors.Flush();
+      return opened == OutputFile::kIsInput ? kBadCommandLine : kInternalError;
+    }
+  }
+  OutputStream out(outputFd, encoding);
   Converter converter(options, out, errors);
   // The first write that fails ends the run: nothing could show the rest.
   const auto failed = [&] { return out.Failed() || errors.Failed(); };
@@ -104,24 +191,36 @@ int Run(int argc, char** argv) {
     // Before the reader may wait for more input, what was converted so far is
     // written: someone typing at a terminal sees each answer at once, and a
     // file goes through a read's worth of lines at a time.
-    LineReader reader(0, [&] {
+    LineReader reader(inputFd, [&] {
       out.Flush();
       errors.Flush();
       return !failed();
     });
     std::string_view line;
     std::size_t number = 0;
-    while (!failed() && reader.Next(line)) converter.Line(line, "line", ++number);
+    while (!failed() && reader.Next(line)) {
+      if (number == 0) SkipByteOrderMark(line, options, errors);
+      converter.Line(line, "line", ++number);
+    }
     inputFailed = reader.Failed();
   }
-  const bool written = out.Flush();
+  bool written = out.Flush();
+  if (options.output.index != 0 && !CloseWritten(outputFd)) written = false;
   if (inputFailed) {
-    errors.Append("capsum-cli: cannot read standard input");
-    errors.EndLine();
+    if (options.input.index != 0) {
+      SayAboutFile(errors, "capsum-cli: cannot read '", inputFile.shown, "'");
+    } else {
+      errors.Append("capsum-cli: cannot read standard input");
+      errors.EndLine();
+    }
   }
   if (!written) {
-    errors.Append("capsum-cli: cannot write standard output");
-    errors.EndLine();
+    if (options.output.index != 0) {
+      SayAboutFile(errors, "capsum-cli: cannot write '", outputFile.shown, "'");
+    } else {
+      errors.Append("capsum-cli: cannot write standard output");
+      errors.EndLine();
+    }
   }
   // A standard error that cannot be written loses messages: that, too, is a
   // run that did not do all it had to.

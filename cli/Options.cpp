@@ -58,6 +58,21 @@ bool TakeMode(Mode mode, std::string_view argument, Options& options, std::strin
   return true;
 }
 
+// --input FILE, --output FILE: each once, with a name.
+bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset,
+              Options::FileArgument& file, std::string& error) {
+  if (name.empty()) {
+    error = std::string(option) + " needs a file name";
+    return false;
+  }
+  if (file.index != 0) {
+    error = std::string(option) + " can be given only once";
+    return false;
+  }
+  file = {index, offset};
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -93,10 +108,29 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!TakeSeparator(argv[++i], options, error)) return false;
     } else if (argument.starts_with("--separator=")) {
       if (!TakeSeparator(argument.substr(12), options, error)) return false;
+    } else if (argument == "--input" || argument == "--output") {
+      if (i + 1 >= argc) {
+        error = std::string(argument) + " needs a file name";
+        return false;
+      }
+      ++i;
+      if (!TakeFile(argument, argv[i], i, 0, argument == "--input" ? options.input : options.output, error)) {
+        return false;
+      }
+    } else if (argument.starts_with("--input=") || argument.starts_with("--output=")) {
+      const std::size_t equals = argument.find('=');
+      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1,
+                    argument[2] == 'i' ? options.input : options.output, error)) {
+        return false;
+      }
     } else {
       error = "unknown option '" + std::string(argument) + "'";
       return false;
     }
+  }
+  if (options.input.index != 0 && !options.amounts.empty()) {
+    error = "--input and LINE arguments cannot be used together: the lines come from one or the other";
+    return false;
   }
   return true;
 }
@@ -117,6 +151,8 @@ Modes:
              sign, digits with at most one decimal separator, an optional
              exponent (1e3, 2.5e-1). No digit grouping. It is rounded to
              cents; the largest is 9999999999999.99.
+             '.' alone (or '-.') is 0, written 整; an exponent without
+             digits (1e, 1e+) is left out: 1e is 壹元整.
                capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
   --read     each line is capitals; the output is the amount in figures,
              two decimals, '-' when negative, no grouping.
@@ -135,7 +171,11 @@ Modes:
                             both, in figures)
                error        the figure or the capitals cannot be read
                             (standard error says why)
-             The figure is read, rounded and limited as in converting.
+             The figure is read, rounded and limited as in converting;
+             digits below the cent are rounded to cents before they are
+             compared: 0.125 is 0.13 and 0.995 is 1.00, but 2.675 is 2.67
+             (the figure is read as a binary double first, and the nearest
+             one to 2.675 lies below it).
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
@@ -154,6 +194,14 @@ Options:
   --cp936          capitals in code page 936 (GB2312) bytes: written when
                    converting, read with --read and --check; arguments too
   --utf8           capitals in UTF-8 (the default)
+  --input FILE     read the lines from FILE instead of standard input
+  --output FILE    write the results to FILE instead of standard output
+                   (an existing FILE is replaced). --input=FILE and
+                   --output=FILE also work. capsum-cli opens the files
+                   itself, so no shell changes a byte (PowerShell has no
+                   '<', and Windows PowerShell 5.1 writes what '>' gets as
+                   UTF-16). The output file cannot be the input file: that
+                   is refused, and the input is left as it was.
   -h, --help       show this text and exit (later arguments are not read)
   --version        show the version and exit
   --               end of options: every later argument is a line
@@ -171,14 +219,25 @@ Results and errors:
   Output lines end in LF on every system, also on Windows. On a Windows
   console the text is shown as Unicode; to a file or a pipe the chosen
   bytes (UTF-8 or code page 936) are written.
-  When standard output or standard error cannot be written (a closed pipe,
-  a full disk), capsum-cli stops at once.
+  A UTF-8 byte order mark at the very start of the input (Notepad before
+  Windows 10 1903 and Windows PowerShell 5.1 write one) is skipped, in every
+  mode. With --cp936 a warning says that the mark makes the input UTF-8
+  text, and the run goes on (figures read the same in both encodings;
+  capitals in the wrong one fail line by line, each with its message).
+  When standard output, standard error or the output file cannot be
+  written (a full disk, a closed pipe), capsum-cli stops at once and, if it
+  can, says so (exit status 3). In a Unix pipeline such as
+  'capsum-cli < amounts.txt | head -1', where SIGPIPE has its default
+  action, the closed pipe ends capsum-cli through that signal instead,
+  silently, as it ends other Unix tools (the shell's status is 141); where
+  SIGPIPE is ignored, and on Windows, the exit status is 3.
 
 Exit status:
   0  every line converted (with --check: every verdict ok or same-amount)
   1  at least one line failed, or a mismatch (the others were still done)
-  2  bad command line
-  3  internal error, or the output could not be written
+  2  bad command line (also: an output file that is the input file)
+  3  a file could not be opened, or the input could not be read or the
+     output written; or an internal error
 )";
 }
 

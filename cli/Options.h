@@ -1,11 +1,13 @@
 #pragma once
 // The command line of the console converter.
-//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C] [--] [LINE...]
+//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
+//              [--input FILE] [--output FILE] [--] [LINE...]
 // An argument that starts with '-' followed by a digit or the decimal
 // separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
 // negative amounts (and "--separator , -,5" one); any other amount that
 // starts with '-' goes after "--".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,15 @@ struct Options {
   // The places in argv of the lines given as arguments; none means: read
   // standard input.
   std::vector<int> amounts;
+  // --input FILE and --output FILE: the argument holding the name (0: none)
+  // and where the name starts in it (after "--input=", or 0). The place, not
+  // the name: on Windows the name is taken again from the wide argument.
+  struct FileArgument {
+    int index = 0;
+    std::size_t offset = 0;
+  };
+  FileArgument input;
+  FileArgument output;
 };
 
 // Reads argv[1..argc-1]. On a bad command line returns false and sets error

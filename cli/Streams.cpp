@@ -28,6 +28,9 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 
 #ifdef _WIN32
 HANDLE HandleOf(int fd) {
+  // A file of --output is a descriptor of its own; it is a console only when
+  // named so (CON).
+  if (fd != 1 && fd != 2) return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   return GetStdHandle(fd == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
 }
 

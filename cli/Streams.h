@@ -24,7 +24,7 @@ enum class OutputEncoding { kUtf8, kCp936 };
 // caller to stop.
 class OutputStream {
  public:
-  // fd is 1 or 2.
+  // fd is 1, 2, or a file opened for writing (--output).
   OutputStream(int fd, OutputEncoding encoding);
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;

@@ -4,7 +4,8 @@
 #   scripts/package.sh OUTDIR [BUILD_DIR]
 #
 # writes OUTDIR/capsum-VERSION-win64.zip: capsum.exe, capsum-cli.exe,
-# 使用说明.txt (release/使用说明.txt) and SHA256SUMS. VERSION is the project's
+# README.txt (release/README.txt, the guide in Chinese and English) and
+# SHA256SUMS. VERSION is the project's
 # (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
 # with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
 #
@@ -42,7 +43,7 @@ cmake --build "$build" --target capsum capsum-cli -j "${CAPSUM_JOBS:-$(nproc)}"
 version=$(sed -n 's/^#define CAPSUM_VERSION "\(.*\)"$/\1/p' "$build/generated/capsum/Version.h")
 zip="$out/capsum-$version-win64.zip"
 python3 "$root/tools/make_release_zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$version" \
-  "$root/release/使用说明.txt" \
+  "$root/release/README.txt" \
   "capsum.exe=$build/app/capsum.exe" "capsum-cli.exe=$build/cli/capsum-cli.exe"
 echo "wrote $zip"
 echo "sha256 $(sha256sum <"$zip" | cut -d' ' -f1)"

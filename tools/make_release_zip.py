@@ -4,13 +4,15 @@
     make_release_zip.py OUT.zip EPOCH VERSION README NAME=PATH...
 
 Puts each NAME=PATH file into OUT.zip under NAME, README (UTF-8 text with
-@VERSION@ in it) as 使用说明.txt, and SHA256SUMS over all of them. What would
+@VERSION@ in it) as README.txt, and SHA256SUMS over all of them. What would
 differ between two builds of the same commit is fixed: every entry carries
 the time EPOCH (seconds since 1970, the commit's time) in UTC, entries are in
 sorted order, each has fixed Unix permissions, and nothing else (no extra
 fields, no comment) is written.
 
-使用说明.txt is written in UTF-8 with a byte order mark and CR LF line ends.
+README.txt (its title inside is Chinese, 使用说明) gets an ASCII name: Windows
+7's Extract All ignores the zip's UTF-8 flag and would spell a Chinese name
+in the system's code page. It is written in UTF-8 with a byte order mark and CR LF line ends.
 The mark makes every Notepad, from Windows XP on and whatever the system's
 code page, read the file as UTF-8; without it, Notepads before Windows 10
 1903 guess, and may read the bytes in the system's code page (code page 936
@@ -25,7 +27,7 @@ import sys
 import time
 import zipfile
 
-README_NAME = "使用说明.txt"
+README_NAME = "README.txt"
 
 
 def readme_bytes(path, version):
@@ -62,7 +64,9 @@ def main(argv):
             mode = 0o755 if name.endswith(".exe") else 0o644
             entry.external_attr = (0o100000 | mode) << 16
             entry.compress_type = zipfile.ZIP_DEFLATED
-            # Names that are not ASCII (使用说明.txt) get the UTF-8 flag from zipfile itself.
+            # Every name is ASCII, so that every unzipper spells it alike.
+            if not name.isascii():
+                sys.exit(f"{name}: entry names must be ASCII (Windows 7's Extract All ignores the UTF-8 flag)")
             archive.writestr(entry, files[name], compresslevel=9)
     os.replace(partial, out)
 

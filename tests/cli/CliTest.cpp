@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,13 +32,19 @@ struct RunResult {
   std::string err;
 };
 
+// A path from the tests' UTF-8 (on Windows, a UTF-16 path: names that the
+// ANSI code page lacks still work).
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOf(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(file.good()) << path;
 }
@@ -102,7 +109,9 @@ std::string TempDirectory() {
 
 HANDLE OpenInheritable(const std::string& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return CreateFileW(Widen(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ,
+  // Shared for writing too, as a shell's redirection is: capsum-cli may open
+  // the same file again.
+  return CreateFileW(Widen(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                      &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -181,8 +190,10 @@ std::string TempDirectory() {
 using Stream = int;
 constexpr int kNoStream = -1;
 
-// Starts capsum-cli with the given standard streams; its process id.
-pid_t Start(const std::vector<std::string>& args, int in, int out, int err) {
+// Starts capsum-cli with the given standard streams; its process id. With
+// defaultSigpipe, SIGPIPE has its default action in the child whatever this
+// process (or whoever started the tests) does with it.
+pid_t Start(const std::vector<std::string>& args, int in, int out, int err, bool defaultSigpipe = false) {
   std::vector<char*> argv;
   std::string program = ProgramPath();
   argv.push_back(program.data());
@@ -195,8 +206,18 @@ pid_t Start(const std::vector<std::string>& args, int in, int out, int err) {
   posix_spawn_file_actions_adddup2(&actions, in, 0);
   posix_spawn_file_actions_adddup2(&actions, out, 1);
   posix_spawn_file_actions_adddup2(&actions, err, 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (defaultSigpipe) {
+    sigset_t sigpipe;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &sigpipe);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "posix_spawn failed: " << spawned;
@@ -205,11 +226,17 @@ pid_t Start(const std::vector<std::string>& args, int in, int out, int err) {
   return pid;
 }
 
-int Wait(pid_t pid) {
-  if (pid < 0) return -1;
+// The status as waitpid gives it.
+int WaitStatus(pid_t pid) {
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0) {
   }
+  return wstatus;
+}
+
+int Wait(pid_t pid) {
+  if (pid < 0) return -1;
+  const int wstatus = WaitStatus(pid);
   if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
   ADD_FAILURE() << "capsum-cli ended by signal " << WTERMSIG(wstatus);
   return -1;
@@ -346,6 +373,45 @@ const std::vector<Case>& Cases() {
       {"--separator refuses a blank", {"--separator= ", "1"}, "", 2, "", RefusedSeparator(" ")},
       {"--separator refuses a plus", {"--separator", "+"}, "", 2, "", RefusedSeparator("+")},
       {"--separator refuses a minus", {"--separator=-"}, "", 2, "", RefusedSeparator("-")},
+      {"an unknown option is echoed escaped", {"--\x1B[2J\r"}, "", 2, "",
+       "capsum-cli: unknown option '--\\x1B[2J\\x0D'\nTry 'capsum-cli --help'.\n"},
+      {"a --separator value is echoed escaped", {"--separator", "\x1B[2J\r"}, "", 2, "",
+       "capsum-cli: --separator needs exactly one character (one byte), got '\\x1B[2J\\x0D'\n"
+       "Try 'capsum-cli --help'.\n"},
+      {"a --separator= value is echoed escaped", {"--separator=\r\x7F"}, "", 2, "",
+       "capsum-cli: --separator needs exactly one character (one byte), got '\\x0D\\x7F'\n"
+       "Try 'capsum-cli --help'.\n"},
+      {"--input needs a file name", {"--input"}, "", 2, "",
+       "capsum-cli: --input needs a file name\nTry 'capsum-cli --help'.\n"},
+      {"--output= needs a file name", {"--output=", "1"}, "", 2, "",
+       "capsum-cli: --output needs a file name\nTry 'capsum-cli --help'.\n"},
+      {"--input only once", {"--input", "a", "--input=b"}, "", 2, "",
+       "capsum-cli: --input can be given only once\nTry 'capsum-cli --help'.\n"},
+      {"--input and LINE arguments exclude each other", {"--input", "a", "1"}, "", 2, "",
+       "capsum-cli: --input and LINE arguments cannot be used together: the lines come from one or the other\n"
+       "Try 'capsum-cli --help'.\n"},
+
+      // A UTF-8 byte order mark at the very start of the input is no part of
+      // line 1, in every mode; with --cp936 it says the input is UTF-8.
+      {"a byte order mark at the start is skipped", {}, "\xEF\xBB\xBF" "1001.05\n2\n", 0,
+       "壹仟零壹元零伍分整\n贰元整\n", ""},
+      {"a byte order mark before an empty first line", {}, "\xEF\xBB\xBF\r\n7\n", 0, "\n柒元整\n", ""},
+      {"--tsv: the byte order mark is not echoed", {"--tsv"}, "\xEF\xBB\xBF" "1\n", 0, "1\t壹元整\n", ""},
+      {"--read: a byte order mark at the start is skipped", {"--read"}, "\xEF\xBB\xBF壹元整\n", 0, "1.00\n", ""},
+      {"--check: a byte order mark at the start is skipped", {"--check"}, "\xEF\xBB\xBF" "1\t壹元整\n", 0,
+       "1\t壹元整\tok\n", ""},
+      {"--cp936: a byte order mark says the input is UTF-8", {"--cp936"}, "\xEF\xBB\xBF" "1\n", 0,
+       "\xD2\xBC\xD4\xAA\xD5\xFB\n",
+       "capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text; its figures read "
+       "the same either way, and --cp936 writes the capitals in code page 936.\n"},
+      {"--read --cp936: a byte order mark says the input is UTF-8, and the run goes on", {"--read", "--cp936"},
+       "\xEF\xBB\xBF\xD2\xBC\xD4\xAA\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n", 0, "1.00\n-0.50\n",
+       "capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text, but --cp936 reads "
+       "its capitals as code page 936: leave out --cp936 to read them as UTF-8.\n"},
+      {"--check --cp936: the same warning", {"--check", "--cp936"}, "\xEF\xBB\xBF" "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n", 0,
+       "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n",
+       "capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text, but --cp936 reads "
+       "its capitals as code page 936: leave out --cp936 to read them as UTF-8.\n"},
       {"--read and --check exclude each other", {"--read", "--check"}, "", 2, "",
        "capsum-cli: --read and --check cannot be used together ('--check')\nTry 'capsum-cli --help'.\n"},
 
@@ -548,6 +614,31 @@ TEST(CliStreams, StopsAtTheFirstFailedWriteToStandardOutput) {
   std::remove(errPath.c_str());
 }
 
+#ifndef _WIN32
+// `capsum-cli < many | head -1` in a Unix shell, SIGPIPE at its default: the
+// closed pipe ends capsum-cli through the signal, silently, as it ends other
+// Unix tools (the shell sees 141), at the first write that fails.
+TEST(CliStreams, AClosedPipeUnderTheDefaultSigpipeEndsItSilently) {
+  const std::string inPath = Directory() + "many", errPath = Directory() + "err";
+  const std::string input = ManyAmounts();
+  WriteFile(inPath, input);
+  const int in = OpenStream(inPath, false), out = BrokenPipe(), err = OpenStream(errPath, true);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  const pid_t pid = Start({}, in, out, err, /*defaultSigpipe=*/true);
+  ASSERT_GT(pid, 0);
+  const int wstatus = WaitStatus(pid);
+  const long long consumed = Consumed(in);
+  for (const int s : {in, out, err}) CloseStream(s);
+  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGPIPE)
+      << "exited " << (WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1);
+  EXPECT_EQ(ReadFile(errPath), "");
+  EXPECT_LT(consumed, static_cast<long long>(input.size() / 4)) << "read on after the output failed";
+  std::remove(inPath.c_str());
+  std::remove(errPath.c_str());
+}
+#endif
+
 // A standard error that cannot be written loses the messages: exit 3.
 TEST(CliStreams, AnUnwritableStandardErrorExitsThree) {
 #ifndef _WIN32
@@ -692,6 +783,224 @@ TEST(CliLongLines, CheckAMegabyteFigureAndAMegabyteOfCapitals) {
   EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t整\tok\n")
       << result.out.size();
   EXPECT_TRUE(result.err.starts_with("capsum-cli: line 2: '" + capitals + "' is not well-formed capitals: "));
+}
+
+// ---- The byte order mark, only at the very start ---------------------------
+
+// Anywhere but at the very start of standard input a byte order mark is text
+// like any other: in a later line, and in an argument, the line fails.
+TEST(CliByteOrderMark, OnlyAtTheVeryStartOfTheInput) {
+  RunResult result = RunCli({}, "1\n\xEF\xBB\xBF" "2\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "壹元整\n\n");
+  EXPECT_TRUE(result.err.starts_with("capsum-cli: line 2: '")) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  result = RunCli({"\xEF\xBB\xBF" "2"}, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "\n");
+  EXPECT_TRUE(result.err.starts_with("capsum-cli: argument 1: '")) << result.err;
+}
+
+// ---- --input FILE and --output FILE ------------------------------------------
+
+#ifdef _WIN32
+constexpr char kSlash = '\\';
+#else
+constexpr char kSlash = '/';
+#endif
+
+void RemoveFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(PathOf(path), ignored);
+}
+
+// Every kind of line at once: a byte order mark, CR LF, empty lines, control
+// characters, bytes that are not UTF-8, code page 936, capitals, pairs for
+// --check, a line of a megabyte, and a last line without a line end.
+std::string EveryKindOfLine() {
+  std::string text = "\xEF\xBB\xBF" "1001.05\r\n";
+  text += "\n\r\n  -0.5  \n";
+  text += "1\x1B[2J\x7F\r\x01\n";
+  text += "\xFF\xFE\xB0\xA1\n";
+  text += "\xD2\xBC\xD4\xAA\xD5\xFB\r\n";
+  text += "壹仟零壹元零伍分整\n";
+  text += "1001.05\t壹仟零壹元零伍分整\r\n";
+  text += "2.675\t贰元陆角柒分整\n";
+  text += "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n";
+  text += std::string(1'000'000, '9') + "\n";
+  text += "7\t" + std::string(1'000'000, '\x02') + "\n";
+  text += "1e3";
+  return text;
+}
+
+// What the shell's redirection gives (capsum-cli < in > out), and what the
+// file options give: the same bytes, the same messages, the same status, in
+// every mode; the file names hold characters that no ANSI code page has all of.
+TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
+  const std::string text = EveryKindOfLine();
+  const std::string inName = Directory() + "金额 ü€.txt", outName = Directory() + "大写 結果 ü€.txt";
+  const std::string emptyPath = Directory() + "empty", stdoutPath = Directory() + "stdout",
+                    errPath = Directory() + "stderr";
+  WriteFile(inName, text);
+  WriteFile(emptyPath, "");
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--tsv"}, {"--cp936"}, {"--read"}, {"--read", "--cp936", "--tsv"}, {"--check"}, {"--check", "--cp936"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::string label;
+    for (const std::string& option : mode) label += option + " ";
+    const RunResult redirected = RunCli(mode, text);
+    EXPECT_GT(redirected.out.size() + redirected.err.size(), 2'000'000u) << label;  // the long lines echoed
+    for (const bool joined : {false, true}) {
+      std::vector<std::string> args = mode;
+      if (joined) {
+        args.insert(args.begin(), {"--input=" + inName, "--output=" + outName});
+      } else {
+        args.insert(args.end(), {"--output", outName, "--input", inName});
+      }
+      WriteFile(outName, "what was in the output file before\n");
+      const int status = Spawn(args, emptyPath, stdoutPath, errPath);
+      const std::string out = ReadFile(outName), err = ReadFile(errPath);
+      EXPECT_EQ(status, redirected.status) << label;
+      EXPECT_TRUE(out == redirected.out) << label << ": " << out.size() << " bytes, by redirection "
+                                         << redirected.out.size();
+      EXPECT_TRUE(err == redirected.err) << label << ": " << err.size() << " bytes, by redirection "
+                                         << redirected.err.size();
+      EXPECT_EQ(ReadFile(stdoutPath), "") << label;
+    }
+  }
+  // What both agree on, in the converting mode.
+  EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分整\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
+  for (const std::string& path : {inName, outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
+}
+
+// Results of arguments into a file.
+TEST(CliFiles, ArgumentsIntoAnOutputFile) {
+  const std::string outName = Directory() + "out 文件.txt", emptyPath = Directory() + "empty",
+                    stdoutPath = Directory() + "stdout", errPath = Directory() + "stderr";
+  WriteFile(emptyPath, "");
+  EXPECT_EQ(Spawn({"1001.05", "--output", outName, "x"}, emptyPath, stdoutPath, errPath), 1);
+  EXPECT_EQ(ReadFile(outName), "壹仟零壹元零伍分整\n\n");
+  EXPECT_EQ(ReadFile(stdoutPath), "");
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: argument 2: 'x" + kNotANumber);
+  for (const std::string& path : {outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
+}
+
+// The output is never written over the input: not by the same name, not
+// through a second name of the same file, not when the input comes by "<".
+TEST(CliFiles, NeverWritesOverItsInput) {
+  const std::string name = Directory() + "同一 file.txt", link = Directory() + "second name.txt";
+  const std::string emptyPath = Directory() + "empty", stdoutPath = Directory() + "stdout",
+                    errPath = Directory() + "stderr";
+  WriteFile(name, "1\n2\n");
+  WriteFile(emptyPath, "");
+  RemoveFile(link);
+  std::error_code linked;
+  std::filesystem::create_hard_link(PathOf(name), PathOf(link), linked);
+  ASSERT_FALSE(linked) << linked.message();
+  struct Attempt {
+    std::vector<std::string> args;
+    std::string standardInput;
+  };
+  const Attempt attempts[] = {
+      {{"--input", name, "--output", name}, emptyPath},
+      {{"--input", link, "--output", name}, emptyPath},
+      {{"--output=" + link, "--input=" + name, "--tsv"}, emptyPath},
+      {{"--output", name}, name},
+  };
+  for (const Attempt& attempt : attempts) {
+    const std::string& output = attempt.args[0] == "--output" ? attempt.args[1]
+                                : attempt.args[0].starts_with("--output=") ? attempt.args[0].substr(9)
+                                                                           : attempt.args[3];
+    EXPECT_EQ(Spawn(attempt.args, attempt.standardInput, stdoutPath, errPath), 2) << output;
+    EXPECT_EQ(ReadFile(errPath), "capsum-cli: the output file '" + output +
+                                     "' is the input file; it is left as it was (name another file for --output)\n");
+    EXPECT_EQ(ReadFile(name), "1\n2\n");
+    EXPECT_EQ(ReadFile(stdoutPath), "");
+  }
+  // With LINE arguments standard input is not read: it may be overwritten.
+  EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 0);
+  EXPECT_EQ(ReadFile(name), "壹元整\n");
+  EXPECT_EQ(ReadFile(errPath), "");
+  for (const std::string& path : {name, link, emptyPath, stdoutPath, errPath}) RemoveFile(path);
+}
+
+// A file that cannot be opened or written: named, with the system's reason,
+// on one line; exit 3, as for a standard stream that fails; an input that
+// cannot be read leaves the output file alone.
+TEST(CliFiles, AFileThatCannotBeOpenedOrWrittenIsNamed) {
+  const std::string missing = Directory() + "missing 金额.txt", never = Directory() + "never.txt";
+  const std::string noFolder = Directory() + "no such folder" + kSlash + "out.txt";
+  const std::string emptyPath = Directory() + "empty", stdoutPath = Directory() + "stdout",
+                    errPath = Directory() + "stderr";
+  WriteFile(emptyPath, "1\n");
+  RemoveFile(missing);
+  RemoveFile(never);
+  struct Attempt {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Attempt attempts[] = {
+      {{"--input", missing, "--output", never}, "capsum-cli: cannot open '" + missing + "' for reading: "},
+      {{"--output", noFolder, "1"}, "capsum-cli: cannot open '" + noFolder + "' for writing: "},
+      {{"--output=" + noFolder}, "capsum-cli: cannot open '" + noFolder + "' for writing: "},
+  };
+  for (const Attempt& attempt : attempts) {
+    EXPECT_EQ(Spawn(attempt.args, emptyPath, stdoutPath, errPath), 3);
+    const std::string err = ReadFile(errPath);
+    EXPECT_TRUE(err.starts_with(attempt.message) && err.size() > attempt.message.size() + 1) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(ReadFile(stdoutPath), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(PathOf(never))) << "an output file made for an input that does not open";
+#ifndef _WIN32
+  // Written, but it does not reach the device: said, exit 3.
+  EXPECT_EQ(Spawn({"--output", "/dev/full", "--input", emptyPath}, emptyPath, stdoutPath, errPath), 3);
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot write '/dev/full'\n");
+#endif
+  for (const std::string& path : {emptyPath, stdoutPath, errPath}) RemoveFile(path);
+}
+
+// ---- What --help says it accepts, checked against what it does ----------------
+
+// Blanks and line ends as single blanks: --help's words, wherever its lines break.
+std::string Flowed(const std::string& text) {
+  std::string flowed;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) {
+      flowed.push_back(c);
+    } else if (!flowed.empty() && flowed.back() != ' ') {
+      flowed.push_back(' ');
+    }
+  }
+  return flowed;
+}
+
+TEST(CliHelp, SaysWhatItAcceptsAndDoesIt) {
+  const std::string help = Flowed(RunCli({"--help"}, "").out);
+  struct Claim {
+    std::string words;  // in --help
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Claim claims[] = {
+      {"'.' alone (or '-.') is 0, written 整", {".", "-."}, "整\n整\n"},
+      {"an exponent without digits (1e, 1e+) is left out: 1e is 壹元整", {"1e", "1e+", "2.5E-"},
+       "壹元整\n壹元整\n贰元伍角整\n"},
+      {"rounded to cents before they are compared: 0.125 is 0.13 and 0.995 is 1.00, but 2.675 is 2.67",
+       {"--check", "0.125\t壹角叁分整", "0.995\t壹元整", "2.675\t贰元陆角柒分整", "0.004\t整"},
+       "0.125\t壹角叁分整\tok\n0.995\t壹元整\tok\n2.675\t贰元陆角柒分整\tok\n0.004\t整\tok\n"},
+  };
+  for (const Claim& claim : claims) {
+    EXPECT_NE(help.find(Flowed(claim.words)), std::string::npos) << "--help does not say: " << claim.words;
+    const RunResult result = RunCli(claim.args, "");
+    EXPECT_EQ(result.out, claim.out) << claim.words;
+    EXPECT_EQ(result.status, 0) << claim.words;
+  }
+  for (const char* words : {"--input FILE", "--output FILE", "byte order mark", "SIGPIPE",
+                            "cannot be the input file: that is refused", "141"}) {
+    EXPECT_NE(help.find(words), std::string::npos) << "--help does not say: " << words;
+  }
 }
 
 // ---- Arguments on Windows ---------------------------------------------------

@@ -3,8 +3,9 @@
 # folders, each with a build folder of its own: the two archives must be the
 # same bytes. Then the archive itself: its name carries the project's version,
 # it opens, holds exactly what it should with the commit's time on every
-# entry, its SHA256SUMS check, its executables carry no link time, its
-# 使用说明.txt is what Notepad reads right, and the capsum-cli.exe inside runs
+# entry, its SHA256SUMS check, its executables carry no link time, every
+# entry's name is ASCII (Windows 7's Extract All ignores the UTF-8 flag), its
+# README.txt is what Notepad reads right, and the capsum-cli.exe inside runs
 # under Wine and names the version.
 #
 #   package-twice.sh SOURCE_DIR WORK_DIR
@@ -72,7 +73,7 @@ path, epoch, version = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 bad = []
 with zipfile.ZipFile(path) as z:
     names = [i.filename for i in z.infolist()]
-    want = sorted(["SHA256SUMS", "capsum-cli.exe", "capsum.exe", "使用说明.txt"])
+    want = sorted(["README.txt", "SHA256SUMS", "capsum-cli.exe", "capsum.exe"])
     if names != want:
         bad.append(f"entries {names}, expected {want}")
     stamp = time.gmtime(epoch)[:5] + (time.gmtime(epoch)[5] // 2 * 2,)
@@ -82,8 +83,8 @@ with zipfile.ZipFile(path) as z:
         mode = (i.external_attr >> 16) & 0o777
         if mode != (0o755 if i.filename.endswith(".exe") else 0o644):
             bad.append(f"{i.filename}: mode {oct(mode)}")
-        if not i.filename.isascii() and not i.flag_bits & 0x800:
-            bad.append(f"{i.filename}: name not marked as UTF-8")
+        if not i.filename.isascii():
+            bad.append(f"{i.filename}: a name that is not ASCII, which Windows 7's Extract All misspells")
     for exe in ("capsum.exe", "capsum-cli.exe"):
         data = z.read(exe)
         pe = struct.unpack_from("<I", data, 0x3C)[0]
@@ -91,19 +92,19 @@ with zipfile.ZipFile(path) as z:
         symbols = struct.unpack_from("<I", data, pe + 12)[0]
         if data[pe:pe + 4] != b"PE\0\0" or stamp_pe != 0 or symbols != 0:
             bad.append(f"{exe}: link time {stamp_pe}, symbol table at {symbols} (both must be 0)")
-    text = z.read("使用说明.txt")
+    text = z.read("README.txt")
     if not text.startswith(b"\xef\xbb\xbf"):
-        bad.append("使用说明.txt: no UTF-8 byte order mark")
+        bad.append("README.txt: no UTF-8 byte order mark")
     if text.count(b"\n") != text.count(b"\r\n") or b"\r\n" not in text:
-        bad.append("使用说明.txt: not CR LF line ends throughout")
+        bad.append("README.txt: not CR LF line ends throughout")
     body = text[3:].decode("utf-8")
     for needed in (f"capsum {version} 使用说明", f"capsum {version} - Read me (English)"):
         if needed not in body:
-            bad.append(f"使用说明.txt: no {needed!r}")
+            bad.append(f"README.txt: no {needed!r}")
 for b in bad:
     print("FAIL:", b, file=sys.stderr)
 if not bad:
-    print("ok: the entries, their time and permissions, the PE headers, 使用说明.txt")
+    print("ok: the entries, their ASCII names, time and permissions, the PE headers, README.txt")
 sys.exit(1 if bad else 0)
 PY
 
