@@ -91,13 +91,9 @@ int CodeOf(Fault fault) {
   return CAPSUM_E_ARGUMENT;
 }
 
-// The reader's reason code for capitals beyond the largest amount (the
-// reader keeps its reasons to itself; tests/capi pins this one).
-constexpr std::uint8_t kReadTooLarge = 2;
-
 int CodeOf(const capsum::ReadResult& result) {
   if (result.ok) return CAPSUM_OK;
-  return result.fault == kReadTooLarge ? CAPSUM_E_TOO_LARGE : CAPSUM_E_CAPITALS;
+  return capsum::SaysTooLarge(result) ? CAPSUM_E_TOO_LARGE : CAPSUM_E_CAPITALS;
 }
 
 int VerdictOf(capsum::Verdict verdict) {
