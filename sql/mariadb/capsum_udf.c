@@ -43,18 +43,56 @@ enum { ER_WRONG_ARGUMENTS_NR = 1210, ER_WARN_DATA_OUT_OF_RANGE_NR = 1264, ER_TRU
 
 typedef void (*printf_error_fn)(unsigned, const char *, unsigned long, ...);
 
-/* Raises the error `nr` with `message` (length bytes, UTF-8) in the server,
- * cut at a character's start when longer than a server message holds. */
+/* The length of the UTF-8 character of at most three bytes at s (of n
+ * bytes), or 0 when s holds none there. */
+static size_t utf8mb3_length(const unsigned char *s, size_t n)
+{
+    if (s[0] < 0x80)
+        return 1;
+    if (s[0] >= 0xC2 && s[0] <= 0xDF && n >= 2 && (s[1] & 0xC0) == 0x80)
+        return 2;
+    if (s[0] >= 0xE0 && s[0] <= 0xEF && n >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+        unsigned c = ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF))
+            return 3;
+    }
+    return 0;
+}
+
+/* Raises the error `nr` with `message` (length bytes, UTF-8) in the server.
+ * The server keeps its messages in three-byte UTF-8 and cuts one at the
+ * first byte it cannot hold: the bytes of an echoed text that are no such
+ * character (invalid bytes, a four-byte character like an emoji) appear as
+ * \xHH instead, as capsum-cli shows control characters.  A message longer
+ * than the server holds is cut at a character's start. */
 static void raise_error(unsigned nr, const char *message, size_t length, char *error)
 {
+    static const char hex[] = "0123456789ABCDEF";
     printf_error_fn printf_error = (printf_error_fn)(size_t)dlsym(RTLD_DEFAULT, "my_printf_error");
-    if (length > MESSAGE_LIMIT) {
-        length = MESSAGE_LIMIT;
-        while (length > 0 && ((unsigned char)message[length] & 0xC0) == 0x80)
-            length--;
+    char shown[MESSAGE_LIMIT + 1];
+    size_t at = 0, i = 0;
+    while (i < length) {
+        size_t n = utf8mb3_length((const unsigned char *)message + i, length - i);
+        if (n == 0) {
+            unsigned char c = (unsigned char)message[i];
+            if (at + 4 > MESSAGE_LIMIT)
+                break;
+            shown[at++] = '\\';
+            shown[at++] = 'x';
+            shown[at++] = hex[c >> 4];
+            shown[at++] = hex[c & 15];
+            i++;
+        } else {
+            if (at + n > MESSAGE_LIMIT)
+                break;
+            memcpy(shown + at, message + i, n);
+            at += n;
+            i += n;
+        }
     }
+    shown[at] = '\0';
     if (printf_error != NULL)
-        printf_error(nr, "%.*s", 0UL, (int)length, message);
+        printf_error(nr, "%s", 0UL, shown);
     *error = 1;
 }
 

@@ -225,7 +225,9 @@ class MariaDB(Host):
             time.sleep(0.1)
         else:
             raise RuntimeError("mariadbd did not start")
+        self.database = []
         self.sql("CREATE DATABASE capsum;")
+        self.database = ["capsum"]
         out, errors = self.sql(open(os.path.join(SOURCES, "sql", "mariadb", "install.sql")).read())
         if errors:
             raise RuntimeError("CREATE FUNCTION: %r" % errors)
@@ -245,7 +247,7 @@ class MariaDB(Host):
 
     def sql(self, script):
         p = subprocess.run(["mariadb", "--no-defaults", "-S", self.socket, "-u", "root", "-N", "-B", "--raw",
-                            "--force", "--default-character-set=utf8mb4", "capsum"],
+                            "--force", "--default-character-set=utf8mb4"] + self.database,
                            input=script.encode(), capture_output=True)
         errors = []
         for line in p.stderr.split(b"\n"):
@@ -363,16 +365,37 @@ def expect_errors(host, what, errors, expected):
         fail("%s: %d errors, expected %d: %r" % (what, len(errors), len(expected), errors[:5]))
         return
     for (code, message), (kind, want) in zip(errors, expected):
-        if host.name == "mariadb" and len(want) > 500:
-            # a server message holds some 500 bytes: the message is cut at a character's start
-            cut = 500
-            while cut > 0 and (want[cut] & 0xC0) == 0x80:
-                cut -= 1
-            want = want[:cut]
+        if host.name == "mariadb":
+            want = mariadb_shown(want)
         if message != want:
             fail("%s: message %r, expected %r" % (what, message[:300], want[:300]))
         if host.codes and code != host.codes[kind]:
             fail("%s: code %r for %r, expected %r" % (what, code, message[:100], host.codes[kind]))
+
+
+def mariadb_shown(message):
+    """A message as MariaDB can hold it: three-byte UTF-8, any other byte as
+    \\xHH, cut to some 500 bytes at a character's start."""
+    out = b""
+    i = 0
+    while i < len(message):
+        piece = None
+        for n in (1, 2, 3):
+            try:
+                if message[i:i + n].decode("utf-8") and len(message[i:i + n]) == n:
+                    piece = message[i:i + n]
+                    break
+            except UnicodeDecodeError:
+                pass
+        if piece is None:
+            piece = b"\\x%02X" % message[i]
+            i += 1
+        else:
+            i += len(piece)
+        if len(out) + len(piece) > 500:
+            break
+        out += piece
+    return out
 
 
 def load(host, table, values):
