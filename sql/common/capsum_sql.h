@@ -6,12 +6,14 @@
  *
  * A style argument is one setting, name=value:
  *   unit=元 | unit=圆
- *   close=program (整 after every amount) | close=rules (none after 分)
- *   prefix=none | prefix=人民币
- *   round=program (the window's: nearest double, then half up)
- *       | round=digits (half up on the digits as written)
- * Settings not given keep the function's default; a later setting of the
- * same name wins.  Names and values are matched byte for byte in UTF-8.
+ *   closing=program (整 after every amount) | closing=rules (none after 分)
+ *   opening=none | opening=人民币
+ *   rounding=program (the window's: nearest double, then half up)
+ *       | rounding=digits (half up on the digits as written)
+ * the names and values of capsum-cli's options --unit, --closing, --opening
+ * and --rounding.  Settings not given keep the function's default; a later
+ * setting of the same name wins.  Names and values are matched byte for
+ * byte in UTF-8.
  */
 #ifndef CAPSUM_SQL_H
 #define CAPSUM_SQL_H
@@ -32,12 +34,12 @@ static inline int capsum_sql_style(const char *text, size_t length, unsigned *st
     } settings[] = {
         {"unit=\xE5\x85\x83", CAPSUM_STYLE_UNIT_YUAN_ROUND, 0},                         /* 元 */
         {"unit=\xE5\x9C\x86", 0, CAPSUM_STYLE_UNIT_YUAN_ROUND},                         /* 圆 */
-        {"close=program", CAPSUM_STYLE_CLOSE_RULES, 0},
-        {"close=rules", 0, CAPSUM_STYLE_CLOSE_RULES},
-        {"prefix=none", CAPSUM_STYLE_OPEN_RENMINBI, 0},
-        {"prefix=\xE4\xBA\xBA\xE6\xB0\x91\xE5\xB8\x81", 0, CAPSUM_STYLE_OPEN_RENMINBI}, /* 人民币 */
-        {"round=program", CAPSUM_STYLE_ROUND_DIGITS, 0},
-        {"round=digits", 0, CAPSUM_STYLE_ROUND_DIGITS},
+        {"closing=program", CAPSUM_STYLE_CLOSE_RULES, 0},
+        {"closing=rules", 0, CAPSUM_STYLE_CLOSE_RULES},
+        {"opening=none", CAPSUM_STYLE_OPEN_RENMINBI, 0},
+        {"opening=\xE4\xBA\xBA\xE6\xB0\x91\xE5\xB8\x81", 0, CAPSUM_STYLE_OPEN_RENMINBI}, /* 人民币 */
+        {"rounding=program", CAPSUM_STYLE_ROUND_DIGITS, 0},
+        {"rounding=digits", 0, CAPSUM_STYLE_ROUND_DIGITS},
     };
     size_t i;
     for (i = 0; i < sizeof settings / sizeof settings[0]; i++) {
@@ -61,8 +63,8 @@ static inline void capsum_sql_style_help(const char *text, size_t length, char *
     static const char hex[] = "0123456789ABCDEF";
     static const char tail[] =
         " is no writing style: the styles are unit=\xE5\x85\x83 or unit=\xE5\x9C\x86, "
-        "close=program or close=rules, prefix=none or prefix=\xE4\xBA\xBA\xE6\xB0\x91\xE5\xB8\x81, "
-        "round=program or round=digits.";
+        "closing=program or closing=rules, opening=none or opening=\xE4\xBA\xBA\xE6\xB0\x91\xE5\xB8\x81, "
+        "rounding=program or rounding=digits.";
     size_t at = 0, i;
     if (length <= CAPSUM_SQL_STYLE_ECHO) {
         out[at++] = '\'';

@@ -7,7 +7,7 @@
  *   CREATE FUNCTION check_capitals RETURNS STRING SONAME 'capsum_udf.so';
  *
  * capitals(amount [, style, ...]): a DECIMAL arrives as its exact digits and
- * is rounded half up on them (round=digits) unless a style says otherwise; a
+ * is rounded half up on them (rounding=digits) unless a style says otherwise; a
  * string is read as capsum-cli reads a line; an integer as its digits; a
  * DOUBLE as its shortest text.  Texts are taken and given in UTF-8 (utf8mb4
  * columns; CONVERT(x USING utf8mb4) for others).

@@ -189,9 +189,9 @@ capitals_of_text(const char *s, size_t length, unsigned style)
 
 /* numeric: its exact digits (numeric_out writes no exponent), by default
  * rounded half up on those digits, as an exact decimal is expected to be. */
-PG_FUNCTION_INFO_V1(capsum_capitals_numeric);
+PG_FUNCTION_INFO_V1(pg_capsum_capitals_numeric);
 Datum
-capsum_capitals_numeric(PG_FUNCTION_ARGS)
+pg_capsum_capitals_numeric(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_ROUND_DIGITS;
 	char	   *digits;
@@ -203,9 +203,9 @@ capsum_capitals_numeric(PG_FUNCTION_ARGS)
 }
 
 /* text: read as capsum-cli reads a line, the window's rounding by default. */
-PG_FUNCTION_INFO_V1(capsum_capitals_text);
+PG_FUNCTION_INFO_V1(pg_capsum_capitals_text);
 Datum
-capsum_capitals_text(PG_FUNCTION_ARGS)
+pg_capsum_capitals_text(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	const char *s;
@@ -218,9 +218,9 @@ capsum_capitals_text(PG_FUNCTION_ARGS)
 }
 
 /* double precision: its shortest text, as the C face converts a double. */
-PG_FUNCTION_INFO_V1(capsum_capitals_double);
+PG_FUNCTION_INFO_V1(pg_capsum_capitals_double);
 Datum
-capsum_capitals_double(PG_FUNCTION_ARGS)
+pg_capsum_capitals_double(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	double		value = PG_GETARG_FLOAT8(0);
@@ -250,9 +250,9 @@ capitals_message(const void *p, char *out, size_t capacity, size_t *written)
 	return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
 }
 
-PG_FUNCTION_INFO_V1(capsum_read_capitals);
+PG_FUNCTION_INFO_V1(pg_capsum_read_capitals);
 Datum
-capsum_read_capitals(PG_FUNCTION_ARGS)
+pg_capsum_read_capitals(PG_FUNCTION_ARGS)
 {
 	size_t		length;
 	const char *s = utf8_of(PG_GETARG_TEXT_PP(0), &length);
@@ -293,9 +293,9 @@ check(FunctionCallInfo fcinfo, const char *figure, size_t figure_length, unsigne
 	PG_RETURN_TEXT_P(cstring_to_text(capsum_verdict_name(verdict)));
 }
 
-PG_FUNCTION_INFO_V1(capsum_check_numeric);
+PG_FUNCTION_INFO_V1(pg_capsum_check_numeric);
 Datum
-capsum_check_numeric(PG_FUNCTION_ARGS)
+pg_capsum_check_numeric(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_ROUND_DIGITS;
 	char	   *digits;
@@ -306,9 +306,9 @@ capsum_check_numeric(PG_FUNCTION_ARGS)
 	return check(fcinfo, digits, strlen(digits), style);
 }
 
-PG_FUNCTION_INFO_V1(capsum_check_text);
+PG_FUNCTION_INFO_V1(pg_capsum_check_text);
 Datum
-capsum_check_text(PG_FUNCTION_ARGS)
+pg_capsum_check_text(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	size_t		length;

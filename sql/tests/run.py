@@ -342,7 +342,7 @@ class PostgreSQL(Host):
                            input=("\\set VERBOSITY verbose\n" + script).encode(), capture_output=True)
         errors = []
         for line in p.stderr.split(b"\n"):
-            m = re.match(rb"psql:<stdin>:\d+: ERROR:  (\w{5}): (.*)$", line, re.S)
+            m = re.match(rb"(?:psql:<stdin>:\d+: )?ERROR:  (\w{5}): (.*)$", line, re.S)
             if m:
                 errors.append((m[1], m[2]))
             elif line and not line.startswith(b"LOCATION:"):
@@ -505,44 +505,88 @@ def worked_examples(host):
     print("%s: %d worked examples, %d NULLs" % (host.name, len(cases), len(nulls)), flush=True)
 
 
-def styles(host, cli):
-    """Every style on the worked examples: what the C face writes (through
-    capsum-cli once it takes the styles), and the setting words' refusals."""
-    words = {"unit=圆": [], "close=rules": [], "prefix=人民币": [], "round=digits": [],
-             "unit=元": [], "close=program": [], "prefix=none": [], "round=program": []}
+STYLE_SETTINGS = [("unit", ["元", "圆"]), ("closing", ["program", "rules"]), ("opening", ["none", "人民币"]),
+                  ("rounding", ["program", "digits"])]
+
+
+def style_combinations():
+    combos = [[]]
+    for name, values in STYLE_SETTINGS:
+        combos = [c + [(name, v)] for c in combos for v in values]
+    return combos
+
+
+def styles(host, cli, rng):
+    """Every style: capitals and checks in each of the sixteen combinations
+    against capsum-cli given the same options, the worked examples of each
+    style written out, the settings that are none refused, and an exact
+    decimal rounded on its digits by default."""
     figures = [b"0", b"0.05", b"0.5", b"1.05", b"1000.50", b"1001.05", b"-0.004", b"100010000", b"-0.5",
-               b"2.675", b"9999999999999.99"]
-    expected = {  # the rules' closing, 圆, 人民币: the worked examples of each
-        ("close=rules", b"1001.05"): "壹仟零壹元零伍分",
-        ("close=rules", b"1000.50"): "壹仟元伍角整",
-        ("close=rules", b"0"): "零元整",
-        ("close=rules", b"-0.004"): "零元整",
-        ("unit=圆", b"1001.05"): "壹仟零壹圆零伍分整",
-        ("prefix=人民币", b"-0.5"): "人民币负伍角整",
-        ("round=digits", b"2.675"): "贰元陆角捌分整",
-        ("round=program", b"2.675"): "贰元陆角柒分整",
-    }
-    script = ""
-    cases = []
-    for word in words:
-        for f in figures:
-            cases.append((word, f))
-            script += "SELECT capitals(%s, %s);\n" % (host.text(f), host.text(word.encode()))
-    out, errors = host.sql(script)
-    got = out.split(b"\n")
-    if errors and all(m == b"argument" for _, m in errors):
-        print("%s: styles: this C face does not write styles yet (%d refused)" % (host.name, len(errors)))
-    else:
+               b"2.675", b"1.005", b"0.995", b"0.125", b"-0.005", b"9999999999999.99", b"9999999999999.995"]
+    while len(figures) < 400:
+        figures.append(b"%s%d.%03d" % (rng.choice([b"", b"-"]), rng.randrange(10 ** rng.randrange(1, 13)),
+                                       rng.randrange(1000)))
+    written, messages = cli_run(cli, ["--tsv"], figures)
+    default_capitals = [w.rsplit(b"\t", 1)[1] for w in written]
+    values = [(i, f, True) for i, f in enumerate(figures)]
+    host.sql(host.table_sql().replace(" t ", " t_style "))
+    load(host, "t_style", values)
+    compared = 0
+    for combo in style_combinations():
+        options = sum((["--" + n, v] for n, v in combo), [])
+        settings = ", ".join(host.text(("%s=%s" % (n, v)).encode()) for n, v in combo)
+        want, want_messages = cli_run(cli, ["--tsv"] + options, figures)
+        checks, _ = cli_run(cli, ["--check"] + options,
+                            [f + b"\t" + c for f, c in zip(figures, default_capitals)])
+        out, errors = host.sql("SELECT id, capitals(a, %s), check_capitals(a, %s, %s) FROM t_style WHERE id IN (%s) ORDER BY id;\n"
+                               % (settings, "capitals(a)", settings,
+                                  ",".join(str(i) for i, m in enumerate(want_messages) if m is None)))
         if errors:
-            fail("styles raised %r" % errors[:3])
-        for k, (word, f) in enumerate(cases):
-            want = expected.get((word, f))
-            if want is not None and (k >= len(got) or got[k] != want.encode()):
-                fail("capitals(%r, %s) gave %r, expected %s" % (f, word, got[k] if k < len(got) else None, want))
-            # every text a style writes reads back to its own amount
-        print("%s: %d styled conversions" % (host.name, len(cases)))
-    # a setting that is none, a NULL setting
-    bad = [b"unit=", b"UNIT=\xe5\x9c\x86", b"close=", b"round=half", b"x" * 100, b"\x01"]
+            fail("styles %s raised %r" % (options, errors[:3]))
+        got = rows(out)
+        if len(got) != sum(m is None for m in want_messages):
+            fail("styles %s: %d rows" % (options, len(got)))
+        for row in got:
+            i = int(row[0])
+            if row[1] != want[i].rsplit(b"\t", 1)[1]:
+                fail("capitals(%r, %s) gave %r, capsum-cli %r" % (figures[i], options, row[1], want[i]))
+            if row[2] != checks[i].rsplit(b"\t", 1)[1]:
+                fail("check_capitals(%r, %r, %s) gave %r, capsum-cli %r" % (
+                    figures[i], default_capitals[i], options, row[2], checks[i]))
+            compared += 1
+    # the worked examples of each style, written out
+    expected = [
+        ("closing=rules", b"1001.05", "壹仟零壹元零伍分"),
+        ("closing=rules", b"1000.50", "壹仟元伍角整"),
+        ("closing=rules", b"0", "零元整"),
+        ("closing=rules", b"-0.004", "零元整"),
+        ("unit=圆", b"1001.05", "壹仟零壹圆零伍分整"),
+        ("opening=人民币", b"-0.5", "人民币负伍角整"),
+        ("rounding=digits", b"2.675", "贰元陆角捌分整"),
+        ("rounding=digits", b"1.005", "壹元零壹分整"),
+        ("rounding=digits", b"0.995", "壹元整"),
+        ("rounding=program", b"2.675", "贰元陆角柒分整"),
+    ]
+    out, errors = host.sql("".join("SELECT capitals(%s, %s);\n" % (host.text(f), host.text(w.encode()))
+                                   for w, f, _ in expected))
+    got = out.split(b"\n")
+    for k, (w, f, want) in enumerate(expected):
+        if errors or k >= len(got) or got[k] != want.encode():
+            fail("capitals(%r, %s) gave %r, expected %s (%r)" % (f, w, got[k] if k < len(got) else None, want, errors[:2]))
+    # an exact decimal is rounded on its digits unless told otherwise
+    exact = {"postgresql": "capitals(a::numeric)", "mariadb": "capitals(CAST(a AS DECIMAL(16,3)))"}.get(host.name)
+    if exact:
+        plain = [i for i, f in enumerate(figures) if re.fullmatch(rb"-?\d{1,13}\.\d{1,3}", f)]
+        want, _ = cli_run(cli, ["--tsv", "--rounding", "digits"], [figures[i] for i in plain])
+        out, errors = host.sql("SELECT id, %s FROM t_style WHERE id IN (%s) ORDER BY id;\n" % (
+            exact, ",".join(map(str, plain))))
+        got = rows(out)
+        if errors or [r[1] for r in got] != [w.rsplit(b"\t", 1)[1] for w in want]:
+            fail("an exact decimal is not rounded on its digits: %r" % (errors[:2] or
+                 [(figures[int(r[0])], r[1]) for r, w in zip(got, want) if r[1] != w.rsplit(b"\t", 1)[1]][:3]))
+        compared += len(got)
+    # settings that are none, a NULL setting
+    bad = [b"unit=", b"UNIT=\xe5\x9c\x86", b"closing=", b"rounding=half", b"x" * 100, b"\x01", b"unit=\xe5\x85\x83 "]
     out, errors = host.sql("".join("SELECT capitals(%s, %s);\n" % (host.text(b"1"), host.text(b)) for b in bad))
     if len(errors) != len(bad) or out.strip():
         fail("style settings that are none: %r %r" % (out, errors))
@@ -556,6 +600,7 @@ def styles(host, cli):
     out, errors = host.sql("SELECT (capitals(%s, NULL)) IS NULL;\n" % host.text(b"1"))
     if errors or out.strip() not in (b"t", b"1"):
         fail("a NULL style: %r %r" % (out, errors))
+    print("%s: %d styled conversions and checks against capsum-cli" % (host.name, compared), flush=True)
 
 
 def refusals(host, cli):
@@ -631,9 +676,9 @@ def main():
     try:
         host.start()
         worked_examples(host)
-        styles(host, args.cli)
-        refusals(host, args.cli)
         rng = random.Random(SEED)
+        styles(host, args.cli, rng)
+        refusals(host, args.cli)
         lines = amounts(rng, COUNT)
         identity(host, args.cli, "capitals_text", "capitals(a)", lines, None, ["--tsv"],
                  lambda w: w.rsplit(b"\t", 1)[1])
