@@ -345,7 +345,7 @@ class PostgreSQL(Host):
             m = re.match(rb"(?:psql:<stdin>:\d+: )?ERROR:  (\w{5}): (.*)$", line, re.S)
             if m:
                 errors.append((m[1], m[2]))
-            elif line and not line.startswith(b"LOCATION:"):
+            elif line and not re.match(rb"(LOCATION|DETAIL|HINT|CONTEXT|LINE \d+):|\s*\^$", line):
                 errors.append((None, line))
         return p.stdout, errors
 
@@ -577,7 +577,9 @@ def styles(host, cli, rng):
     exact = {"postgresql": "capitals(a::numeric)", "mariadb": "capitals(CAST(a AS DECIMAL(16,3)))"}.get(host.name)
     if exact:
         plain = [i for i, f in enumerate(figures) if re.fullmatch(rb"-?\d{1,13}\.\d{1,3}", f)]
-        want, _ = cli_run(cli, ["--tsv", "--rounding", "digits"], [figures[i] for i in plain])
+        want, refused = cli_run(cli, ["--tsv", "--rounding", "digits"], [figures[i] for i in plain])
+        want = [w for w, m in zip(want, refused) if m is None]
+        plain = [i for i, m in zip(plain, refused) if m is None]
         out, errors = host.sql("SELECT id, %s FROM t_style WHERE id IN (%s) ORDER BY id;\n" % (
             exact, ",".join(map(str, plain))))
         got = rows(out)
@@ -638,7 +640,7 @@ def refusals(host, cli):
 
 def parallel_plan(host):
     """capitals() in parallel workers, the same rows as without them."""
-    setup = ("CREATE TABLE big AS SELECT g AS id, round((g * 7919 %% 1000000007) / 100.0 * (1 + g %% 3), 2)::numeric(15,2) AS x "
+    setup = ("CREATE TABLE big AS SELECT g AS id, round((g::bigint * 7919 %% 1000000007) / 100.0 * (1 + g %% 3), 2)::numeric(15,2) AS x "
              "FROM generate_series(1, %d) g;\nANALYZE big;\n" % 1_000_000)
     host.sql(setup)
     parallel = ("SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0; SET parallel_tuple_cost = 0;"
