@@ -19,6 +19,8 @@ test_packages=(
   clang libclang-rt-14-dev
   time hyperfine
   emscripten chromium node-typescript
+  # the database functions' hosts and headers (sql/)
+  postgresql postgresql-server-dev-15 mariadb-server libmariadb-dev sqlite3 libsqlite3-dev
 )
 case "$what" in
   package) packages=("${package_packages[@]}") ;;

@@ -522,7 +522,11 @@ def styles(host, cli, rng):
     style written out, the settings that are none refused, and an exact
     decimal rounded on its digits by default."""
     figures = [b"0", b"0.05", b"0.5", b"1.05", b"1000.50", b"1001.05", b"-0.004", b"100010000", b"-0.5",
-               b"2.675", b"1.005", b"0.995", b"0.125", b"-0.005", b"9999999999999.99", b"9999999999999.995"]
+               b"2.675", b"1.005", b"0.995", b"0.125", b"-0.005", b"9999999999999.99", b"9999999999999.995",
+               # the shapes of a stored numeric: tiny and long fractions, groups of zeros
+               b"0.001", b"0.00000001", b"123456789012.3456789", b"1." + b"0" * 69 + b"5", b"-0.0049999",
+               b"1000000000000", b"0.00", b"-1234.50000", b"99999999.995", b"10000.0001", b"100000000.00005",
+               b"0." + b"0" * 200 + b"6", b"5" + b"0" * 12 + b"." + b"9" * 100]
     while len(figures) < 400:
         figures.append(b"%s%d.%03d" % (rng.choice([b"", b"-"]), rng.randrange(10 ** rng.randrange(1, 13)),
                                        rng.randrange(1000)))
@@ -576,7 +580,8 @@ def styles(host, cli, rng):
     # an exact decimal is rounded on its digits unless told otherwise
     exact = {"postgresql": "capitals(a::numeric)", "mariadb": "capitals(CAST(a AS DECIMAL(16,3)))"}.get(host.name)
     if exact:
-        plain = [i for i, f in enumerate(figures) if re.fullmatch(rb"-?\d{1,13}\.\d{1,3}", f)]
+        shape = rb"-?\d{1,13}(\.\d{1,300})?" if host.name == "postgresql" else rb"-?\d{1,13}\.\d{1,3}"
+        plain = [i for i, f in enumerate(figures) if re.fullmatch(shape, f)]
         want, refused = cli_run(cli, ["--tsv", "--rounding", "digits"], [figures[i] for i in plain])
         want = [w for w, m in zip(want, refused) if m is None]
         plain = [i for i, m in zip(plain, refused) if m is None]
