@@ -199,6 +199,24 @@ capitals_of_text(const char *s, size_t length, unsigned style)
  * for anything else (NaN, infinities, a compressed or out-of-line value, more
  * digits than buf holds): the caller then asks numeric_out.
  */
+/* The four decimal digits of base-10000 digit g (0 beyond the stored ones). */
+static inline void
+group_digits(const char *digits, int ndigits, int g, char *four)
+{
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	int16		d = 0;
+
+	if (g >= 0 && g < ndigits)
+		memcpy(&d, digits + g * (int) sizeof(int16), sizeof d);
+	if (d < 0 || d > 9999)
+		d = 0;					/* never stored so; read no table beyond its end */
+	memcpy(four, pairs + 2 * (d / 100), 2);
+	memcpy(four + 2, pairs + 2 * (d % 100), 2);
+}
+
 static size_t
 numeric_digits(Datum value, char *buf, size_t capacity)
 {
@@ -267,20 +285,14 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 		buf[at++] = '0';
 	for (g = 0; g <= weight; g++)
 	{
-		int16		d = 0;
-		int			k;
 		char		four[4];
 
-		if (g < ndigits)
-			memcpy(&d, digits + g * sizeof(int16), sizeof d);
-		for (k = 3; k >= 0; k--)
-		{
-			four[k] = (char) ('0' + d % 10);
-			d /= 10;
-		}
+		group_digits(digits, ndigits, g, four);
 		if (g == 0)
 		{
 			/* the leading group without its leading zeros */
+			int			k;
+
 			for (k = 0; k < 3 && four[k] == '0'; k++)
 				;
 			memcpy(buf + at, four + k, (size_t) (4 - k));
@@ -294,24 +306,18 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 	}
 	if (dscale > 0)
 	{
-		int			written = 0;
+		int			left = dscale;
 
 		buf[at++] = '.';
-		for (g = weight + 1; written < dscale; g++)
+		for (g = weight + 1; left > 0; g++)
 		{
-			int16		d = 0;
-			int			k;
 			char		four[4];
+			int			n = left < 4 ? left : 4;
 
-			if (g >= 0 && g < ndigits)
-				memcpy(&d, digits + g * sizeof(int16), sizeof d);
-			for (k = 3; k >= 0; k--)
-			{
-				four[k] = (char) ('0' + d % 10);
-				d /= 10;
-			}
-			for (k = 0; k < 4 && written < dscale; k++, written++)
-				buf[at++] = four[k];
+			group_digits(digits, ndigits, g, four);
+			memcpy(buf + at, four, (size_t) n);
+			at += (size_t) n;
+			left -= n;
 		}
 	}
 	return at;

@@ -179,7 +179,8 @@ class SQLite(Host):
                            input=(".load %s\n" % self.module).encode() + script.encode(), capture_output=True)
         errors = []
         for line in p.stderr.split(b"\n"):
-            if line:
+            # (a parse error shows the statement and a pointer, indented, below it)
+            if line and not line[:1].isspace():
                 m = re.match(rb"(?:Runtime error|Error|Parse error)(?: near line \d+)?: (.*)$", line, re.S)
                 errors.append((None, m[1] if m else line))
         return p.stdout, errors
@@ -336,9 +337,9 @@ class PostgreSQL(Host):
     def text(self, b):
         return "convert_from('\\x%s'::bytea, 'UTF8')" % b.hex()
 
-    def sql(self, script):
+    def sql(self, script, database="postgres"):
         p = subprocess.run([self.psql, "-X", "-q", "-A", "-t", "-F", "\t", "-h", self.socket_dir, "-U", "capsum",
-                            "-d", "postgres", "-v", "ON_ERROR_STOP=0"],
+                            "-d", database, "-v", "ON_ERROR_STOP=0"],
                            input=("\\set VERBOSITY verbose\n" + script).encode(), capture_output=True)
         errors = []
         for line in p.stderr.split(b"\n"):
@@ -643,6 +644,46 @@ def refusals(host, cli):
     print("%s: %d refusals" % (host.name, len(expected)), flush=True)
 
 
+def wrong_arguments(host):
+    """Arguments of a wrong type or number: each a clear error, nothing else."""
+    cases = {
+        "sqlite": [("capitals(X'01')", b"capitals: a blob is no amount: give the amount as text or a number."),
+                   ("check_capitals(X'01', '')", b"check_capitals: a blob is no amount: give the amount as text or a number."),
+                   ("read_capitals(12)", b"read_capitals: capitals are text."),
+                   ("check_capitals('1', 12)", b"check_capitals: capitals are text."),
+                   ("capitals()", b"capitals: the amount is missing."),
+                   ("check_capitals('1')", b"check_capitals: a figure and capitals are needed."),
+                   ("read_capitals('a', 'b')", b"wrong number of arguments to function read_capitals()")],
+        "mariadb": [("capitals()", b"Can't initialize function 'capitals'; capitals() takes 1 argument, then style settings."),
+                    ("read_capitals('a', 'b')", b"Can't initialize function 'read_capitals'; read_capitals() takes 1 argument."),
+                    ("check_capitals('1')", b"Can't initialize function 'check_capitals'; check_capitals() takes 2 arguments, then style settings.")],
+        "postgresql": [("capitals(true)", b"function capitals(boolean) does not exist"),
+                       ("read_capitals(12)", b"function read_capitals(integer) does not exist")],
+    }[host.name]
+    out, errors = host.sql("".join("SELECT %s;\n" % e for e, _ in cases))
+    if out.strip() or len(errors) != len(cases):
+        fail("wrong arguments: %r %r" % (out, errors))
+        return
+    for (e, want), (_, message) in zip(cases, errors):
+        if not message.startswith(want):
+            fail("%s: %r, expected %r" % (e, message, want))
+    print("%s: %d calls with wrong arguments refused" % (host.name, len(cases)), flush=True)
+
+
+def other_encoding(host):
+    """A database in another encoding (EUC_CN): texts converted on the way
+    in and out, the same capitals and messages."""
+    host.sql("CREATE DATABASE gb ENCODING 'EUC_CN' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;\n")
+    out, errors = host.sql("SET client_encoding = 'UTF8';\nCREATE EXTENSION capsum;\n"
+                           "SELECT capitals('1001.05', 'opening=人民币'), read_capitals('壹仟零壹圆零伍分正'),"
+                           " check_capitals(9080, '玖仟捌佰元整');\nSELECT read_capitals('壹仟壹元整');\n", database="gb")
+    want = "人民币壹仟零壹元零伍分整\t1001.05\tmismatch".encode()
+    if out.strip() != want or len(errors) != 1 or errors[0][1] != \
+            "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.".encode():
+        fail("an EUC_CN database: %r %r" % (out, errors))
+    print("postgresql: a database in EUC_CN", flush=True)
+
+
 def parallel_plan(host):
     """capitals() in parallel workers, the same rows as without them."""
     setup = ("CREATE TABLE big AS SELECT g AS id, round((g::bigint * 7919 %% 1000000007) / 100.0 * (1 + g %% 3), 2)::numeric(15,2) AS x "
@@ -686,6 +727,7 @@ def main():
         rng = random.Random(SEED)
         styles(host, args.cli, rng)
         refusals(host, args.cli)
+        wrong_arguments(host)
         lines = amounts(rng, COUNT)
         identity(host, args.cli, "capitals_text", "capitals(a)", lines, None, ["--tsv"],
                  lambda w: w.rsplit(b"\t", 1)[1])
@@ -710,6 +752,7 @@ def main():
         pairs = [f + b"\t" + c for f, c in zip(figures, capitals)]
         check_identity(host, args.cli, figures, capitals, pairs)
         if host.name == "postgresql":
+            other_encoding(host)
             parallel_plan(host)
     finally:
         host.stop()
