@@ -252,9 +252,11 @@ class MariaDB(Host):
                            input=script.encode(), capture_output=True)
         errors = []
         for line in p.stderr.split(b"\n"):
-            if line:
-                m = re.match(rb"ERROR (\d+) \(\w+\)(?: at line \d+)?: (.*)$", line, re.S)
-                errors.append((m[1], m[2]) if m else (None, line))
+            # (the client frames a statement that failed before it ran
+            # between lines of dashes: only its ERROR lines count)
+            m = re.match(rb"ERROR (\d+) \(\w+\)(?: at line \d+)?: (.*)$", line, re.S)
+            if m:
+                errors.append((m[1], m[2]))
         return p.stdout, errors
 
     def table_sql(self):
