@@ -18,6 +18,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  pkg-config
   emscripten chromium node-typescript
   # the database functions' hosts and headers (sql/)
   postgresql postgresql-server-dev-15 mariadb-server libmariadb-dev sqlite3 libsqlite3-dev
