@@ -25,6 +25,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -710,6 +711,9 @@ def parallel_plan(host):
 
 
 def main():
+    # ctest's timeout or a Ctrl-C: end through the finally below, which stops the server
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda number, frame: sys.exit(128 + number))
     parser = argparse.ArgumentParser()
     parser.add_argument("host", choices=["sqlite", "mariadb", "postgresql"])
     parser.add_argument("--cli", required=True)
