@@ -465,6 +465,7 @@ def worked_examples(host):
         ("read_capitals(%s)" % host.text("壹仟零壹元零伍分整".encode()), "1001.05"),
         ("read_capitals(%s)" % host.text("人民币：壹拾万柒仟圆正".encode()), "107000.00"),
         ("read_capitals(%s)" % host.text("负伍角整".encode()), "-0.50"),
+        ("read_capitals(%s)" % host.text("壹仟元伍角整".encode()), "1000.50"),
         ("check_capitals(%s, %s)" % (host.text(b"1001.05"), host.text("壹仟零壹元零伍分整".encode())), "ok"),
         ("check_capitals(%s, %s)" % (host.text(b"100010.5"), host.text("人民币壹拾万零壹拾元伍角".encode())), "same-amount"),
         ("check_capitals(%s, %s)" % (host.text(b"9080"), host.text("玖仟捌佰元整".encode())), "mismatch"),
@@ -640,9 +641,11 @@ def refusals(host, cli):
     expect_errors(host, "refusals", errors, expected)
     if host.name == "postgresql":
         out, errors = host.sql("SELECT capitals('NaN'::float8);\nSELECT capitals('Infinity'::float8);\n"
-                               "SELECT capitals(1e13::numeric);\nSELECT capitals(1e13::float8);\n")
+                               "SELECT capitals(1e13::numeric);\nSELECT capitals(1e13::float8);\n"
+                               "SELECT capitals('NaN'::numeric);\n")
         codes = [c for c, _ in errors]
-        if codes != [b"22003"] * 4 or not errors[0][1].startswith(b"Amount is not a finite number"):
+        if codes != [b"22003"] * 4 + [b"22P02"] or not errors[0][1].startswith(b"Amount is not a finite number") \
+                or errors[4][1] != b"'NaN' is not a valid floating point value.":
             fail("NaN, infinity, 1e13: %r" % errors)
     print("%s: %d refusals" % (host.name, len(expected)), flush=True)
 
