@@ -20,7 +20,7 @@
  * bad rows asks check_capitals() first: it never fails, it says 'error'.
  * The loadable-function interface has no call for raising an error from a
  * row, so the server's own my_printf_error is looked up when the library is
- * used (MariaDB and MySQL export it); where it is missing the row comes out
+ * used (mariadbd exports it); where it is missing the row comes out
  * NULL, as the interface's *error flag makes it.
  */
 #include <dlfcn.h>
