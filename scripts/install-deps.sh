@@ -20,6 +20,8 @@ test_packages=(
   time hyperfine
   pkg-config
   emscripten chromium node-typescript
+  # the database functions' hosts and headers (sql/)
+  postgresql postgresql-server-dev-15 mariadb-server libmariadb-dev sqlite3 libsqlite3-dev
 )
 case "$what" in
   package) packages=("${package_packages[@]}") ;;

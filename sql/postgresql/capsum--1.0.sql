@@ -1,0 +1,53 @@
+-- capsum 1.0: money amounts in Chinese financial capitals, inside PostgreSQL.
+\echo Use "CREATE EXTENSION capsum" to load this file. \quit
+
+-- Every function is a pure function of its arguments (IMMUTABLE), NULL in
+-- gives NULL out (STRICT), and it runs in parallel workers and on every
+-- shard of a distributed table (PARALLEL SAFE).
+--
+-- The optional style arguments, each one setting: 'unit=圆', 'closing=rules',
+-- 'opening=人民币', 'rounding=digits' (and their defaults 'unit=元',
+-- 'closing=program', 'opening=none', 'rounding=program').
+
+-- capitals(amount [, style, ...]) -> the capitals, as capsum-cli writes them.
+--   numeric: its exact digits, rounded half up on them by default (rounding=digits)
+--   text: read as capsum-cli reads a line, the window's rounding by default
+--   double precision: its shortest text (0.1 is '0.1')
+CREATE FUNCTION capitals(amount numeric) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION capitals(amount numeric, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION capitals(amount text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION capitals(amount text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION capitals(amount double precision) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION capitals(amount double precision, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_capitals_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+
+-- read_capitals(capitals) -> the amount they say, with two decimals.
+CREATE FUNCTION read_capitals(capitals text) RETURNS numeric(15,2)
+  AS 'MODULE_PATHNAME', 'pg_capsum_read_capitals'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+
+-- check_capitals(figure, capitals [, style, ...]) -> 'ok', 'same-amount',
+-- 'mismatch' or 'error', the words of capsum-cli --check.
+CREATE FUNCTION check_capitals(figure numeric, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure numeric, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure text, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure text, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
