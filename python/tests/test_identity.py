@@ -65,15 +65,8 @@ def floats(rng, n):
     values = [0.1, 0.1 + 0.2, 2.675, 1.005, 1e15, -0.0, 5e-324, 1.7976931348623157e308, 9999999999999.99,
               9999999999999.995, 1e16, 123456789012.34567]
     while len(values) < n:
-        kind = rng.randrange(4)
-        if kind == 3:
-            # Other forms of the same amount, as people write them.
-            try:
-                text = capsum.to_capitals(figure)
-            except capsum.Error:
-                text = capitals[i]
-            pairs.append((figure, rng.choice([text.replace("元", "圆"), text.replace("整", "正"), "人民币" + text])))
-        elif kind == 0:
+        kind = rng.randrange(3)
+        if kind == 0:
             values.append(rng.uniform(-1e13, 1e13))
         elif kind == 1:
             values.append(round(rng.uniform(-1e6, 1e6), rng.randrange(0, 4)))
@@ -187,3 +180,34 @@ def test_check_is_capsum_cli_check_on_30000_pairs(cli):
     assert got == expected
     verdicts = {v for v, _ in expected}
     assert verdicts == {"ok", "same-amount", "mismatch", "error"}
+
+
+STYLES = [dict(unit=u, closing=c, opening=o, rounding=r)
+          for u in ("元", "圆") for c in ("program", "rules") for o in ("none", "人民币") for r in ("program", "digits")]
+
+
+def cli_options(style):
+    return [option for name, value in style.items() for option in ("--" + name, value)]
+
+
+def test_every_style_is_capsum_cli_with_its_options(cli):
+    rng = random.Random(SEED + 4)
+    for style in STYLES:
+        values = (amount_texts(rng, 4000) + ints(rng, 2000) + decimals(rng, 2000) + floats(rng, 2000))
+        values = [v for v in values if not (isinstance(v, str) and len(v) > 1000)]
+        lines = [v if isinstance(v, str) else (repr(v) if isinstance(v, float) else str(v)) for v in values]
+        expected = cli.convert(lines, cli_options(style))
+        got = []
+        for value in values:
+            try:
+                got.append((capsum.to_capitals(value, **style), None))
+            except capsum.Error as error:
+                got.append((None, str(error)))
+        assert got == expected, style
+        pairs = [(line, capitals or "") for line, (capitals, _) in zip(lines[:3000], expected)]
+        pairs += [(line, capsum.to_capitals(line) if capitals else "") for line, (capitals, _) in
+                  zip(lines[3000:6000], expected[3000:6000])]
+        pairs = [(f.replace("\t", " "), c) for f, c in pairs]
+        checked = cli.check(pairs, cli_options(style))
+        assert [(r.verdict.value, r.message or None) for r in (capsum.check(f, c, **style) for f, c in pairs)] \
+            == checked, style

@@ -126,7 +126,7 @@ def to_capitals_many(
     *,
     unit: str = "元",
     closing: str = "program",
-    opening: str = "",
+    opening: Optional[str] = "none",
     rounding: str = "program",
     separator: str = ".",
     errors: str = "raise",
@@ -159,7 +159,7 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[O
     >>> read_capitals_many(["壹仟零壹元零伍分整", "壹仟壹元整"], errors="coerce")
     [Decimal('1001.05'), None]
     """
-    return _capsum._many(_READ, texts, None, None, "元", "program", "", "program", ".", errors)
+    return _capsum._many(_READ, texts, None, None, "元", "program", "none", "program", ".", errors)
 
 
 def check_many(
@@ -168,7 +168,7 @@ def check_many(
     *,
     unit: str = "元",
     closing: str = "program",
-    opening: str = "",
+    opening: Optional[str] = "none",
     rounding: str = "program",
     separator: str = ".",
     errors: str = "raise",

@@ -33,7 +33,7 @@ static PyObject *verdicts[4];     /* capsum.Verdict members by CAPSUM_VERDICT_* 
 
 /* The style choices' words, compared by value. */
 static PyObject *word_yuan, *word_yuan_round, *word_renminbi, *word_program, *word_rules, *word_digits,
-    *word_empty, *word_raise, *word_coerce;
+    *word_none, *word_empty, *word_raise, *word_coerce;
 
 /* ---- A growing byte buffer, starting on the stack ----------------------- */
 
@@ -458,9 +458,9 @@ static int read_choices(PyObject *unit, PyObject *closing, PyObject *opening, Py
             return bad_choice("closing", "'program' or 'rules'", closing);
         c->style |= CAPSUM_STYLE_CLOSE_RULES;
     }
-    if (opening && opening != Py_None && !equals(opening, word_empty)) {
+    if (opening && opening != Py_None && !equals(opening, word_none) && !equals(opening, word_empty)) {
         if (!equals(opening, word_renminbi))
-            return bad_choice("opening", "'' or '人民币'", opening);
+            return bad_choice("opening", "'none' or '人民币'", opening);
         c->style |= CAPSUM_STYLE_OPEN_RENMINBI;
     }
     if (rounding && !equals(rounding, word_program)) {
@@ -1020,14 +1020,14 @@ static PyObject *version(PyObject *self, PyObject *args)
     "  unit:     '元', or '圆' as invoices write it;\n" \
     "  closing:  'program' (整 after every amount) or 'rules' (整 only after an\n" \
     "            amount that ends at 元 or 角, as the accounting rules write);\n" \
-    "  opening:  '' or '人民币' in front;\n" \
+    "  opening:  'none' or '人民币' in front (None and '' are 'none' too);\n" \
     "  rounding: 'program' (a figure with more than two decimals goes to the\n" \
     "            nearest double, then half up: 2.675 -> 2.67, as in the window)\n" \
     "            or 'digits' (half up on the digits as written: 2.675 -> 2.68).\n" \
     "separator: the decimal separator of a str figure ('.' or ',', ...).\n"
 
 PyDoc_STRVAR(to_capitals_doc,
-    "to_capitals($module, amount, /, *, unit='元', closing='program', opening='', rounding='program', separator='.')\n"
+    "to_capitals($module, amount, /, *, unit='元', closing='program', opening='none', rounding='program', separator='.')\n"
     "--\n\n"
     "The capitals of an amount, exactly as capsum-cli writes them.\n\n"
     "amount: a str (read as capsum-cli reads a line), an int, a\n"
@@ -1070,7 +1070,7 @@ PyDoc_STRVAR(read_capitals_doc,
     "capsum.MalformedCapitalsError: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n");
 
 PyDoc_STRVAR(check_doc,
-    "check($module, figure, capitals, /, *, unit='元', closing='program', opening='', rounding='program', separator='.')\n"
+    "check($module, figure, capitals, /, *, unit='元', closing='program', opening='none', rounding='program', separator='.')\n"
     "--\n\n"
     "Checks capitals against their figure, as capsum-cli --check does.\n\n"
     "figure: as to_capitals takes it; capitals: a str.  Returns a CheckResult:\n"
@@ -1122,7 +1122,7 @@ PyMODINIT_FUNC PyInit__capsum(void)
         return NULL;
     if (!(word_yuan = word("元")) || !(word_yuan_round = word("圆")) || !(word_renminbi = word("人民币")) ||
         !(word_program = word("program")) || !(word_rules = word("rules")) || !(word_digits = word("digits")) ||
-        !(word_empty = word("")) || !(word_raise = word("raise")) || !(word_coerce = word("coerce")))
+        !(word_none = word("none")) || !(word_empty = word("")) || !(word_raise = word("raise")) || !(word_coerce = word("coerce")))
         goto fail;
     /* The public functions say they are capsum's (their __module__), so that
      * help() and doctest find them there. */

@@ -7,7 +7,7 @@ from . import CheckResult, Verdict
 Amount = Union[str, int, float, Decimal]
 Unit = Literal["元", "圆"]
 Closing = Literal["program", "rules"]
-Opening = Literal["", "人民币"]
+Opening = Optional[Literal["none", "", "人民币"]]
 Rounding = Literal["program", "digits"]
 
 def to_capitals(
