@@ -61,4 +61,4 @@ echo "== the tests, against the wheel in a venv that sees Debian's pytest, NumPy
 "$work/venv/bin/pip" install -q --no-index "$wheel"
 cd "$work"
 CAPSUM_CLI="$cli" CAPSUM_SOURCE_TREE="$package" "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
-  --import-mode=importlib --rootdir "$work" "$here"
+  --rootdir "$work" "$here"

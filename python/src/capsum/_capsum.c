@@ -263,6 +263,17 @@ static int amount_of(PyObject *o, char separator, Arena *a, Amount *m)
     if (is_decimal)
         return amount_of_decimal(o, a, m);
     if (PyIndex_Check(o)) {
+        /* NumPy's bool_ still answers __index__ (deprecated): a truth
+         * value is no amount, whatever its type. */
+        PyObject *name = PyObject_GetAttrString((PyObject *)Py_TYPE(o), "__name__");
+        if (!name)
+            return -1;
+        int is_bool = PyUnicode_CompareWithASCIIString(name, "bool_") == 0;
+        Py_DECREF(name);
+        if (is_bool) {
+            m->kind = KIND_WRONG_TYPE;
+            return 0;
+        }
         PyObject *i = PyNumber_Index(o);
         if (!i) {
             /* NumPy's bool_ has __index__ only to refuse it. */
@@ -1027,7 +1038,7 @@ static PyObject *version(PyObject *self, PyObject *args)
     "separator: the decimal separator of a str figure ('.' or ',', ...).\n"
 
 PyDoc_STRVAR(to_capitals_doc,
-    "to_capitals($module, amount, /, *, unit='元', closing='program', opening='none', rounding='program', separator='.')\n"
+    "to_capitals($module, amount, /, *, unit='\\u5143', closing='program', opening='none', rounding='program', separator='.')\n"
     "--\n\n"
     "The capitals of an amount, exactly as capsum-cli writes them.\n\n"
     "amount: a str (read as capsum-cli reads a line), an int, a\n"
@@ -1070,7 +1081,7 @@ PyDoc_STRVAR(read_capitals_doc,
     "capsum.MalformedCapitalsError: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n");
 
 PyDoc_STRVAR(check_doc,
-    "check($module, figure, capitals, /, *, unit='元', closing='program', opening='none', rounding='program', separator='.')\n"
+    "check($module, figure, capitals, /, *, unit='\\u5143', closing='program', opening='none', rounding='program', separator='.')\n"
     "--\n\n"
     "Checks capitals against their figure, as capsum-cli --check does.\n\n"
     "figure: as to_capitals takes it; capitals: a str.  Returns a CheckResult:\n"
