@@ -743,7 +743,9 @@ static PyObject *check(PyObject *self, PyObject *args, PyObject *kwargs)
  * None.  */
 
 enum { OP_CONVERT, OP_READ, OP_CHECK };
-#define CHUNK 2048
+/* Large enough that the GIL changes hands rarely (a busy thread beside may
+ * keep it for its switch interval each time), small enough to stay in cache. */
+#define CHUNK 8192
 
 typedef struct {
     Amount amount;  /* OP_CONVERT; OP_CHECK uses pair */
@@ -831,10 +833,11 @@ static PyObject *many(PyObject *self, PyObject *args)
     Item *items = (Item *)malloc(sizeof(Item) * CHUNK);
     Arena a;
     arena_init(&a, NULL, 0);
-    PyObject *held[2][CHUNK]; /* the values of the chunk, for TypeError's message */
+    /* The values of the chunk, for TypeError's message. */
+    PyObject **held = (PyObject **)malloc(sizeof(PyObject *) * 2 * CHUNK);
     Py_ssize_t base = 0;
-    int failed = !list || !items;
-    if (!items)
+    int failed = !list || !items || !held;
+    if (list && (!items || !held))
         PyErr_NoMemory();
     int more = 1;
     while (!failed && more) {
@@ -899,8 +902,8 @@ static PyObject *many(PyObject *self, PyObject *args)
                     r = 0;
                 }
             }
-            held[0][n] = o;
-            held[1][n] = o2;
+            held[2 * n] = o;
+            held[2 * n + 1] = o2;
             n++;
             if (r < 0) {
                 failed = 1;
@@ -939,11 +942,11 @@ static PyObject *many(PyObject *self, PyObject *args)
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
                     if (it->wrong_type == 2)
-                        raise_wrong_type(held[1][i], capitals_types);
+                        raise_wrong_type(held[2 * i + 1], capitals_types);
                     else if (op == OP_READ)
-                        raise_wrong_type(held[0][i], capitals_types);
-                    else if (held[0][i])
-                        raise_wrong_type(held[0][i], amount_types);
+                        raise_wrong_type(held[2 * i], capitals_types);
+                    else if (held[2 * i])
+                        raise_wrong_type(held[2 * i], amount_types);
                     else
                         PyErr_SetString(PyExc_TypeError, amount_types);
                 }
@@ -978,13 +981,14 @@ static PyObject *many(PyObject *self, PyObject *args)
             }
         }
         for (int i = 0; i < n; i++) {
-            Py_XDECREF(held[0][i]);
-            Py_XDECREF(held[1][i]);
+            Py_XDECREF(held[2 * i]);
+            Py_XDECREF(held[2 * i + 1]);
         }
         base += n;
     }
     arena_free(&a);
     free(items);
+    free(held);
     Py_XDECREF(figures.iterator);
     Py_XDECREF(capitals.iterator);
     if (failed) {
