@@ -1,10 +1,12 @@
 """Builds the capsum package: one abi3 extension over the C face.
 
-Inside the repository, the core (conversion/) and the C face (capi/) are
-copied afresh into _core/ at every run, so that the sdist carries them and
+Inside the repository (or staged from it, see make-dist.sh), the core
+(conversion/) and the C face (capi/) are copied afresh into _core/ at every
+run, so that the sdist carries them and
 builds on its own; the repository's folders stay their one source.  In an
 unpacked sdist, _core/ is already there.
 """
+import os
 import re
 import shutil
 from pathlib import Path
@@ -13,7 +15,9 @@ from setuptools import Extension, setup
 
 HERE = Path(__file__).resolve().parent
 CORE = HERE / "_core"
-REPO = HERE.parent
+# The repository: CAPSUM_SOURCE_ROOT when the package's files were staged
+# elsewhere (python/make-dist.sh), else the folder above.
+REPO = Path(os.environ.get("CAPSUM_SOURCE_ROOT") or HERE.parent)
 
 # CPython's stable ABI as of 3.8: one wheel for every CPython from 3.8 on.
 LIMITED_API = "0x03080000"
@@ -58,7 +62,8 @@ def project_version():
     return re.search(r'#define CAPSUM_VERSION "([^"]+)"', header).group(1)
 
 
-if in_repository():
+# An unpacked sdist (it has PKG-INFO) builds from its own _core/ only.
+if not (HERE / "PKG-INFO").exists() and in_repository():
     copy_sources()
 if not (CORE / "capi" / "include" / "capsum.h").is_file():
     raise SystemExit("capsum: _core/ is missing: build from the repository or from the sdist")

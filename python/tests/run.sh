@@ -23,11 +23,12 @@ python=/usr/bin/python3   # Debian's own, whatever else is on PATH
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# Offline: pip sees the wheels built here and nothing else.
+unset PIP_FIND_LINKS PIP_INDEX_URL PIP_EXTRA_INDEX_URL
 export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 
 echo "== sdist, and the wheel built from it"
-"$python" -m build --no-isolation --outdir "$work/dist" "$package" >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; exit 1; }
+"$package/make-dist.sh" "$work/dist"
 sdist=$(ls "$work"/dist/capsum-*.tar.gz)
 wheel=$(ls "$work"/dist/capsum-*-cp38-abi3-linux_*.whl)
 echo "$sdist"
