@@ -154,3 +154,22 @@ def test_pandas_series_and_the_readme_example():
     assert capsum.to_capitals_many(texts, errors="coerce") == [one(capsum.to_capitals, v) for v in texts]
     assert capsum.read_capitals_many(frame["大写"], errors="coerce") == \
         [Decimal("1001.05"), Decimal("2500.00"), None, Decimal("60.07")]
+
+
+def test_columns_that_are_no_columns_and_iterators_that_fail():
+    for call in (lambda: capsum.to_capitals_many("123"), lambda: capsum.read_capitals_many("壹元整"),
+                 lambda: capsum.check_many(b"1", ["壹元整"]), lambda: capsum.check_many(["1"], "壹元整"),
+                 lambda: capsum.to_capitals_many(None), lambda: capsum.to_capitals_many(5)):
+        with pytest.raises(TypeError):
+            call()
+
+    def failing():
+        yield from ["1"] * 10000
+        raise RuntimeError("the ledger file went away")
+
+    for call in (lambda: capsum.to_capitals_many(failing(), errors="coerce"),
+                 lambda: capsum.read_capitals_many(failing(), errors="coerce"),
+                 lambda: capsum.check_many(failing(), ["壹元整"] * 20000, errors="coerce"),
+                 lambda: capsum.check_many(["1"] * 20000, failing(), errors="coerce")):
+        with pytest.raises(RuntimeError, match="went away"):
+            call()

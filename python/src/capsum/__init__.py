@@ -103,6 +103,12 @@ check = _capsum.check
 _CONVERT, _READ, _CHECK = 0, 1, 2
 
 
+def _column(values: Any) -> None:
+    # A str is iterable, one character at a time: never what is meant.
+    if isinstance(values, (str, bytes, bytearray)):
+        raise TypeError(f"a column is an iterable of values, not {type(values).__name__}")
+
+
 def _float64_values(values: Any) -> Optional[bytes]:
     """The values of a one-dimensional float64 NumPy array or pandas Series as
     bytes, read by the extension directly; None for anything else.  NumPy is
@@ -146,6 +152,7 @@ def to_capitals_many(
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
+    _column(values)
     doubles = _float64_values(values)
     return _capsum._many(
         _CONVERT, values if doubles is None else None, doubles, None,
@@ -159,6 +166,7 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[O
     >>> read_capitals_many(["壹仟零壹元零伍分整", "壹仟壹元整"], errors="coerce")
     [Decimal('1001.05'), None]
     """
+    _column(texts)
     return _capsum._many(_READ, texts, None, None, "元", "program", "none", "program", ".", errors)
 
 
@@ -181,6 +189,8 @@ def check_many(
     >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分整", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
+    _column(figures)
+    _column(capitals)
     doubles = _float64_values(figures)
     return _capsum._many(
         _CHECK, figures if doubles is None else None, doubles, capitals,
