@@ -19,6 +19,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  pkg-config
   emscripten chromium node-typescript
   python3-venv python3-pip python3-pytest python3-numpy python3-pandas  # the Python package's tests
 )
