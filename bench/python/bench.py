@@ -97,6 +97,15 @@ def main():
     print(f"one to_capitals / one str(Decimal):  {one / to_str:5.2f} x   (goal <= 3; the loop included in both)")
     print(f"  the same without the loop:         {(one - loop) / (to_str - loop):5.2f} x")
 
+    # The same work in columns of 10,000, their strings dropped after each:
+    # what a value costs when the memory of a million new strings is not
+    # part of it.
+    chunks = [values[i:i + 10000] for i in range(0, N, 10000)]
+    to_str_warm = best(lambda: [len([str(x) for x in c]) for c in chunks])
+    many_warm = best(lambda: [len(capsum.to_capitals_many(c)) for c in chunks])
+    print(f"  in columns of 10,000: str {to_str_warm * 1e9 / N:.0f} ns, to_capitals_many "
+          f"{many_warm * 1e9 / N:.0f} ns a value: {many_warm / to_str_warm:.2f} x")
+
     try:
         import numpy
     except ImportError:
