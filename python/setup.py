@@ -81,7 +81,8 @@ core_library = (
         "sources": core_sources,
         "include_dirs": include_dirs,
         "macros": [("CAPSUM_STATIC", "1"), ("NDEBUG", "1")],
-        "cflags": ["-std=c++20", "-O2", "-g0", "-fvisibility=hidden", "-fvisibility-inlines-hidden"],
+        "cflags": ["-std=c++20", "-O2", "-g0", "-fvisibility=hidden", "-fvisibility-inlines-hidden",
+                   "-ffunction-sections", "-fdata-sections"],
     },
 )
 
@@ -90,10 +91,11 @@ extension = Extension(
     sources=["src/capsum/_capsum.c"],
     include_dirs=include_dirs,
     define_macros=[("Py_LIMITED_API", LIMITED_API), ("CAPSUM_STATIC", "1")],
-    extra_compile_args=["-std=c99", "-O2", "-g0", "-fvisibility=hidden"],
+    extra_compile_args=["-std=c99", "-O2", "-g0", "-fvisibility=hidden", "-ffunction-sections", "-fdata-sections"],
     # The C++ runtime linked in and kept local (as libcapsum.so.1 does), so the
-    # extension loads beside any other libstdc++; nothing of the core is exported.
-    extra_link_args=["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL", "-s"],
+    # extension loads beside any other libstdc++; nothing of the core is exported,
+    # and what the C face does not reach is left out.
+    extra_link_args=["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL", "-Wl,--gc-sections", "-s"],
     language="c++",
     py_limited_api=True,
 )
