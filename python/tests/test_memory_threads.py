@@ -110,7 +110,7 @@ def one_or_none(value, style):
 
 def test_the_gil_is_let_go_while_a_column_is_converted():
     numpy = pytest.importorskip("numpy")
-    values = numpy.random.default_rng(3).uniform(0, 1e9, 200_000)
+    values = numpy.random.default_rng(3).uniform(0, 1e9, 1_000_000)
     ticks = [0]
     running = threading.Event()
     stop = threading.Event()
