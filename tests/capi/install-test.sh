@@ -68,11 +68,11 @@ else
   cp "$prefix/bin/capsum.dll" "$work/"
   run "$work/pc_shared.exe"
 fi
-# Static: the archive itself, with what pkg-config --static adds for it (and
-# on Windows the header told that the functions are not imported).
+# Static: the archive itself, with what pkg-config --static adds for it (the
+# C++ runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported).
 # shellcheck disable=SC2046
-"$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${toolchain:+-DCAPSUM_STATIC -static} "$here/consumer/main.c" \
-  -o "$work/pc_static$exe" $(pkg-config --cflags capsum) "$pc_libdir/libcapsum.a" \
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${toolchain:+-static} "$here/consumer/main.c" \
+  -o "$work/pc_static$exe" $(pkg-config --static --cflags capsum) "$pc_libdir/libcapsum.a" \
   $(pkg-config --static --libs-only-l capsum | sed 's/-lcapsum\b//')
 run "$work/pc_static$exe"
 echo "installed capsum used from C and C++, by find_package and by pkg-config"
