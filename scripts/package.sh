@@ -5,7 +5,9 @@
 #
 # writes OUTDIR/capsum-VERSION-win64.zip: capsum.exe, capsum-cli.exe,
 # README.txt (release/README.txt, the guide in Chinese and English) and
-# SHA256SUMS. VERSION is the project's
+# SHA256SUMS; and the Python package's sdist and Linux wheel
+# (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-linux_*.whl,
+# by python/make-dist.sh). VERSION is the project's
 # (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
 # with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
 #
@@ -47,3 +49,10 @@ python3 "$root/tools/make_release_zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$version"
   "capsum.exe=$build/app/capsum.exe" "capsum-cli.exe=$build/cli/capsum-cli.exe"
 echo "wrote $zip"
 echo "sha256 $(sha256sum <"$zip" | cut -d' ' -f1)"
+
+# The Python package: its sdist and the Linux wheel (one abi3 wheel for
+# CPython 3.8 and later). Windows wheels cannot be built here.
+"$root/python/make-dist.sh" "$out"
+for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-linux_*.whl; do
+  echo "wrote $f"
+done

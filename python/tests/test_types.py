@@ -1,0 +1,222 @@
+"""The types an amount may have and their edges, the errors and their
+messages, the choices of style."""
+import enum
+import pickle
+import sys
+from decimal import Decimal
+
+import pytest
+
+import capsum
+from conftest import outcome
+
+
+class Text(str):
+    pass
+
+
+class Figure(Decimal):
+    def __str__(self):  # a subclass's own str must not change the digits
+        return "garbage"
+
+
+class Count(enum.IntEnum):
+    TWELVE = 12
+
+
+NOT_A_NUMBER = capsum.NotANumberError
+OUT_OF_RANGE = capsum.OutOfRangeError
+NOT_FINITE = "Amount is not a finite number."
+TOO_LARGE = "Amount too large: the largest is 9999999999999.99."
+
+
+# amount, keyword arguments, what capsum-cli is given for the same amount
+# (None: nothing it reads), and the outcome when that is not capsum-cli's.
+CASES = [
+    (Decimal("2.675"), {}, "2.675", None),
+    (Decimal("2.675"), {"rounding": "digits"}, "2.675", None),
+    (Decimal("2.675"), {"rounding": "digits"}, None, ("ok", "贰元陆角捌分整")),
+    (Decimal("2.675"), {}, None, ("ok", "贰元陆角柒分整")),
+    (Decimal("1.005"), {"rounding": "digits"}, None, ("ok", "壹元零壹分整")),
+    (Decimal("-0"), {}, "-0", None),
+    (Decimal("1E+3"), {}, "1000", None),
+    (Decimal("1E-400"), {}, "1E-400", None),
+    (Decimal("1E+400"), {}, "1e400", None),
+    (Decimal("0.0000000000000000000000000000000001"), {}, "0", None),
+    (0.1 + 0.2, {}, "0.30000000000000004", None),
+    (0.1 + 0.2, {}, None, ("ok", "叁角整")),
+    (2.675, {"rounding": "digits"}, "2.675", None),
+    (-0.0, {}, "-0", None),
+    (1e16, {}, None, (OUT_OF_RANGE, TOO_LARGE)),
+    (10 ** 13, {}, "10000000000000", None),
+    (10 ** 13, {}, None, (OUT_OF_RANGE, TOO_LARGE)),
+    (10 ** 13 - 1, {}, "9999999999999", None),
+    (-(2 ** 63), {}, str(-(2 ** 63)), None),
+    (10 ** 5000, {}, "1" + "0" * 5000, None),  # beyond Python's own int-to-str limit
+    (Count.TWELVE, {}, "12", None),
+    ("１２", {}, "１２", None),
+    ("１２", {}, None, (NOT_A_NUMBER, "'１２' is not a valid floating point value.")),
+    (" 12.5 ", {}, " 12.5 ", None),
+    ("1\x00", {}, "1\x00", None),
+    ("1\x1b", {}, None, (NOT_A_NUMBER, "'1\\x1B' is not a valid floating point value.")),
+    ("", {}, None, (NOT_A_NUMBER, "'' is not a valid floating point value.")),
+    ("\ud800", {}, None, (NOT_A_NUMBER, "'\\xed\\xa0\\x80' is not a valid floating point value.")),
+    ("1" * 1_000_000, {}, "1" * 1_000_000, None),
+    (Text("1001.05"), {}, "1001.05", None),
+    (Figure("1001.05"), {}, "1001.05", None),
+    ("1,5", {"separator": ","}, None, ("ok", "壹元伍角整")),
+    ("1001.05", {"unit": "圆", "closing": "rules", "opening": "人民币"}, None, ("ok", "人民币壹仟零壹圆零伍分")),
+    ("1001.05", {"opening": None}, "1001.05", None),
+    (float("nan"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (float("inf"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (float("-inf"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (Decimal("NaN"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (Decimal("-sNaN"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (Decimal("Infinity"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
+    (True, {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not bool")),
+    (None, {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not NoneType")),
+    (b"12", {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not bytes")),
+    (bytearray(b"12"), {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not bytearray")),
+    (1 + 2j, {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not complex")),
+    (["1"], {}, None, (TypeError, "an amount is a str, int, decimal.Decimal or float, not list")),
+]
+
+
+@pytest.mark.parametrize("amount, options, line, expected", CASES,
+                         ids=[f"{i}-{type(c[0]).__name__}-{c[1]}" for i, c in enumerate(CASES)])
+def test_each_type_and_edge(cli, amount, options, line, expected):
+    got = outcome(capsum.to_capitals, amount, **options)
+    if line is not None:
+        style = [o for k, v in options.items() if v is not None for o in ("--" + k, v)]
+        capitals, message = cli.convert([line], style)[0]
+        expected = ("ok", capitals) if capitals else (got[0], message)
+        assert got[0] == "ok" or issubclass(got[0], capsum.Error), got
+    assert got == expected
+
+
+def test_numpy_scalars_are_their_values():
+    numpy = pytest.importorskip("numpy")
+    assert capsum.to_capitals(numpy.int64(12)) == capsum.to_capitals(12)
+    assert capsum.to_capitals(numpy.float64(0.1)) == capsum.to_capitals(0.1)
+    with pytest.raises(TypeError):
+        capsum.to_capitals(numpy.bool_(True))
+
+
+def test_errors_carry_code_and_position_and_survive_pickling():
+    with pytest.raises(capsum.MalformedCapitalsError) as caught:
+        capsum.read_capitals("壹仟壹元整")
+    error = caught.value
+    assert isinstance(error, capsum.Error) and isinstance(error, ValueError)
+    assert (error.code, error.position) == ("capitals", 3)
+    assert str(error) == "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."
+    again = pickle.loads(pickle.dumps(error))
+    assert type(again) is capsum.MalformedCapitalsError and str(again) == str(error)
+    with pytest.raises(capsum.OutOfRangeError) as caught:
+        capsum.read_capitals("壹拾万亿元整")
+    assert (caught.value.code, str(caught.value)) == ("too-large", TOO_LARGE)
+    with pytest.raises(capsum.NotANumberError) as caught:
+        capsum.to_capitals("abc")
+    assert (caught.value.code, caught.value.position) == ("not-a-number", None)
+
+
+@pytest.mark.parametrize("text, position", [("", 0), ("壹仟壹元整", 3), ("x", 1), ("壹元整x", 4),
+                                            ("𝟙壹元整", 1), ("壹元\ud800", 3)])
+def test_read_capitals_positions_count_characters(text, position):
+    with pytest.raises(capsum.MalformedCapitalsError) as caught:
+        capsum.read_capitals(text)
+    assert caught.value.position == position
+    # The character at that place is in the message, as capsum-cli shows it.
+    if position and text[position - 1] != "\ud800":
+        assert repr(text[position - 1])[1:-1] in str(caught.value) or text[position - 1] in str(caught.value)
+
+
+def test_read_capitals_gives_two_places():
+    for text in ("壹元整", "人民币壹拾万柒仟圆正", "负伍角整", "壹仟零壹元零伍分整"):
+        value = capsum.read_capitals(text)
+        assert isinstance(value, Decimal) and value.as_tuple().exponent == -2
+        assert capsum.to_capitals(value) in (text, capsum.to_capitals(str(value)))
+    assert capsum.read_capitals(Text("负伍角整")) == Decimal("-0.50")
+
+
+@pytest.mark.parametrize("call", [
+    lambda: capsum.read_capitals(b"\xe5\xa3\xb9"),
+    lambda: capsum.read_capitals(None),
+    lambda: capsum.read_capitals(5),
+    lambda: capsum.check("1", b"x"),
+    lambda: capsum.check(True, "壹元整"),
+    lambda: capsum.to_capitals(),
+    lambda: capsum.to_capitals("1", "2"),
+    lambda: capsum.to_capitals("1", colour="red"),
+    lambda: capsum.read_capitals("壹元整", separator=","),
+])
+def test_wrong_types_and_arguments_are_type_errors(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+@pytest.mark.parametrize("options", [
+    {"unit": "圓"}, {"unit": None}, {"closing": "整"}, {"opening": "RMB"}, {"rounding": "half-even"},
+    {"separator": ""}, {"separator": ".."}, {"separator": "e"}, {"separator": "5"}, {"separator": " "},
+    {"separator": "，"}, {"separator": "\x00"}, {"separator": 46},
+])
+def test_bad_choices_are_value_errors_whatever_the_amount(options):
+    for amount in ("1", 1, Decimal(1), 1.0):
+        with pytest.raises(ValueError) as caught:
+            capsum.to_capitals(amount, **options)
+        assert not isinstance(caught.value, capsum.Error)
+    with pytest.raises(ValueError):
+        capsum.check("1", "壹元整", **options)
+    with pytest.raises(ValueError):
+        capsum.to_capitals_many(["1"], **options)
+    with pytest.raises(ValueError):
+        capsum.to_capitals_many(["1"], errors="ignore")
+
+
+def test_check_result():
+    r = capsum.check("1001.05", "壹仟零壹元零伍分整")
+    assert r == (capsum.Verdict.OK, "壹仟零壹元零伍分整", Decimal("1001.05"), Decimal("1001.05"), "")
+    r = capsum.check(Decimal("100010.5"), "人民币壹拾万零壹拾元伍角")
+    assert (r.verdict, r.figure_amount, r.capitals_amount, r.message) == \
+        ("same-amount", Decimal("100010.50"), Decimal("100010.50"), "")
+    r = capsum.check(9080, "玖仟捌佰元整")
+    assert (r.verdict, r.expected) == (capsum.Verdict.MISMATCH, "玖仟零捌拾元整")
+    assert r.message == "mismatch: the figure says 9080.00, the capitals say 9800.00."
+    r = capsum.check(float("nan"), "壹元整")
+    assert (r.verdict, r.expected, r.figure_amount, r.capitals_amount, r.message) == \
+        ("error", None, None, Decimal("1.00"), NOT_FINITE)
+    r = capsum.check(2.675, "贰元陆角柒分整")
+    assert r.verdict == "ok" and str(r.verdict) == "ok"
+    r = capsum.check(Decimal("2.675"), "贰元陆角捌分整", rounding="digits")
+    assert r.verdict == capsum.Verdict.OK
+    r = capsum.check("1001.05", "壹仟零壹元零伍分整", closing="rules")
+    assert (r.verdict, r.expected) == ("same-amount", "壹仟零壹元零伍分")
+    r = capsum.check("abc", "壹仟壹元整")
+    assert (r.verdict, r.figure_amount, r.capitals_amount) == ("error", None, None)
+    assert r.message == "'abc' is not a valid floating point value."
+
+
+def test_the_package_is_the_installed_one_and_typed():
+    import importlib.resources
+    import os
+    here = os.environ.get("CAPSUM_SOURCE_TREE")
+    assert here and not os.path.realpath(capsum.__file__).startswith(os.path.realpath(here))
+    assert capsum.__version__ and capsum.__version__.count(".") == 2
+    files = {p.name for p in importlib.resources.files("capsum").iterdir()}
+    assert {"py.typed", "_capsum.pyi", "__init__.py"} <= files
+    assert any(f.startswith("_capsum.abi3.") for f in files)
+    assert capsum.to_capitals.__module__ == "capsum"
+    assert "amount, /, *, unit='元'" in str(__import__("inspect").signature(capsum.to_capitals)) or \
+        sys.version_info < (3, 8)
+
+
+def test_docstring_examples_run():
+    import doctest
+    finder = doctest.DocTestFinder()
+    tests = {t.name: t for t in finder.find(capsum, "capsum") if t.examples}
+    for name in ("capsum", "capsum.to_capitals", "capsum.read_capitals", "capsum.check", "capsum.to_capitals_many",
+                 "capsum.read_capitals_many", "capsum.check_many"):
+        assert name in tests, name
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    for test in tests.values():
+        runner.run(test)
+    assert runner.failures == 0
