@@ -1,11 +1,13 @@
 #include "conversion/Reader.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "conversion/Capitals.h"
+#include "conversion/Digits.h"
 #include "conversion/Words.h"
 
 namespace capsum {
@@ -262,26 +264,19 @@ struct Token {
   std::uint32_t length() const { return static_cast<std::uint32_t>(bits >> 32); }  // 0: the end of the text
 };
 
-// The text as tokens, blanks passed over, with one token of look-ahead. The
-// look-ahead is decoded again rather than kept: a token kept in memory and
-// read back costs more than one more table look-up.
+// The text as tokens, blanks passed over, with one token of look-ahead: the
+// token after the last one taken is always decoded already, so that every
+// character is decoded once however often the reader looks ahead at it.
 template <TextEncoding kEncoding>
 class Lexer {
  public:
   explicit Lexer(std::string_view text)
-      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {}
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), ahead_(Scan(0)) {}
 
-  Token Peek() const {
-    for (std::size_t at = at_; at < size_;) {
-      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
-      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
-      at += c.length;
-    }
-    return Token{size_, Kind::kEnd, 0, 0};
-  }
+  Token Peek() const { return ahead_; }
   Token Next() {
-    const Token token = Peek();
-    at_ = token.offset + token.length();
+    const Token token = ahead_;
+    ahead_ = Scan(token.offset + token.length());
     return token;
   }
   // The text's last character that is not a blank (looked for again: only a
@@ -294,9 +289,19 @@ class Lexer {
   }
 
  private:
+  // The first token at or after byte at.
+  Token Scan(std::size_t at) const {
+    while (at < size_) {
+      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
+      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
+      at += c.length;
+    }
+    return Token{size_, Kind::kEnd, 0, 0};
+  }
+
   const unsigned char* bytes_;
   std::size_t size_;
-  std::size_t at_ = 0;  // just past the last token read
+  Token ahead_;  // the next token
 };
 
 // The place, counted in characters from 1, of the character at offset.
@@ -822,15 +827,44 @@ std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
   // The magnitude without overflow, also for the smallest int64.
   std::uint64_t magnitude =
       negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  constexpr std::uint64_t kSixteenDigits = 10'000'000'000'000'000;
+  if (magnitude < kSixteenDigits) {
+    // Sixteen digits in two words; the leading zeros are shifted out, all
+    // but those of the last three places (the units of 元 and the two
+    // decimals), and the rest stored whole: the integer digits, then the
+    // decimals, which the point then pushes one place on.
+    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(magnitude / 100'000'000));
+    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(magnitude % 100'000'000));
+    const unsigned zeros = high != 0 ? static_cast<unsigned>(std::countr_zero(high)) / 8
+                                     : 8 + static_cast<unsigned>(std::countr_zero(low | std::uint64_t{1} << 40)) / 8;
+    const std::uint64_t a = high + kZeroBytes, b = low + kZeroBytes;
+    const unsigned shift = 8 * zeros;
+    std::uint64_t first = 0, second = 0;
+    if (zeros == 0) {
+      first = a;
+      second = b;
+    } else if (zeros < 8) {
+      first = a >> shift | b << (64 - shift);
+      second = b >> shift;
+    } else {
+      first = b >> (shift - 64);
+    }
+    StoreBytes(out + length, first);
+    StoreBytes(out + length + 8, second);
+    length += 14 - zeros;  // past the integer digits
+    out[length] = '.';
+    out[length + 1] = static_cast<char>(b >> 48);
+    out[length + 2] = static_cast<char>(b >> 56);
+    return length + 3;
+  }
   char digits[kFigureCapacity];
   std::size_t count = 0;
-  // At least three digits: the units of 元 and the two decimals.
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
-  } while (magnitude != 0 || count < 3);
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
+  } while (magnitude != 0);
   while (count > 2) out[length++] = digits[--count];
   out[length++] = '.';
   out[length++] = digits[1];
