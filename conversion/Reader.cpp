@@ -1,13 +1,12 @@
 #include "conversion/Reader.h"
 
 #include <array>
-#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/Capitals.h"
-#include "conversion/Digits.h"
+#include "conversion/Errors.h"
 #include "conversion/Words.h"
 
 namespace capsum {
@@ -792,7 +791,12 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
     switch (reason[mark + 1]) {
       case 'c': WriteEchoed(write, text.substr(result.offset, result.length), encoding); break;
-      case 'n': write(std::to_string(result.position)); break;
+      case 'n': {
+        char number[24];
+        write(std::string_view(number, static_cast<std::size_t>(
+                                           std::to_chars(number, number + sizeof number, result.position).ptr - number)));
+        break;
+      }
       case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
         if (result.detail == kWriteWanYi) {
@@ -821,66 +825,5 @@ std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding) {
 }
 
 std::int64_t ReadCapitals(std::string_view text) { return ReadCapitals(text, TextEncoding::kCp936); }
-
-std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
-  const bool negative = cents < 0;
-  // The magnitude without overflow, also for the smallest int64.
-  std::uint64_t magnitude =
-      negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
-  constexpr std::uint64_t kSixteenDigits = 10'000'000'000'000'000;
-  if (magnitude < kSixteenDigits) {
-    // Sixteen digits in two words; the leading zeros are shifted out, all
-    // but those of the last three places (the units of 元 and the two
-    // decimals), and the rest stored whole: the integer digits, then the
-    // decimals, which the point then pushes one place on.
-    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(magnitude / 100'000'000));
-    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(magnitude % 100'000'000));
-    const unsigned zeros = high != 0 ? static_cast<unsigned>(std::countr_zero(high)) / 8
-                                     : 8 + static_cast<unsigned>(std::countr_zero(low | std::uint64_t{1} << 40)) / 8;
-    const std::uint64_t a = high + kZeroBytes, b = low + kZeroBytes;
-    const unsigned shift = 8 * zeros;
-    std::uint64_t first = 0, second = 0;
-    if (zeros == 0) {
-      first = a;
-      second = b;
-    } else if (zeros < 8) {
-      first = a >> shift | b << (64 - shift);
-      second = b >> shift;
-    } else {
-      first = b >> (shift - 64);
-    }
-    StoreBytes(out + length, first);
-    StoreBytes(out + length + 8, second);
-    length += 14 - zeros;  // past the integer digits
-    out[length] = '.';
-    out[length + 1] = static_cast<char>(b >> 48);
-    out[length + 2] = static_cast<char>(b >> 56);
-    return length + 3;
-  }
-  char digits[kFigureCapacity];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 2) out[length++] = digits[--count];
-  out[length++] = '.';
-  out[length++] = digits[1];
-  out[length++] = digits[0];
-  return length;
-}
-
-std::int64_t CentsOf(Amount amount) {
-  if (!std::isfinite(amount)) throw EAmountOutOfRange(std::string(NotFiniteMessage));
-  const AmountField field = RenderAmount(std::fabs(amount));
-  if (field.Length() != AmountField::kWidth) throw EAmountOutOfRange(std::string(TooLargeMessage));
-  std::int64_t cents = 0;
-  for (const char c : field.Text()) {
-    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
-  }
-  return amount < 0 ? -cents : cents;
-}
 
 }  // namespace capsum

@@ -16,7 +16,7 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Digits.h"
-#include "conversion/Reader.h"
+#include "conversion/Figure.h"
 
 namespace capsum {
 namespace {
