@@ -181,10 +181,12 @@ std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator) {
 }
 
 // Converts the first length bytes of the input as lines separated by '\n'
-// (count of them: count - 1 separators). The output holds one result per
-// line, separated by '\n'; an empty line gives an empty result and counts as
-// converted. Returns the number of lines.
-std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator) {
+// (count of them: count - 1 separators). With linesOfText, a '\r' that ends
+// a line is not part of it, as capsum-cli reads a text's lines (JavaScript
+// hands over the text as it came, rather than its lines joined anew). The
+// output holds one result per line, separated by '\n'; an empty line gives
+// an empty result and counts as converted. Returns the number of lines.
+std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator, std::uint32_t linesOfText) {
   output.clear();
   outcomes.clear();
   const std::string_view text(input.data(), length);
@@ -198,8 +200,11 @@ std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator)
   for (;;) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) end = text.size();
-    outcomes.push_back(end > begin ? ConvertOne(text.substr(begin, end - begin), static_cast<char>(separator), output)
-                                   : kConverted);
+    std::size_t lineEnd = end;
+    if (linesOfText != 0 && lineEnd > begin && text[lineEnd - 1] == '\r') --lineEnd;
+    outcomes.push_back(lineEnd > begin
+                           ? ConvertOne(text.substr(begin, lineEnd - begin), static_cast<char>(separator), output)
+                           : kConverted);
     if (end == text.size()) break;
     output.push_back(u'\n');
     begin = end + 1;

@@ -19,7 +19,7 @@ async function unpack(base64) {
 const exchangeAddress = core._capsum_exchange();
 core._capsum_reserve_input(256);
 core._capsum_convert(0, 46);
-core._capsum_convert_many(0, 46);
+core._capsum_convert_many(0, 46, 0);
 core._capsum_read(0);
 core._capsum_check(0, 0, 46);
 const wasmReserveInput = core._capsum_reserve_input;
@@ -186,15 +186,10 @@ const kUnitsPerCall = 1 << 20;
  */
 export function convertMany(amounts, options) {
   const separator = separatorOf(options);
-  let lines;
-  if (typeof amounts === "string") {
-    lines = linesOf(amounts);
-  } else if (Array.isArray(amounts)) {
-    lines = amounts.slice();
-    for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
-  } else {
-    throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
-  }
+  if (typeof amounts === "string") return convertText(amounts, separator);
+  if (!Array.isArray(amounts)) throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
+  const lines = amounts.slice();
+  for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
   const count = lines.length;
   const texts = new Array(count);
   const errors = new Array(count);
@@ -205,28 +200,63 @@ export function convertMany(amounts, options) {
       if (units > kUnitsPerCall) break;
     }
     const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
-    const converted = wasmConvertMany(writeInput(joined), separator);
-    refreshViews();
-    if (converted !== end - first) {
+    if (!convertLines(joined, first, end - first, separator, false, texts, errors)) {
       // An amount holding "\n" split in two on the way in: these lines one by one.
       for (let i = first; i < end; i++) {
         texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator);
         errors[i] = lines[i] === "" ? null : kindOf(lastOutcome, texts[i]);
       }
-      first = end;
-      continue;
-    }
-    const at = u32[exchange + kOutput];
-    const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
-    const outcomes = u32[exchange + kOutcomes];
-    for (let i = 0; i < converted; i++) {
-      const outcome = u8[outcomes + i];
-      texts[first + i] = results[i];
-      errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
     }
     first = end;
   }
   return { amounts: lines, texts, errors };
+}
+
+// A text of lines: split once, into the lines returned, and handed to the
+// module in pieces of the text itself, each a run of whole lines, whose
+// line ends the module reads as capsum-cli does (a "\r" before the "\n" is
+// no part of the line). Nothing is joined again.
+function convertText(text, separator) {
+  const lines = text.split("\n");
+  // A last line without "\n" still counts; the empty string after a final "\n" is none.
+  if (lines[lines.length - 1] === "") lines.pop();
+  const count = lines.length;
+  const texts = new Array(count);
+  const errors = new Array(count);
+  for (let first = 0, offset = 0; first < count; ) {
+    const start = offset;
+    let end = first;
+    do {
+      const line = lines[end];
+      offset += line.length + 1;
+      if (line.length !== 0 && line.charCodeAt(line.length - 1) === 13) lines[end] = line.slice(0, -1);
+      end++;
+    } while (end < count && end - first < kLinesPerCall && offset - start < kUnitsPerCall);
+    // The run's text without the "\n" after its last line.
+    if (!convertLines(text.substring(start, Math.min(offset - 1, text.length)), first, end - first, separator, true,
+                      texts, errors)) {
+      throw new Error("capsum: the module split a text's lines otherwise");
+    }
+    first = end;
+  }
+  return { amounts: lines, texts, errors };
+}
+
+// Converts count lines joined by "\n" into texts and errors from first on.
+// False, writing nothing, when the module found another number of lines.
+function convertLines(joined, first, count, separator, linesOfText, texts, errors) {
+  const converted = wasmConvertMany(writeInput(joined), separator, linesOfText ? 1 : 0);
+  refreshViews();
+  if (converted !== count) return false;
+  const at = u32[exchange + kOutput];
+  const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
+  const outcomes = u32[exchange + kOutcomes];
+  for (let i = 0; i < count; i++) {
+    const outcome = u8[outcomes + i];
+    texts[first + i] = results[i];
+    errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
+  }
+  return true;
 }
 
 // The kind of a line's failure, null for none; a failure of the module
