@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -83,6 +84,28 @@ bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// The first control byte of bytes at or after from, or bytes.size(). Echoed
+// cells are long (a --check line is some seventy bytes) and almost never
+// hold one, so they are looked through eight bytes at a time: a word holds
+// a byte below 0x20 exactly when (w - 0x20 in every byte) & ~w has a high
+// bit set, and a 0x7F exactly when w ^ 0x7F in every byte holds a zero,
+// found the same way (no borrow can make up a byte that is not there).
+std::size_t FindControl(std::string_view bytes, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+  std::size_t at = from;
+  for (; bytes.size() - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    const std::uint64_t deletes = word ^ (kOnes * 0x7F);
+    if ((((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits) break;
+  }
+  for (; at < bytes.size(); ++at) {
+    if (IsControl(static_cast<unsigned char>(bytes[at]))) return at;
+  }
+  return bytes.size();
+}
+
 }  // namespace
 
 OutputStream::OutputStream(int fd, OutputEncoding encoding)
@@ -114,9 +137,8 @@ void OutputStream::Append(std::string_view bytes) {
 void OutputStream::AppendEscaped(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t run = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = FindControl(bytes, 0); i < bytes.size(); i = FindControl(bytes, run)) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (!IsControl(byte)) continue;
     Append(bytes.substr(run, i - run));
     char* out = Reserve(4);
     out[0] = '\\';
