@@ -11,6 +11,10 @@
 
 namespace capsum::cli {
 
+// Where the first byte of bytes at or after from stands that echoed input
+// shows as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.
+std::size_t FindControl(std::string_view bytes, std::size_t from = 0);
+
 // How bytes are shown when a stream turns out to be a Windows console. A
 // file or a pipe always receives the bytes themselves.
 enum class OutputEncoding { kUtf8, kCp936 };

@@ -534,6 +534,12 @@ TEST(Cli, EscapesEveryControlByteAtEveryPlace) {
       add(text);
     }
   }
+  for (std::size_t place = 0; place < 19; ++place) {
+    std::string text(20, 'a');
+    text[place] = '\x01';
+    text[19] = '\x7F';
+    add(text);
+  }
   add(std::string("ab\x01\x7F\x1F\x00" "cdefghij\x7Fklmnopq\x02", 21));
   const RunResult result = RunCli({"--tsv"}, input);
   EXPECT_EQ(result.status, 1);
