@@ -131,8 +131,15 @@ std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
     // but those of the last three places (the units of 元 and the two
     // decimals), and the rest stored whole: the integer digits, then the
     // decimals, which the point then pushes one place on.
-    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(magnitude / 100'000'000));
-    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(magnitude % 100'000'000));
+    // (Most amounts are below 10^6 yuan: eight digits, no division.)
+    constexpr std::uint64_t kEightDigits = 100'000'000;
+    std::uint64_t high = 0, low = 0;
+    if (magnitude < kEightDigits) {
+      low = EightDigitValues(static_cast<std::uint32_t>(magnitude));
+    } else {
+      high = EightDigitValues(static_cast<std::uint32_t>(magnitude / kEightDigits));
+      low = EightDigitValues(static_cast<std::uint32_t>(magnitude % kEightDigits));
+    }
     const unsigned zeros = high != 0 ? static_cast<unsigned>(std::countr_zero(high)) / 8
                                      : 8 + static_cast<unsigned>(std::countr_zero(low | std::uint64_t{1} << 40)) / 8;
     const std::uint64_t a = high + kZeroBytes, b = low + kZeroBytes;

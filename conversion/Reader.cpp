@@ -120,8 +120,11 @@ constexpr std::uint32_t KeyOfBytes(std::string_view bytes) {
 // a perfect hash: one multiply, one load, one compare.
 struct Slot {
   std::uint32_t key = 0;
-  Kind kind = Kind::kOther;
-  std::uint8_t value = 0;
+  // The character's kind and value as a token holds them: kind | value << 8.
+  std::uint16_t token = static_cast<std::uint16_t>(Kind::kOther);
+
+  constexpr Kind kind() const { return static_cast<Kind>(token & 0xFF); }
+  constexpr std::uint8_t value() const { return static_cast<std::uint8_t>(token >> 8); }
 };
 
 constexpr std::size_t kSlotBits = 9;
@@ -158,7 +161,7 @@ constexpr CharacterTable BuildTable(TextEncoding encoding) {
         distinct = false;
         break;
       }
-      slot = {key, v.kind, v.value};
+      slot = {key, static_cast<std::uint16_t>(static_cast<unsigned>(v.kind) | unsigned{v.value} << 8)};
     }
     if (distinct) return table;
   }
@@ -234,7 +237,7 @@ inline Character Decode(const unsigned char* p, std::size_t left) {
     if constexpr (kWidth == 3) key = key << 8 | p[2];
     const CharacterTable& table = kEncoding == TextEncoding::kCp936 ? kCp936Table : kUtf8Table;
     const Slot& slot = table.slots[table.SlotOf(key)];
-    if (slot.key == key) return {slot.kind, slot.value, kWidth};
+    if (slot.key == key) return {slot.kind(), slot.value(), kWidth};
   }
   if constexpr (kEncoding == TextEncoding::kCp936) {
     return DecodeOtherCp936(p, left);
@@ -258,6 +261,9 @@ struct Token {
       : offset(at),
         bits(static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(value) << 8 |
              static_cast<std::uint64_t>(length) << 32) {}
+  // A character of the vocabulary, straight from its slot.
+  Token(std::size_t at, std::uint16_t kindAndValue, std::uint32_t length)
+      : offset(at), bits(kindAndValue | static_cast<std::uint64_t>(length) << 32) {}
   Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
   std::uint8_t value() const { return static_cast<std::uint8_t>(bits >> 8); }
   std::uint32_t length() const { return static_cast<std::uint32_t>(bits >> 32); }  // 0: the end of the text
@@ -288,10 +294,21 @@ class Lexer {
   }
 
  private:
-  // The first token at or after byte at.
+  // The first token at or after byte at. A word of the vocabulary (all but
+  // the blank U+3000) becomes its token straight from its slot; anything
+  // else is decoded.
   Token Scan(std::size_t at) const {
+    constexpr std::uint32_t kWidth = kEncoding == TextEncoding::kCp936 ? 2 : 3;
+    const CharacterTable& table = kEncoding == TextEncoding::kCp936 ? kCp936Table : kUtf8Table;
     while (at < size_) {
-      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
+      const unsigned char* p = bytes_ + at;
+      if (p[0] >= 0x80 && size_ - at >= kWidth) {
+        std::uint32_t key = static_cast<std::uint32_t>(p[0]) << 8 | p[1];
+        if constexpr (kWidth == 3) key = key << 8 | p[2];
+        const Slot& slot = table.slots[table.SlotOf(key)];
+        if (slot.key == key && slot.kind() != Kind::kBlank) return Token{at, slot.token, kWidth};
+      }
+      const Character c = Decode<kEncoding>(p, size_ - at);
       if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
       at += c.length;
     }
