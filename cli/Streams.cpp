@@ -25,8 +25,6 @@ namespace {
 
 // One read: ~25,000 amounts, few system calls, little memory.
 constexpr std::size_t kChunkSize = 256 * 1024;
-// Output is handed over once this much has gathered (or before a wait).
-constexpr std::size_t kFlushThreshold = 64 * 1024;
 
 #ifdef _WIN32
 HANDLE HandleOf(int fd) {
@@ -149,7 +147,7 @@ char* OutputStream::Reserve(std::size_t count) {
   return buffer_.get() + used_;
 }
 
-void OutputStream::Append(std::string_view bytes) {
+void OutputStream::AppendLarge(std::string_view bytes) {
   if (bytes.empty()) return;  // (an empty view may have no data at all)
   if (used_ + bytes.size() > kFlushThreshold + kRoom) {
     Flush();
