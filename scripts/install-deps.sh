@@ -18,6 +18,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  pkg-config
   emscripten chromium node-typescript
 )
 case "$what" in
