@@ -9,8 +9,9 @@
 #      --check of the pairs (figure, tab, capsum's capitals);    goal <= 1.5x
 #      --check of the same pairs with the capitals written the other ways
 #      people write them (bench/check_pairs.py --variants);      reported
-#   3. the C face's text -> capitals against TryConvertText (capsum_bench,
-#      when the build has the C face);                           goal <= 1.1x
+#   3. the C face's text -> capitals (capsum_to_capitals from libcapsum.so.1)
+#      against TryConvertText on the same ledger mix (capsum_bench,
+#      Google Benchmark, repetitions interleaved);               goal <= 1.1x
 #   bench/ratios.sh [BUILD_DIR] [RUNS]     (default build/linux, 7 runs)
 # BUILD_DIR must be configured with -DCAPSUM_BENCHMARKS=ON and built. Needs
 # valgrind and python3. Wall times move with the machine's load: the script
@@ -90,3 +91,25 @@ awk -v c="$convert_ir" -v r="$read_ir" -v k="$check_ir" -v v="$variants_ir" 'BEG
   printf "   --read of the capitals        %12d  (%4d per line)  %.2fx   (goal <= 1.6x)\n", r, r / 100000, r / c
   printf "   --check, exact pairs          %12d  (%4d per line)  %.2fx   (goal <= 1.5x)\n", k, k / 100000, k / c
   printf "   --check, variant capitals     %12d  (%4d per line)  %.2fx\n", v, v / 100000, v / c }'
+
+echo
+echo "3. the C face against the C++ call, text -> capitals (Google Benchmark, capsum_bench)"
+bench="$build/bench/capsum_bench"
+if [ -x "$bench" ]; then
+  # Repetitions interleaved at random, so that a busy moment falls on both alike.
+  "$bench" --benchmark_filter='BM_TryConvertTextUtf8$|BM_CapiToCapitalsUtf8$' --benchmark_repetitions="$runs" \
+    --benchmark_enable_random_interleaving=true --benchmark_format=json 2> /dev/null > "$work/capi.json"
+  python3 - "$work/capi.json" <<'PY'
+import json, statistics, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["run_name"], []).append(b["cpu_time"])
+cpp, capi = runs["BM_TryConvertTextUtf8"], runs["BM_CapiToCapitalsUtf8"]
+print(f"   TryConvertText (C++)          median {statistics.median(cpp):6.1f} ns  (range {min(cpp):.1f}-{max(cpp):.1f})")
+print(f"   capsum_to_capitals (C face)   median {statistics.median(capi):6.1f} ns  (range {min(capi):.1f}-{max(capi):.1f})")
+print(f"   ratio                         {statistics.median(capi) / statistics.median(cpp):.2f}x of the medians   (goal <= 1.1x)")
+PY
+else
+  echo "   no $bench: build with -DCAPSUM_BENCHMARKS=ON"
+fi
