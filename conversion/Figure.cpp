@@ -131,15 +131,21 @@ std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
     // but those of the last three places (the units of 元 and the two
     // decimals), and the rest stored whole: the integer digits, then the
     // decimals, which the point then pushes one place on.
-    // (Most amounts are below 10^6 yuan: eight digits, no division.)
     constexpr std::uint64_t kEightDigits = 100'000'000;
-    std::uint64_t high = 0, low = 0;
     if (magnitude < kEightDigits) {
-      low = EightDigitValues(static_cast<std::uint32_t>(magnitude));
-    } else {
-      high = EightDigitValues(static_cast<std::uint32_t>(magnitude / kEightDigits));
-      low = EightDigitValues(static_cast<std::uint32_t>(magnitude % kEightDigits));
+      // Most amounts are below 10^6 yuan: one word of eight digits, no
+      // division, at most five leading zeros shifted out.
+      const std::uint64_t digits = EightDigitValues(static_cast<std::uint32_t>(magnitude)) + kZeroBytes;
+      const unsigned zeros = static_cast<unsigned>(std::countr_zero((digits - kZeroBytes) | std::uint64_t{1} << 40)) / 8;
+      StoreBytes(out + length, digits >> (8 * zeros));
+      length += 6 - zeros;  // past the integer digits
+      out[length] = '.';
+      out[length + 1] = static_cast<char>(digits >> 48);
+      out[length + 2] = static_cast<char>(digits >> 56);
+      return length + 3;
     }
+    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(magnitude / kEightDigits));
+    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(magnitude % kEightDigits));
     const unsigned zeros = high != 0 ? static_cast<unsigned>(std::countr_zero(high)) / 8
                                      : 8 + static_cast<unsigned>(std::countr_zero(low | std::uint64_t{1} << 40)) / 8;
     const std::uint64_t a = high + kZeroBytes, b = low + kZeroBytes;

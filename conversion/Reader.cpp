@@ -129,6 +129,11 @@ inline std::uint32_t KeyAt(const unsigned char* p, std::size_t left) {
       std::memcpy(&word, p, 4);
       return word & ((std::uint32_t{1} << (8 * kWidth)) - 1);
     }
+    if constexpr (kWidth == 3) {  // a text's last character: two bytes and one
+      std::uint16_t pair = 0;
+      std::memcpy(&pair, p, 2);
+      return pair | std::uint32_t{p[2]} << 16;
+    }
   }
   std::uint32_t key = 0;
   for (std::size_t i = 0; i < kWidth; ++i) key |= std::uint32_t{p[i]} << (8 * i);
