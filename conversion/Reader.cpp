@@ -124,6 +124,11 @@ constexpr std::uint32_t KeyOfBytes(std::string_view bytes) {
 template <std::size_t kWidth>
 inline std::uint32_t KeyAt(const unsigned char* p, std::size_t left) {
   if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (kWidth == 2) {
+      std::uint16_t pair = 0;
+      std::memcpy(&pair, p, 2);
+      return pair;
+    }
     if (left >= 4) {
       std::uint32_t word = 0;
       std::memcpy(&word, p, 4);
