@@ -147,8 +147,12 @@ inline std::uint32_t KeyAt(const unsigned char* p, std::size_t left) {
 
 // Characters are looked up by key in a small table, one per encoding, under
 // a perfect hash: one multiply, one load, one compare.
+// The key of an empty slot: no text has it (a key has at most three bytes),
+// so that no bytes at all, NULs included, find an empty slot.
+constexpr std::uint32_t kEmptyKey = 0xFFFF'FFFF;
+
 struct Slot {
-  std::uint32_t key = 0;
+  std::uint32_t key = kEmptyKey;
   // The character's kind and value as a token holds them: kind | value << 8.
   std::uint16_t token = static_cast<std::uint16_t>(Kind::kOther);
 
@@ -172,8 +176,9 @@ constexpr std::uint32_t KeyOf(const Vocable& v, TextEncoding encoding) {
   return KeyOfBytes(encoding == TextEncoding::kCp936 ? v.cp936 : v.utf8);
 }
 
-// The first odd multiplier that gives every word a slot of its own. (No key
-// is 0, the key of the empty slots: every word's first byte is above 0x80.)
+// The first odd multiplier that gives every word a slot of its own. (A
+// word's key has its first byte, above 0x80, lowest: no key of bytes that
+// begin with an ASCII character is a word's.)
 constexpr CharacterTable BuildTable(TextEncoding encoding) {
   std::array<Vocable, ProgramWords.size() - 1 + std::size(kExtraVocabulary)> words{};
   std::size_t count = 0;
@@ -189,7 +194,7 @@ constexpr CharacterTable BuildTable(TextEncoding encoding) {
       if (v.kind == Kind::kBlank) continue;
       const std::uint32_t key = KeyOf(v, encoding);
       Slot& slot = table.slots[table.SlotOf(key)];
-      if (slot.key != 0) {
+      if (slot.key != kEmptyKey) {
         distinct = false;
         break;
       }
