@@ -356,6 +356,29 @@ TEST(ReadCapitals, SaysTooLargeOnlyOfWellFormedCapitals) {
   EXPECT_EQ(malformed.position, 6u);
 }
 
+// Runs of any ASCII byte (NULs included) before capitals, in both encodings:
+// each byte is a character of its own, looked up as no word of the
+// vocabulary, so the first is the fault (a blank is passed over).
+TEST(TryReadCapitals, TakesRunsOfAsciiBytesOneByOne) {
+  for (const TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kCp936}) {
+    const std::string capitals = encoding == TextEncoding::kUtf8 ? Str(u8"壹元整") : Cp936(Str(u8"壹元整"));
+    for (int byte = 0; byte < 0x80; ++byte) {
+      for (std::size_t count = 1; count <= 4; ++count) {
+        const std::string text = std::string(count, static_cast<char>(byte)) + capitals;
+        const ReadResult result = TryReadCapitals(text, encoding);
+        if (byte == ' ') {
+          EXPECT_TRUE(result.ok && result.cents == 100) << count << " blanks";
+          continue;
+        }
+        EXPECT_FALSE(result.ok) << byte << " x" << count;
+        EXPECT_EQ(result.position, 1u) << byte << " x" << count;
+        EXPECT_EQ(result.offset, 0u) << byte << " x" << count;
+        EXPECT_EQ(result.length, 1u) << byte << " x" << count;
+      }
+    }
+  }
+}
+
 // ---- Bytes that are not text of their encoding ----------------------------------
 
 struct BadBytes {

@@ -30,7 +30,7 @@ import tempfile
 LAYERS = {
     "conversion": [
         # words, styles and small tools that need nothing
-        "Words", "Style", "BitCast", "Mul128", "CodePage936", "ErrorText", "Errors",
+        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "ErrorText", "Errors",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
         # figures, capitals written and read, the check, its messages
