@@ -19,6 +19,12 @@
  *   - the caller owns every buffer.  A buffer too small gets nothing written
  *     beyond its capacity, the call returns CAPSUM_E_BUFFER and *written
  *     says the capacity that is needed; asking again with that much succeeds.
+ *     An output buffer may be NULL with capacity 0, to ask for the size.
+ *     Bytes of the buffer after the *written ones (within the capacity) may
+ *     have been written to as well: they hold nothing of meaning;
+ *   - a wrong argument (a NULL pointer where one is needed, an unknown
+ *     style flag or encoding, a bad separator) is CAPSUM_E_ARGUMENT, and
+ *     nothing else happens.
  *
  * Codes, style flags, encodings and verdicts are fixed integer values: they
  * stay what they are in every later version of this library (a later
@@ -118,6 +124,10 @@ CAPSUM_API const char *capsum_code_name(int code);
 #define CAPSUM_CAPITALS_CAPACITY 128
 /* Enough for any figure capsum writes ("-9999999999999.99"). */
 #define CAPSUM_FIGURE_CAPACITY 24
+/* Enough for the shortest text of any double (capsum_double_text): 309
+ * integer digits of the largest, or "-0." and 323 zeros before the one
+ * digit of the smallest subnormal. */
+#define CAPSUM_DOUBLE_TEXT_CAPACITY 328
 
 /* ---- Converting ---------------------------------------------------------- */
 
