@@ -52,11 +52,11 @@ class Cli:
         if result.returncode not in (0, 1):
             raise RuntimeError("capsum-cli %s: exit status %d: %s" % (" ".join(options), result.returncode,
                                                                       result.stderr[:2000].decode(errors="replace")))
-        out = result.stdout.decode("utf-8").split("\n")
+        out = result.stdout.decode("utf-8", "replace").split("\n")
         if len(out) != len(lines) + 1 or out[-1] != "":
             raise RuntimeError("capsum-cli %s: %d lines for %d" % (" ".join(options), len(out) - 1, len(lines)))
         messages = [""] * len(lines)
-        for line in result.stderr.decode("utf-8").split("\n"):
+        for line in result.stderr.decode("utf-8", "replace").split("\n"):
             if not line:
                 continue
             if not line.startswith(PREFIX):
@@ -68,11 +68,11 @@ class Cli:
                 messages[int(number) - 1] = message
         return out[:-1], messages
 
-    def convert(self, texts, style=("", "", "")):
+    def convert(self, texts, style=("", "", ""), separator="."):
         """(capitals or None, message) for each amount."""
         if any(style) and not self.styles_in_cli:
-            return self.library.convert(texts, style)
-        rows, messages = self._run(["--tsv"] + cli_style_options(style), texts)
+            return self.library.convert(texts, style, separator)
+        rows, messages = self._run(["--tsv", "--separator", separator] + cli_style_options(style), texts)
         return [(row.split("\t", 1)[1] or None, message) for row, message in zip(rows, messages)]
 
     def read(self, texts):
@@ -83,11 +83,12 @@ class Cli:
         return [(row or None, message if text else self.library.capitals_message(text))
                 for text, row, message in zip(texts, rows, messages)]
 
-    def check(self, pairs, style=("", "", "")):
+    def check(self, pairs, style=("", "", ""), separator="."):
         """(verdict, message) for each (figure, capitals)."""
         if any(style) and not self.styles_in_cli:
-            return self.library.check(pairs, style)
-        rows, messages = self._run(["--check"] + cli_style_options(style), ["%s\t%s" % p for p in pairs])
+            return self.library.check(pairs, style, separator)
+        rows, messages = self._run(["--check", "--separator", separator] + cli_style_options(style),
+                                   ["%s\t%s" % p for p in pairs])
         return [(row.rsplit("\t", 1)[1], message) for row, message in zip(rows, messages)]
 
 
@@ -120,14 +121,15 @@ class Library:
         out = ctypes.create_string_buffer(capacity)
         written = ctypes.c_size_t(0)
         code = call(*args, out, capacity, ctypes.byref(written))
-        return code, out.raw[:written.value].decode("utf-8") if code == 0 else ""
+        return code, out.raw[:written.value].decode("utf-8", "replace") if code == 0 else ""
 
-    def convert(self, texts, style):
+    def convert(self, texts, style, separator):
         result = []
+        sep = separator.encode("ascii")
         for text in texts:
             data = text.encode("utf-8", "surrogatepass")
-            code, capitals = self._out(self.lib.capsum_to_capitals, data, len(data), b".", self.flags(style), 0)
-            _, message = self._out(self.lib.capsum_amount_message, data, len(data), b".", self.flags(style), 0)
+            code, capitals = self._out(self.lib.capsum_to_capitals, data, len(data), sep, self.flags(style), 0)
+            _, message = self._out(self.lib.capsum_amount_message, data, len(data), sep, self.flags(style), 0)
             result.append((capitals if code == 0 else None, message))
         return result
 
@@ -135,11 +137,12 @@ class Library:
         data = text.encode("utf-8", "surrogatepass")
         return self._out(self.lib.capsum_capitals_message, data, len(data), 0)[1]
 
-    def check(self, pairs, style):
+    def check(self, pairs, style, separator):
         result = []
+        sep = separator.encode("ascii")
         for figure, capitals in pairs:
-            f, c = figure.encode("utf-8"), capitals.encode("utf-8")
-            verdict = self.lib.capsum_check(f, len(f), b".", c, len(c), self.flags(style), 0, None, None, None, None)
-            _, message = self._out(self.lib.capsum_check_message, f, len(f), b".", c, len(c), self.flags(style), 0)
+            f, c = figure.encode("utf-8", "surrogatepass"), capitals.encode("utf-8", "surrogatepass")
+            verdict = self.lib.capsum_check(f, len(f), sep, c, len(c), self.flags(style), 0, None, None, None, None)
+            _, message = self._out(self.lib.capsum_check_message, f, len(f), sep, c, len(c), self.flags(style), 0)
             result.append((self.lib.capsum_verdict_name(verdict).decode() if verdict >= 0 else "argument", message))
         return result

@@ -86,7 +86,9 @@ class Office:
 
     def convert(self, document, filter_name, extension):
         """soffice --convert-to over a document of the temporary folder; returns
-        the path of what it wrote."""
+        the path of what it wrote. An office served on this profile is let
+        finish first (a second soffice would hand the work to it)."""
+        self.wait()
         outdir = self.path("out")
         os.makedirs(outdir, exist_ok=True)
         self.give(outdir)
@@ -108,6 +110,15 @@ class Office:
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(process)
         return name
+
+    def wait(self):
+        for process in self.processes:
+            if process.poll() is None:
+                try:
+                    process.wait(timeout=60)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
 
     def close(self, keep=False):
         for process in self.processes:
