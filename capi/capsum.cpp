@@ -1,33 +1,32 @@
 // The C face: every function of capsum.h over the conversion core. It knows
-// no rule of its own: it checks arguments, maps the core's faults to the C
-// codes, and copies what the core writes into the caller's buffer. Nothing
-// here allocates, keeps state or lets an exception out.
+// no rule of its own: it checks the caller's arguments, turns the style
+// flags into the core's WritingStyle, maps the core's faults and verdicts to
+// the C codes, and hands the core's texts and messages to the caller's
+// buffer. Nothing here allocates, keeps state or lets an exception out.
 #include "capsum.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "capsum/Version.h"
-#include "conversion/Amount.h"
 #include "conversion/Capitals.h"
-#include "conversion/ErrorText.h"
+#include "conversion/Check.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
+#include "conversion/Messages.h"
 #include "conversion/Reader.h"
+#include "conversion/Style.h"
 #include "conversion/Words.h"
 
 namespace {
 
 using capsum::Fault;
 using capsum::TextEncoding;
+using capsum::WritingStyle;
 
-static_assert(CAPSUM_CAPITALS_CAPACITY >= capsum::kCapitalsBufferSize,
+static_assert(CAPSUM_CAPITALS_CAPACITY >= capsum::kStyledCapitalsBufferSize,
               "a buffer of CAPSUM_CAPITALS_CAPACITY must hold the core's whole capitals buffer");
 static_assert(CAPSUM_FIGURE_CAPACITY >= capsum::kFigureCapacity);
-
-constexpr unsigned kKnownStyles =
-    CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
 
 // The largest amount in cents a figure is written for (9999999999999.99).
 constexpr std::int64_t kLargestCents = 999'999'999'999'999;
@@ -53,9 +52,16 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   }
   return false;
 }
-bool StyleOk(unsigned style) {
-  // Until the core writes the styles, the window's own is the only one.
-  return (style & ~kKnownStyles) == 0 && style == CAPSUM_STYLE_DEFAULT;
+// The flags as the core's style; false for a flag this version does not know.
+bool StyleOf(unsigned flags, WritingStyle& style) {
+  constexpr unsigned kKnown =
+      CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
+  if ((flags & ~kKnown) != 0) return false;
+  style.unit = (flags & CAPSUM_STYLE_UNIT_YUAN_ROUND) != 0 ? capsum::UnitWord::kYuanRound : capsum::UnitWord::kYuan;
+  style.closing = (flags & CAPSUM_STYLE_CLOSE_RULES) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
+  style.opening = (flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
+  style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
+  return true;
 }
 // What capsum-cli refuses as --separator, and besides what the number's own
 // exponent, the control characters and the bytes of multi-byte characters
@@ -77,12 +83,23 @@ int CodeOf(Fault fault) {
   return CAPSUM_E_ARGUMENT;
 }
 
-// The reader's reason code for capitals beyond the largest amount.
+// The reader's reason code for capitals beyond the largest amount (the
+// reader keeps its reasons to itself; tests/capi pins this one).
 constexpr std::uint8_t kReadTooLarge = 2;
 
 int CodeOf(const capsum::ReadResult& result) {
   if (result.ok) return CAPSUM_OK;
   return result.fault == kReadTooLarge ? CAPSUM_E_TOO_LARGE : CAPSUM_E_CAPITALS;
+}
+
+int VerdictOf(capsum::Verdict verdict) {
+  switch (verdict) {
+    case capsum::Verdict::kOk: return CAPSUM_VERDICT_OK;
+    case capsum::Verdict::kSameAmount: return CAPSUM_VERDICT_SAME_AMOUNT;
+    case capsum::Verdict::kMismatch: return CAPSUM_VERDICT_MISMATCH;
+    case capsum::Verdict::kError: break;
+  }
+  return CAPSUM_VERDICT_ERROR;
 }
 
 // A text into the caller's buffer: all of it, or (when it does not fit)
@@ -94,139 +111,20 @@ int Deliver(std::string_view text, char* out, std::size_t capacity, std::size_t*
   return CAPSUM_OK;
 }
 
-// A message written out in pieces into the caller's buffer: what fits is
-// copied, the rest only counted.
-class Sink {
- public:
-  Sink(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
-  void Put(std::string_view piece) {
-    if (size_ < capacity_ && !piece.empty()) {
-      const std::size_t room = capacity_ - size_;
-      std::memcpy(out_ + size_, piece.data(), piece.size() < room ? piece.size() : room);
-    }
-    size_ += piece.size();
-  }
-  // As capsum-cli echoes input: bytes below 0x20 and 0x7F as \xHH.
-  void PutEscaped(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte >= 0x20 && byte != 0x7F) continue;
-      Put(bytes.substr(run, i - run));
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      Put(std::string_view(escaped, 4));
-      run = i + 1;
-    }
-    Put(bytes.substr(run));
-  }
-  int Finish(std::size_t* written) const {
-    *written = size_;
-    return size_ > capacity_ ? CAPSUM_E_BUFFER : CAPSUM_OK;
-  }
-
- private:
-  char* out_;
-  std::size_t capacity_;
-  std::size_t size_ = 0;
-};
-
-// The amount fault's message about text, as capsum-cli reports a line.
-void PutFaultMessage(Sink& sink, Fault fault, std::string_view text) {
-  const capsum::FaultMessage parts = capsum::MessageOf(fault);
-  sink.Put(parts.before);
-  if (parts.echoesText) sink.PutEscaped(text);
-  sink.Put(parts.after);
-  const std::string_view last =
-      !parts.after.empty() ? parts.after : parts.echoesText && !text.empty() ? text : parts.before;
-  if (capsum::TakesFullStop(last)) sink.Put(".");
-}
-
-// The reader's message about capitals, as capsum-cli reports a line.
-void PutReadFaultMessage(Sink& sink, std::string_view text, TextEncoding encoding,
-                         const capsum::ReadResult& result) {
-  struct State {
-    Sink* sink;
-    bool fullStop;
-  } state{&sink, false};
-  // One pointer captured: the writer keeps it in place, without allocating.
-  State* s = &state;
-  capsum::WriteReadFaultMessage(text, encoding, result, [s](std::string_view piece) {
-    s->sink->PutEscaped(piece);
-    s->fullStop = capsum::TakesFullStop(piece);
-  });
-  if (state.fullStop) sink.Put(".");
-}
-
-void PutFigure(Sink& sink, std::int64_t cents) {
-  char figure[capsum::kFigureCapacity];
-  sink.Put(std::string_view(figure, capsum::WriteFigure(cents, figure)));
-}
-
-// The shortest decimal text that reads back as the same double, in plain
-// digits: at most 309 integer digits, or "0." and 323 zeros before the
-// last digit of the smallest subnormal, and a sign.
-struct DoubleText {
-  char chars[CAPSUM_DOUBLE_TEXT_CAPACITY];
-  std::size_t length = 0;
-  std::string_view View() const { return {chars, length}; }
-};
-bool ShortestText(double value, DoubleText& text) {
-  if (!std::isfinite(value)) return false;
-  const std::to_chars_result r = std::to_chars(text.chars, text.chars + sizeof text.chars, value, std::chars_format::fixed);
-  if (r.ec != std::errc()) return false;
-  text.length = static_cast<std::size_t>(r.ptr - text.chars);
-  return true;
-}
-
-// One check of capitals against a figure, everything a caller may ask of it.
-struct Check {
-  int verdict = CAPSUM_VERDICT_ERROR;
-  Fault figureFault = Fault::kNone;
-  std::int64_t figureCents = 0;
-  capsum::ReadResult read;
-  bool readDone = false;
-};
-
-Check RunCheck(std::string_view figure, char separator, std::string_view capitals, TextEncoding encoding) {
-  Check check;
-  // The figure exactly as converting reads, rounds and limits it.
-  capsum::Amount amount = 0;
-  char expected[capsum::kCapitalsBufferSize];
-  std::size_t expectedLength = 0;
-  check.figureFault = capsum::TryParseAmount(figure, separator, amount);
-  if (check.figureFault == Fault::kNone)
-    check.figureFault = capsum::TryWriteCapitals(amount, encoding, expected, expectedLength);
-  if (check.figureFault == Fault::kNone) {
-    // Cannot throw: the amount was just written, so it is finite and small enough.
-    check.figureCents = capsum::CentsOf(amount);
-    if (capitals == std::string_view(expected, expectedLength)) {
-      check.verdict = CAPSUM_VERDICT_OK;
-      check.read.ok = true;
-      check.read.cents = check.figureCents;
-      check.readDone = true;
-      return check;
-    }
-  }
-  check.read = capsum::TryReadCapitals(capitals, encoding);
-  check.readDone = true;
-  if (check.figureFault != Fault::kNone || !check.read.ok) {
-    check.verdict = CAPSUM_VERDICT_ERROR;
-  } else {
-    check.verdict = check.read.cents == check.figureCents ? CAPSUM_VERDICT_SAME_AMOUNT : CAPSUM_VERDICT_MISMATCH;
-  }
-  return check;
+int Finish(const capsum::MessageBuffer& buffer, std::size_t* written) {
+  *written = buffer.Needed();
+  return buffer.Fits() ? CAPSUM_OK : CAPSUM_E_BUFFER;
 }
 
 }  // namespace
 
 extern "C" {
 
-CAPSUM_API unsigned capsum_version_number(void) { return CAPSUM_VERSION_NUMBER; }
+CAPSUM_API unsigned capsum_version_number(void) CAPSUM_NOEXCEPT { return CAPSUM_VERSION_NUMBER; }
 
-CAPSUM_API const char* capsum_version_string(void) { return CAPSUM_VERSION; }
+CAPSUM_API const char* capsum_version_string(void) CAPSUM_NOEXCEPT { return CAPSUM_VERSION; }
 
-CAPSUM_API const char* capsum_code_name(int code) {
+CAPSUM_API const char* capsum_code_name(int code) CAPSUM_NOEXCEPT {
   switch (code) {
     case CAPSUM_OK: return "ok";
     case CAPSUM_E_NOT_A_NUMBER: return "not-a-number";
@@ -240,7 +138,7 @@ CAPSUM_API const char* capsum_code_name(int code) {
   }
 }
 
-CAPSUM_API const char* capsum_verdict_name(int verdict) {
+CAPSUM_API const char* capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT {
   switch (verdict) {
     case CAPSUM_VERDICT_OK: return "ok";
     case CAPSUM_VERDICT_SAME_AMOUNT: return "same-amount";
@@ -251,58 +149,59 @@ CAPSUM_API const char* capsum_verdict_name(int verdict) {
 }
 
 CAPSUM_API int capsum_to_capitals(const char* text, size_t length, char separator, unsigned style, int encoding,
-                                  char* out, size_t capacity, size_t* written) {
+                                  char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
-  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) || !StyleOk(style) ||
-      !EncodingOf(encoding, enc))
+  WritingStyle writing;
+  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
+      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  try {
-    std::size_t n = 0;
-    if (capacity >= capsum::kCapitalsBufferSize) {
-      // Room for the core's whole buffer: written in place, as capsum-cli does.
-      const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, enc,
-                                                 *reinterpret_cast<char(*)[capsum::kCapitalsBufferSize]>(out), n);
-      *written = fault == Fault::kNone ? n : 0;
-      return CodeOf(fault);
-    }
-    char capitals[capsum::kCapitalsBufferSize];
-    const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, enc, capitals, n);
-    if (fault != Fault::kNone) {
-      *written = 0;
-      return CodeOf(fault);
-    }
-    return Deliver(std::string_view(capitals, n), out, capacity, written);
-  } catch (...) {
-    *written = 0;
-    return CAPSUM_E_ARGUMENT;
+  using Capitals = char[capsum::kStyledCapitalsBufferSize];
+  std::size_t n = 0;
+  if (capacity >= capsum::kStyledCapitalsBufferSize) {
+    // Room for the core's whole buffer: written in place, as capsum-cli does.
+    const Fault fault =
+        capsum::TryConvertText(TextOf(text, length), separator, writing, enc, *reinterpret_cast<Capitals*>(out), n);
+    *written = fault == Fault::kNone ? n : 0;
+    return CodeOf(fault);
   }
+  Capitals capitals;
+  const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, writing, enc, capitals, n);
+  if (fault != Fault::kNone) {
+    *written = 0;
+    return CodeOf(fault);
+  }
+  return Deliver(std::string_view(capitals, n), out, capacity, written);
 }
 
-CAPSUM_API int capsum_double_text(double value, char* out, size_t capacity, size_t* written) {
+CAPSUM_API int capsum_double_text(double value, char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   if (!BufferOk(out, capacity, written)) return CAPSUM_E_ARGUMENT;
-  DoubleText text;
-  if (!ShortestText(value, text)) {
+  char text[capsum::kDoubleTextCapacity];
+  const std::size_t length = capsum::WriteDoubleText(value, text);
+  if (length == 0) {
     *written = 0;
     return CAPSUM_E_NOT_FINITE;
   }
-  return Deliver(text.View(), out, capacity, written);
+  return Deliver(std::string_view(text, length), out, capacity, written);
 }
 
+// A double converts as its shortest text does: the same call, the same bytes.
 CAPSUM_API int capsum_double_to_capitals(double value, unsigned style, int encoding, char* out, size_t capacity,
-                                         size_t* written) {
-  if (!BufferOk(out, capacity, written)) return CAPSUM_E_ARGUMENT;
-  DoubleText text;
-  if (!ShortestText(value, text)) {
+                                         size_t* written) CAPSUM_NOEXCEPT {
+  char text[capsum::kDoubleTextCapacity];
+  const std::size_t length = capsum::WriteDoubleText(value, text);
+  if (length == 0) {
     TextEncoding enc;
-    if (!StyleOk(style) || !EncodingOf(encoding, enc)) return CAPSUM_E_ARGUMENT;
+    WritingStyle writing;
+    if (!BufferOk(out, capacity, written) || !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+      return CAPSUM_E_ARGUMENT;
     *written = 0;
     return CAPSUM_E_NOT_FINITE;
   }
-  return capsum_to_capitals(text.chars, text.length, '.', style, encoding, out, capacity, written);
+  return capsum_to_capitals(text, length, '.', style, encoding, out, capacity, written);
 }
 
 CAPSUM_API int capsum_read_capitals(const char* text, size_t length, int encoding, int64_t* cents,
-                                    size_t* position) {
+                                    size_t* position) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   if (!TextOk(text, length) || cents == nullptr || !EncodingOf(encoding, enc)) return CAPSUM_E_ARGUMENT;
   const capsum::ReadResult result = capsum::TryReadCapitals(TextOf(text, length), enc);
@@ -311,7 +210,7 @@ CAPSUM_API int capsum_read_capitals(const char* text, size_t length, int encodin
   return CodeOf(result);
 }
 
-CAPSUM_API int capsum_figure(int64_t cents, char* out, size_t capacity, size_t* written) {
+CAPSUM_API int capsum_figure(int64_t cents, char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   if (!BufferOk(out, capacity, written)) return CAPSUM_E_ARGUMENT;
   if (cents > kLargestCents || cents < -kLargestCents) {
     *written = 0;
@@ -323,102 +222,77 @@ CAPSUM_API int capsum_figure(int64_t cents, char* out, size_t capacity, size_t* 
 
 CAPSUM_API int capsum_check(const char* figure, size_t figure_length, char separator, const char* capitals,
                             size_t capitals_length, unsigned style, int encoding, int* figure_code,
-                            int64_t* figure_cents, int* capitals_code, int64_t* capitals_cents) {
+                            int64_t* figure_cents, int* capitals_code, int64_t* capitals_cents) CAPSUM_NOEXCEPT {
   TextEncoding enc;
+  WritingStyle writing;
   if (!TextOk(figure, figure_length) || !TextOk(capitals, capitals_length) || !SeparatorOk(separator) ||
-      !StyleOk(style) || !EncodingOf(encoding, enc))
+      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
     return -CAPSUM_E_ARGUMENT;
-  try {
-    const Check check = RunCheck(TextOf(figure, figure_length), separator, TextOf(capitals, capitals_length), enc);
-    if (figure_code != nullptr) *figure_code = CodeOf(check.figureFault);
-    if (figure_cents != nullptr) *figure_cents = check.figureFault == Fault::kNone ? check.figureCents : 0;
-    if (capitals_code != nullptr) *capitals_code = CodeOf(check.read);
-    if (capitals_cents != nullptr) *capitals_cents = check.read.ok ? check.read.cents : 0;
-    return check.verdict;
-  } catch (...) {
-    return -CAPSUM_E_ARGUMENT;
-  }
+  const capsum::CheckResult check =
+      capsum::CheckPair(TextOf(figure, figure_length), separator, TextOf(capitals, capitals_length), enc, writing);
+  if (figure_code != nullptr) *figure_code = CodeOf(check.figureFault);
+  if (figure_cents != nullptr) *figure_cents = check.figureFault == Fault::kNone ? check.figure.Signed() : 0;
+  if (capitals_code != nullptr) *capitals_code = CodeOf(check.capitals);
+  if (capitals_cents != nullptr) *capitals_cents = check.capitals.ok ? check.capitals.cents : 0;
+  return VerdictOf(check.verdict);
 }
 
 CAPSUM_API int capsum_amount_message(const char* text, size_t length, char separator, unsigned style, int encoding,
-                                     char* out, size_t capacity, size_t* written) {
+                                     char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
-  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) || !StyleOk(style) ||
-      !EncodingOf(encoding, enc))
+  WritingStyle writing;
+  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
+      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  try {
-    const std::string_view amount = TextOf(text, length);
-    char capitals[capsum::kCapitalsBufferSize];
-    std::size_t n = 0;
-    Sink sink(out, capacity);
-    const Fault fault = capsum::TryConvertText(amount, separator, enc, capitals, n);
-    if (fault != Fault::kNone) PutFaultMessage(sink, fault, amount);
-    return sink.Finish(written);
-  } catch (...) {
-    *written = 0;
-    return CAPSUM_E_ARGUMENT;
-  }
+  const std::string_view amount = TextOf(text, length);
+  char capitals[capsum::kStyledCapitalsBufferSize];
+  std::size_t n = 0;
+  capsum::MessageBuffer buffer(out, capacity);
+  capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, buffer);
+  return Finish(buffer, written);
 }
 
 CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, char* out, size_t capacity,
-                                     size_t* written) {
-  if (!BufferOk(out, capacity, written)) return CAPSUM_E_ARGUMENT;
-  DoubleText text;
-  if (!ShortestText(value, text)) {
+                                     size_t* written) CAPSUM_NOEXCEPT {
+  char text[capsum::kDoubleTextCapacity];
+  const std::size_t length = capsum::WriteDoubleText(value, text);
+  if (length == 0) {
     TextEncoding enc;
-    if (!StyleOk(style) || !EncodingOf(encoding, enc)) return CAPSUM_E_ARGUMENT;
-    Sink sink(out, capacity);
-    PutFaultMessage(sink, Fault::kNotFinite, {});
-    return sink.Finish(written);
+    WritingStyle writing;
+    if (!BufferOk(out, capacity, written) || !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+      return CAPSUM_E_ARGUMENT;
+    capsum::MessageBuffer buffer(out, capacity);
+    capsum::WriteFaultMessage(Fault::kNotFinite, {}, buffer);
+    return Finish(buffer, written);
   }
-  return capsum_amount_message(text.chars, text.length, '.', style, encoding, out, capacity, written);
+  return capsum_amount_message(text, length, '.', style, encoding, out, capacity, written);
 }
 
 CAPSUM_API int capsum_capitals_message(const char* text, size_t length, int encoding, char* out, size_t capacity,
-                                       size_t* written) {
+                                       size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  try {
-    const std::string_view capitals = TextOf(text, length);
-    const capsum::ReadResult result = capsum::TryReadCapitals(capitals, enc);
-    Sink sink(out, capacity);
-    if (!result.ok) PutReadFaultMessage(sink, capitals, enc, result);
-    return sink.Finish(written);
-  } catch (...) {
-    *written = 0;
-    return CAPSUM_E_ARGUMENT;
-  }
+  const std::string_view capitals = TextOf(text, length);
+  capsum::MessageBuffer buffer(out, capacity);
+  capsum::WriteCapitalsMessage(capitals, enc, capsum::TryReadCapitals(capitals, enc), buffer);
+  return Finish(buffer, written);
 }
 
 CAPSUM_API int capsum_check_message(const char* figure, size_t figure_length, char separator, const char* capitals,
                                     size_t capitals_length, unsigned style, int encoding, char* out,
-                                    size_t capacity, size_t* written) {
+                                    size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
+  WritingStyle writing;
   if (!TextOk(figure, figure_length) || !TextOk(capitals, capitals_length) || !BufferOk(out, capacity, written) ||
-      !SeparatorOk(separator) || !StyleOk(style) || !EncodingOf(encoding, enc))
+      !SeparatorOk(separator) || !StyleOf(style, writing) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  try {
-    const std::string_view figureText = TextOf(figure, figure_length);
-    const std::string_view capitalsText = TextOf(capitals, capitals_length);
-    const Check check = RunCheck(figureText, separator, capitalsText, enc);
-    Sink sink(out, capacity);
-    if (check.figureFault != Fault::kNone) {
-      PutFaultMessage(sink, check.figureFault, figureText);
-    } else if (!check.read.ok) {
-      PutReadFaultMessage(sink, capitalsText, enc, check.read);
-    } else if (check.verdict == CAPSUM_VERDICT_MISMATCH) {
-      sink.Put("mismatch: the figure says ");
-      PutFigure(sink, check.figureCents);
-      sink.Put(", the capitals say ");
-      PutFigure(sink, check.read.cents);
-      sink.Put(".");
-    }
-    return sink.Finish(written);
-  } catch (...) {
-    *written = 0;
-    return CAPSUM_E_ARGUMENT;
-  }
+  const std::string_view figureText = TextOf(figure, figure_length);
+  const std::string_view capitalsText = TextOf(capitals, capitals_length);
+  const capsum::CheckResult check = capsum::CheckPair(figureText, separator, capitalsText, enc, writing);
+  capsum::MessageBuffer buffer(out, capacity);
+  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer);
+  return Finish(buffer, written);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "conversion/Capitals.h"
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Reader.h"
 
 namespace capsum::cli {

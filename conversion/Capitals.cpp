@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
+#include "conversion/Style.h"
 
 namespace capsum {
 
@@ -83,10 +85,18 @@ constexpr std::size_t kCharacterClasses = 11;
 
 using StepTable = std::array<std::array<Step, kCharacterClasses>, 17>;
 
+// The bytes of the word of position p: the program's, or 圆 at the units
+// place when the style writes it.
+constexpr std::string_view PlaceBytes(TextEncoding encoding, std::size_t p, UnitWord unit) {
+  if (kPositionWords[p] == Word::kYuan && unit == UnitWord::kYuanRound) {
+    return encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936;
+  }
+  return BytesOf(kPositionWords[p], encoding);
+}
+
 // A word pair's bytes, as a step stores them.
-constexpr Step WordsStep(TextEncoding encoding, Word first, Word second) {
+constexpr Step WordsStep(std::string_view a, std::string_view b) {
   Step step{};
-  const std::string_view a = BytesOf(first, encoding), b = BytesOf(second, encoding);
   for (std::size_t i = 0; i < a.size(); ++i) step.bytes[i] = a[i];
   for (std::size_t i = 0; i < b.size(); ++i) step.bytes[a.size() + i] = b[i];
   step.length = static_cast<std::uint8_t>(a.size() + b.size());
@@ -98,21 +108,21 @@ constexpr Step WordsStep(TextEncoding encoding, Word first, Word second) {
 // '0' what the zero rule of p gives for this row, anything else nothing. A
 // cheque reads 壹亿零壹元, not 壹亿万零壹元: when the whole 万 group is zeros under
 // a non-zero 亿 group, its units place counts as one more zero of the run.
-constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding) {
+constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding, UnitWord unit) {
   std::array<StepTable, 4> steps{};
   for (std::size_t row = 0; row < steps.size(); ++row) {
     const bool atLeastOne = (row & 1) != 0;
     const bool wanGroupAllZero = (row & 2) != 0;
     for (std::size_t p = 1; p < 17; ++p) {
       for (std::size_t d = 1; d < 10; ++d) {
-        steps[row][p][d] = WordsStep(encoding, static_cast<Word>(d), kPositionWords[p]);
+        steps[row][p][d] = WordsStep(BytesOf(static_cast<Word>(d), encoding), PlaceBytes(encoding, p, unit));
         steps[row][p][d].writesPendingZero = true;
       }
       ZeroRule rule = kZeroRules[p];
       if (p == kWanPosition && wanGroupAllZero) rule = ZeroRule::kZero;
       Step zero{};
       zero.holdsZero = true;
-      const Step own = WordsStep(encoding, kPositionWords[p], Word::kNone);
+      const Step own = WordsStep(PlaceBytes(encoding, p, unit), {});
       const Step nothing{};
       switch (rule) {
         case ZeroRule::kZero: steps[row][p][0] = zero; break;
@@ -126,28 +136,37 @@ constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding) {
   return steps;
 }
 
-// The steps and the single words of one encoding, each word padded to four
-// bytes so that it is stored whole.
+// The steps and the single words of one encoding and unit word, each word
+// padded to four bytes so that it is stored whole; and 人民币 for the styles
+// that open with it.
 struct Words {
   std::array<StepTable, 4> steps;
   char zero[4];
   char minus[4];
   char close[4];
+  char unit[4];       // 元 or 圆
+  char opening[12];   // 人民币
   std::size_t width;  // bytes per word
 };
 
-constexpr Words MakeWords(TextEncoding encoding) {
-  Words words{MakeSteps(encoding), {}, {}, {}, BytesOf(Word::kZero, encoding).size()};
+constexpr Words MakeWords(TextEncoding encoding, UnitWord unit) {
+  Words words{MakeSteps(encoding, unit), {}, {}, {}, {}, {}, BytesOf(Word::kZero, encoding).size()};
+  const std::string_view unitBytes = PlaceBytes(encoding, 13, unit);
   for (std::size_t i = 0; i < words.width; ++i) {
     words.zero[i] = BytesOf(Word::kZero, encoding)[i];
     words.minus[i] = BytesOf(Word::kMinus, encoding)[i];
     words.close[i] = BytesOf(Word::kClose, encoding)[i];
+    words.unit[i] = unitBytes[i];
   }
+  const std::string_view opening = encoding == TextEncoding::kUtf8 ? kRenminbiWords.utf8 : kRenminbiWords.cp936;
+  for (std::size_t i = 0; i < opening.size(); ++i) words.opening[i] = opening[i];
   return words;
 }
 
-constexpr Words kCp936Words = MakeWords(TextEncoding::kCp936);
-constexpr Words kUtf8Words = MakeWords(TextEncoding::kUtf8);
+constexpr Words kCp936Words = MakeWords(TextEncoding::kCp936, UnitWord::kYuan);
+constexpr Words kUtf8Words = MakeWords(TextEncoding::kUtf8, UnitWord::kYuan);
+constexpr Words kCp936RoundWords = MakeWords(TextEncoding::kCp936, UnitWord::kYuanRound);
+constexpr Words kUtf8RoundWords = MakeWords(TextEncoding::kUtf8, UnitWord::kYuanRound);
 
 // FieldValueAtLeastOne and the 万 group test for a sixteen-character field,
 // whose decimal point is always at position 14, without early exits.
@@ -254,8 +273,11 @@ bool FieldValueAtLeastOne(const AmountField& field) {
   return false;
 }
 
-Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
-                       std::size_t& length) noexcept {
+namespace {
+
+// The window's own path, amount to capitals, into a buffer of at least
+// kCapitalsBufferSize bytes.
+Fault WriteAmount(Amount amount, TextEncoding encoding, char* out, std::size_t& length) {
   if (!std::isfinite(amount)) return Fault::kNotFinite;
   // The sign is the amount's, the digits the rounded field's: -0.004 is 负整.
   // Negative zero is zero and takes no 负.
@@ -266,8 +288,8 @@ Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapita
   return Fault::kNone;
 }
 
-Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
-                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+// The window's own path, text to capitals.
+Fault WriteText(std::string_view text, char separator, TextEncoding encoding, char* out, std::size_t& length) {
   std::uint64_t cents = 0;
   bool negative = false;
   if (ReadPlainCents(text, separator, cents, negative)) {
@@ -277,7 +299,79 @@ Fault TryConvertText(std::string_view text, char separator, TextEncoding encodin
   Amount amount = 0;
   const Fault fault = TryParseAmount(text, separator, amount);
   if (fault != Fault::kNone) return fault;
-  return TryWriteCapitals(amount, encoding, out, length);
+  return WriteAmount(amount, encoding, out, length);
+}
+
+// A styled text from the figure's cents: 人民币 in front, then the walk (负,
+// the words, 整) over the field of the cents, in the words of the unit;
+// the rules' closing writes a zero amount as 零元整 (no 负: it rounds to
+// nothing) and leaves 整 off after 分. The walk's field of the cents is the
+// one RenderAmount gives for any amount that rounds to them.
+template <const Words& kWords>
+std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, char* out) {
+  constexpr std::size_t kWidth = kWords.width;
+  std::size_t end = 0;
+  if (style.opening == Opening::kRenminbi) {
+    std::memcpy(out, kWords.opening, sizeof kWords.opening);
+    end = 3 * kWidth;
+  }
+  const bool rules = style.closing == Closing::kRules;
+  if (rules && figure.cents == 0) {
+    std::memcpy(out + end, kWords.zero, 4);
+    std::memcpy(out + end + kWidth, kWords.unit, 4);
+    std::memcpy(out + end + 2 * kWidth, kWords.close, 4);
+    return end + 3 * kWidth;
+  }
+  end += WriteWalk<kWords>(FieldOfCents(figure.cents), PlanOfCents(figure.cents), figure.negative, out + end);
+  // An amount with 分 ends at 分: no 整 after it.
+  if (rules && figure.cents % 10 != 0) end -= kWidth;
+  return end;
+}
+
+std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding, char* out) {
+  const bool round = style.unit == UnitWord::kYuanRound;
+  if (encoding == TextEncoding::kUtf8) {
+    return round ? WriteStyled<kUtf8RoundWords>(figure, style, out) : WriteStyled<kUtf8Words>(figure, style, out);
+  }
+  return round ? WriteStyled<kCp936RoundWords>(figure, style, out) : WriteStyled<kCp936Words>(figure, style, out);
+}
+
+}  // namespace
+
+Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
+                       std::size_t& length) noexcept {
+  return WriteAmount(amount, encoding, out, length);
+}
+
+Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
+                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+  return WriteText(text, separator, encoding, out, length);
+}
+
+std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
+                                char (&out)[kStyledCapitalsBufferSize]) noexcept {
+  return WriteStyled(figure, style, encoding, out);
+}
+
+Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
+                       char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  static_assert(kStyledCapitalsBufferSize >= kCapitalsBufferSize);
+  if (style.IsDefault()) return WriteAmount(amount, encoding, out, length);
+  FigureCents figure;
+  const Fault fault = TryCentsOfAmount(amount, style.rounding, figure);
+  if (fault != Fault::kNone) return fault;
+  length = WriteStyled(figure, style, encoding, out);
+  return Fault::kNone;
+}
+
+Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  if (style.IsDefault()) return WriteText(text, separator, encoding, out, length);
+  FigureCents figure;
+  const Fault fault = TryReadFigure(text, separator, style.rounding, figure);
+  if (fault != Fault::kNone) return fault;
+  length = WriteStyled(figure, style, encoding, out);
+  return Fault::kNone;
 }
 
 std::string ConvertToCapitals(Amount amount) {

@@ -9,6 +9,8 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
+#include "conversion/Style.h"
 #include "conversion/Words.h"
 
 namespace capsum {
@@ -23,11 +25,6 @@ extern const std::array<std::string_view, 17> PositionWords;
 inline constexpr std::string_view ZeroWord = WordOf(Word::kZero).cp936;    // 零
 inline constexpr std::string_view MinusWord = WordOf(Word::kMinus).cp936;  // 负
 inline constexpr std::string_view CloseWord = WordOf(Word::kClose).cp936;  // 整
-
-// The messages of the amounts a cheque cannot hold; the capitals reader says
-// the same of capitals beyond the largest amount.
-inline constexpr std::string_view TooLargeMessage = "Amount too large: the largest is 9999999999999.99";
-inline constexpr std::string_view NotFiniteMessage = "Amount is not a finite number";
 
 // Whether the amount's rounded value, as the field shows it, is at least 1:
 // exactly when a digit other than '0' stands before the decimal point (the
@@ -63,5 +60,22 @@ Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapita
 // straight to its field; any other text takes the general path.
 Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
                      char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept;
+
+// The styled writers: the same, in any writing style, into a buffer that
+// holds the longest styled text. With the default style they write byte for
+// byte what the calls above write (and take the same path); the rounding of
+// the style decides the cents (see Rounding, and TryReadFigure and
+// TryCentsOfAmount in Figure.h for the faults). Every text they write reads
+// back with ReadCapitals to the cents of its amount.
+Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
+                       char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
+Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
+
+// The styled text of a figure's cents (below 10^15, as TryReadFigure and
+// TryCentsOfAmount give them); returns its length. What the styled writers
+// above write for any amount that rounds to these cents with this sign.
+std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
+                                char (&out)[kStyledCapitalsBufferSize]) noexcept;
 
 }  // namespace capsum

@@ -1,7 +1,5 @@
 #include "conversion/Errors.h"
 
-#include "conversion/Capitals.h"
-
 namespace capsum {
 
 FaultMessage MessageOf(Fault fault) {

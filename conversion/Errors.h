@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace capsum {
@@ -67,6 +69,11 @@ enum class Fault : std::uint8_t {
   kNotFinite,   // EAmountOutOfRange "Amount is not a finite number"
 };
 
+// The messages of the amounts a cheque cannot hold; the capitals reader says
+// the same of capitals beyond the largest amount.
+inline constexpr std::string_view TooLargeMessage = "Amount too large: the largest is 9999999999999.99";
+inline constexpr std::string_view NotFiniteMessage = "Amount is not a finite number";
+
 // A fault's message in parts, so that it can be written out without being
 // built (the text of a failing line may be a hundred megabytes): before,
 // then the text concerned when echoesText, then after.
@@ -77,6 +84,26 @@ struct FaultMessage {
 };
 
 FaultMessage MessageOf(Fault fault);
+
+// Where a message goes piece by piece, so that a long text's message is
+// passed on without being held whole (a failing line of 100 MB goes to the
+// error stream as it is echoed). A reference to any callable taking a
+// std::string_view, kept for the call it is passed to: it neither copies
+// nor allocates. A piece is valid only during the call that hands it over.
+class MessageSink {
+ public:
+  template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, MessageSink> && std::is_invocable_v<F&, std::string_view>)
+  MessageSink(F&& f) noexcept  // NOLINT: converts from any callable, as a function reference does
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object, std::string_view piece) { (*static_cast<std::remove_reference_t<F>*>(object))(piece); }) {}
+
+  void operator()(std::string_view piece) const { call_(object_, piece); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, std::string_view);
+};
 
 // Raises the error of a fault (not kNone) about text.
 [[noreturn]] void ThrowFault(Fault fault, std::string_view text);

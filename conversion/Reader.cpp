@@ -1,11 +1,12 @@
 #include "conversion/Reader.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/Capitals.h"
+#include "conversion/Errors.h"
 #include "conversion/Words.h"
 
 namespace capsum {
@@ -787,7 +788,12 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
     switch (reason[mark + 1]) {
       case 'c': WriteEchoed(write, text.substr(result.offset, result.length), encoding); break;
-      case 'n': write(std::to_string(result.position)); break;
+      case 'n': {
+        char number[24];
+        write(std::string_view(number, static_cast<std::size_t>(
+                                           std::to_chars(number, number + sizeof number, result.position).ptr - number)));
+        break;
+      }
       case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
         if (result.detail == kWriteWanYi) {
@@ -816,37 +822,5 @@ std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding) {
 }
 
 std::int64_t ReadCapitals(std::string_view text) { return ReadCapitals(text, TextEncoding::kCp936); }
-
-std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
-  const bool negative = cents < 0;
-  // The magnitude without overflow, also for the smallest int64.
-  std::uint64_t magnitude =
-      negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
-  char digits[kFigureCapacity];
-  std::size_t count = 0;
-  // At least three digits: the units of 元 and the two decimals.
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || count < 3);
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
-  while (count > 2) out[length++] = digits[--count];
-  out[length++] = '.';
-  out[length++] = digits[1];
-  out[length++] = digits[0];
-  return length;
-}
-
-std::int64_t CentsOf(Amount amount) {
-  if (!std::isfinite(amount)) throw EAmountOutOfRange(std::string(NotFiniteMessage));
-  const AmountField field = RenderAmount(std::fabs(amount));
-  if (field.Length() != AmountField::kWidth) throw EAmountOutOfRange(std::string(TooLargeMessage));
-  std::int64_t cents = 0;
-  for (const char c : field.Text()) {
-    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
-  }
-  return amount < 0 ? -cents : cents;
-}
 
 }  // namespace capsum

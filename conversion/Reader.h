@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,7 +68,8 @@ std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const
 // can pass a long text's message on without holding it whole: a failing
 // line of 100 MB goes to the error stream as it is echoed. A piece is valid
 // only during the call that hands it over.
-using FaultMessageWriter = std::function<void(std::string_view piece)>;
+// (Any callable taking a std::string_view; see MessageSink.)
+using FaultMessageWriter = MessageSink;
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
                            const FaultMessageWriter& write);
 
@@ -77,20 +77,5 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
 // throws ECapitalsError with ReadFaultMessage's message.
 std::int64_t ReadCapitals(std::string_view text);
 std::int64_t ReadCapitals(std::string_view text, TextEncoding encoding);
-
-// An amount in cents as figures, the way capitals read back are shown:
-// '-' for a negative amount, the integer digits, '.', two decimals, no
-// grouping (100105 -> "1001.05", -50 -> "-0.50", 0 -> "0.00"). Writes at
-// most kFigureCapacity bytes to out and returns how many.
-inline constexpr std::size_t kFigureCapacity = 24;
-std::size_t WriteFigure(std::int64_t cents, char* out) noexcept;
-
-// The signed cents of an amount as its amount field shows them: the magnitude
-// rounded as RenderAmount rounds it, the sign taken from the amount itself
-// (so -0.004 gives 0, as its capitals 负整 read back). Throws what
-// ConvertToCapitals throws for the same amount (EAmountOutOfRange, too large
-// or not finite), so that ReadCapitals(ConvertToCapitals(x)) == CentsOf(x).
-//   CentsOf(1001.05) == 100105;  CentsOf(-0.5) == -50
-std::int64_t CentsOf(Amount amount);
 
 }  // namespace capsum

@@ -17,6 +17,7 @@
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Reader.h"
 #include "conversion/Words.h"
 

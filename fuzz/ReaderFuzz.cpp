@@ -16,6 +16,7 @@
 
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Reader.h"
 #include "tests/SystemText.h"
 

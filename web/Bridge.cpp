@@ -26,6 +26,7 @@
 #include "conversion/Capitals.h"
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Reader.h"
 #include "web/Utf16.h"
 

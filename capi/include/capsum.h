@@ -50,6 +50,13 @@
 #  define CAPSUM_API
 #endif
 
+/* No function throws: to C++ they say so. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#  define CAPSUM_NOEXCEPT noexcept
+#else
+#  define CAPSUM_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -65,8 +72,8 @@ extern "C" {
 
 /* The version of the library actually loaded, as CAPSUM_VERSION_NUMBER
  * counts it, and as text ("1.0.0", a static string). */
-CAPSUM_API unsigned capsum_version_number(void);
-CAPSUM_API const char *capsum_version_string(void);
+CAPSUM_API unsigned capsum_version_number(void) CAPSUM_NOEXCEPT;
+CAPSUM_API const char *capsum_version_string(void) CAPSUM_NOEXCEPT;
 
 /* ---- Result codes ----------------------------------------------------- */
 
@@ -92,7 +99,7 @@ CAPSUM_API const char *capsum_version_string(void);
 /* A code's name, for logs and error values: "ok", "not-a-number",
  * "overflow", "too-large", "not-finite", "capitals", "buffer", "argument";
  * "unknown" for any other value.  A static string. */
-CAPSUM_API const char *capsum_code_name(int code);
+CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
 
 /* ---- Encodings of the capitals (and of the texts echoed in messages) --- */
 
@@ -141,7 +148,7 @@ CAPSUM_API const char *capsum_code_name(int code);
  * Returns CAPSUM_OK, a fault of the amount (NOT_A_NUMBER, OVERFLOW,
  * TOO_LARGE), CAPSUM_E_BUFFER or CAPSUM_E_ARGUMENT. */
 CAPSUM_API int capsum_to_capitals(const char *text, size_t length, char separator, unsigned style,
-                                  int encoding, char *out, size_t capacity, size_t *written);
+                                  int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* The capitals of a binary number, converted as the shortest decimal text
  * that reads back as the same double (what a spreadsheet cell or a float's
@@ -149,13 +156,13 @@ CAPSUM_API int capsum_to_capitals(const char *text, size_t length, char separato
  * doubles agrees with capsum-cli given that text.  -0.0 is "-0".
  * CAPSUM_E_NOT_FINITE for a NaN or an infinity. */
 CAPSUM_API int capsum_double_to_capitals(double value, unsigned style, int encoding, char *out,
-                                         size_t capacity, size_t *written);
+                                         size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* That shortest decimal text of a double, in plain digits without an
  * exponent ("0.1", "-0", "1000000000000000", "5e-324" as 0.000...5):
  * what capsum_double_to_capitals converts.  CAPSUM_E_NOT_FINITE for a NaN
  * or an infinity. */
-CAPSUM_API int capsum_double_text(double value, char *out, size_t capacity, size_t *written);
+CAPSUM_API int capsum_double_text(double value, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* ---- Reading capitals back --------------------------------------------- */
 
@@ -168,13 +175,13 @@ CAPSUM_API int capsum_double_text(double value, char *out, size_t capacity, size
  * offending character's place counted in characters from 1, or 0 for the
  * text as a whole.  position may be NULL. */
 CAPSUM_API int capsum_read_capitals(const char *text, size_t length, int encoding, int64_t *cents,
-                                    size_t *position);
+                                    size_t *position) CAPSUM_NOEXCEPT;
 
 /* An amount in cents as figures, the way capitals read back are shown: '-'
  * for a negative amount, the integer digits, '.', two decimals, no grouping
  * (100105 -> "1001.05", -50 -> "-0.50").  CAPSUM_E_TOO_LARGE beyond
  * +-999999999999999 cents. */
-CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *written);
+CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* ---- Checking capitals against their figure --------------------------- */
 
@@ -185,20 +192,21 @@ CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *
 
 /* A verdict's word, as capsum-cli --check writes it: "ok", "same-amount",
  * "mismatch", "error"; "unknown" for any other value.  A static string. */
-CAPSUM_API const char *capsum_verdict_name(int verdict);
+CAPSUM_API const char *capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT;
 
 /* Checks capitals (in the encoding) against a figure (read, rounded and
  * limited as when converting, with the style's rounding), as capsum-cli
  * --check does.  Returns the verdict (CAPSUM_VERDICT_*), or CAPSUM_E_ARGUMENT
  * as a negative number: -CAPSUM_E_ARGUMENT.  Each out-pointer may be NULL:
  *   figure_code     CAPSUM_OK or the figure's fault;
- *   figure_cents    the figure's cents when figure_code is CAPSUM_OK;
+ *   figure_cents    the figure's cents when figure_code is CAPSUM_OK, signed
+ *                   as its capitals read back (-0.004 gives 0);
  *   capitals_code   CAPSUM_OK or the capitals' fault (CAPITALS, TOO_LARGE);
  *   capitals_cents  the capitals' cents when capitals_code is CAPSUM_OK. */
 CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separator,
                             const char *capitals, size_t capitals_length, unsigned style, int encoding,
                             int *figure_code, int64_t *figure_cents, int *capitals_code,
-                            int64_t *capitals_cents);
+                            int64_t *capitals_cents) CAPSUM_NOEXCEPT;
 
 /* ---- Messages ------------------------------------------------------------ */
 
@@ -213,23 +221,25 @@ CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separ
 
 /*   capsum_to_capitals("abc") -> "'abc' is not a valid floating point value." */
 CAPSUM_API int capsum_amount_message(const char *text, size_t length, char separator, unsigned style,
-                                     int encoding, char *out, size_t capacity, size_t *written);
+                                     int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /*   NaN -> "Amount is not a finite number." */
 CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, char *out,
-                                     size_t capacity, size_t *written);
+                                     size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /*   "壹仟壹元整" -> "'壹仟壹元整' is not well-formed capitals: a 零 is needed
  *   before '壹' at character 3." */
 CAPSUM_API int capsum_capitals_message(const char *text, size_t length, int encoding, char *out,
-                                       size_t capacity, size_t *written);
+                                       size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* The check's message: the figure's fault if it has one, else the
  * capitals' fault, else for a mismatch "mismatch: the figure says 9080.00,
- * the capitals say 9800.00."; empty for ok and same-amount. */
+ * the capitals say 9800.00."; empty for ok and same-amount.  (When both
+ * fail, capsum-cli --check writes both: the capitals' one is
+ * capsum_capitals_message's.) */
 CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, char separator,
                                     const char *capitals, size_t capitals_length, unsigned style,
-                                    int encoding, char *out, size_t capacity, size_t *written);
+                                    int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 #ifdef __cplusplus
 } /* extern "C" */

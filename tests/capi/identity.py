@@ -19,14 +19,14 @@ import sys
 SEED = 20261217
 
 
-def amounts(rng):
+def amounts(rng, count):
     fixed = ["0", "1001.05", "-0.5", "2.675", "1.005", "0.995", "0.125", "-0.004", "-0.005", "100010000",
              "9999999999999.99", "9999999999999.995", "10000000000000", "1e13", "1e400", "-1e400", "1e-400", "\udcff\udcfe", "1\udc80",
              "abc", "", " ", "1,5", "1,000.00", "1.2.3", "--1", "+1", " 12.5 ", "\t1", "1\x01", "\x7f", "1e",
              ".5", "5.", "-.5", "-0", "-0.00", "0.0000001", "1" * 400, "0." + "0" * 300 + "1",
              "\u58f9", "12345678901234567890", "1e15", "5e-324", "1.7976931348623157e308", "nan", "inf"]
     lines = list(fixed)
-    for _ in range(3000):
+    for _ in range(count):
         kind = rng.randrange(6)
         sign = rng.choice(["", "", "-", "+"])
         if kind == 0:
@@ -76,7 +76,8 @@ def main():
     cli, lines_program = sys.argv[1], sys.argv[2]
     runner = sys.argv[3:4]
     rng = random.Random(SEED)
-    amount_lines = amounts(rng)
+    # Under Wine each run costs seconds of its own: fewer lines there.
+    amount_lines = amounts(rng, 1000 if runner else 3000)
     # The capitals of every amount, as capsum-cli writes them (failures are empty lines).
     _, out, _ = run(runner + [cli], "\n".join(amount_lines).encode("utf-8", "surrogateescape") + b"\n")
     written = [line for line in out.decode("utf-8").split("\n")[:len(amount_lines)]]

@@ -21,8 +21,10 @@
 
 #include "conversion/Capitals.h"
 #include "conversion/Errors.h"
+#include "conversion/Figure.h"
 #include "conversion/Reader.h"
 #include "tests/SystemText.h"
+#include "tests/conversion/Allocations.h"
 #include "tests/conversion/Sweep.h"
 
 // Allocations are counted, per thread, so that a test can see that reading
@@ -43,6 +45,8 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+std::size_t capsum::test::AllocationsSoFar() { return allocations; }
 
 namespace capsum {
 namespace {

@@ -1,0 +1,628 @@
+/*
+ * The C face from a C program (C99, -pedantic): tables of conversions in
+ * every style, readings, checks and faults with their exact messages, short
+ * buffers with guard bytes after them, texts without a terminator, NULL
+ * arguments, bad separators, doubles that are not exactly representable.
+ * Prints each failure and exits 1 if there was any.
+ */
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "capsum.h"
+
+static int failures = 0;
+static int checks = 0;
+
+#define EXPECT(condition, ...)                                  \
+  do {                                                          \
+    ++checks;                                                   \
+    if (!(condition)) {                                         \
+      ++failures;                                               \
+      fprintf(stderr, "%s:%d: FAILED: ", __FILE__, __LINE__); \
+      fprintf(stderr, __VA_ARGS__);                             \
+      fputc('\n', stderr);                                      \
+    }                                                           \
+  } while (0)
+
+static int same(const char *bytes, size_t length, const char *expected) {
+  return length == strlen(expected) && memcmp(bytes, expected, length) == 0;
+}
+
+/* ---- Conversions, in every style ------------------------------------------ */
+
+struct conversion {
+  const char *text;
+  char separator;
+  unsigned style;
+  int encoding;
+  int code;
+  const char *capitals; /* or the message */
+};
+
+#define DEF CAPSUM_STYLE_DEFAULT
+#define ROUND CAPSUM_STYLE_UNIT_YUAN_ROUND
+#define RULES CAPSUM_STYLE_CLOSE_RULES
+#define RMB CAPSUM_STYLE_OPEN_RENMINBI
+#define DIGITS CAPSUM_STYLE_ROUND_DIGITS
+
+static const struct conversion conversions[] = {
+    /* The window's own style. */
+    {"0", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "整"},
+    {"0.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "伍分整"},
+    {"0.5", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
+    {"1.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元零伍分整"},
+    {"1000.50", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟元伍角整"},
+    {"1001.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"1001.05", '.', DEF, CAPSUM_CP936, CAPSUM_OK,
+     "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
+    {"-0.004", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负整"},
+    {"-0.5", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负伍角整"},
+    {"100010000", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万元整"},
+    {"-100010000", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负壹亿零壹万元整"},
+    {"9999999999999.99", '.', DEF, CAPSUM_UTF8, CAPSUM_OK,
+     "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
+    {"  12.5  ", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹拾贰元伍角整"},
+    {"1,5", ',', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元伍角整"},
+    {"2.5e-1", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "贰角伍分整"},
+    {"2.675", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角柒分整"},
+    {"0.125", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹角叁分整"},
+    {"0.995", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
+    /* Faults of the amount, with their messages. */
+    {"abc", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
+    {"1,000.00", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1,000.00' is not a valid floating point value."},
+    {"", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'' is not a valid floating point value."},
+    {"1\x01\x7f", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1\\x01\\x7F' is not a valid floating point value."},
+    {"1.5", ',', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1.5' is not a valid floating point value."},
+    {"1e400", '.', DEF, CAPSUM_UTF8, CAPSUM_E_OVERFLOW, "Floating point overflow."},
+    {"1e13", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE, "Amount too large: the largest is 9999999999999.99."},
+    /* Its nearest double is below 9999999999999.995. */
+    {"9999999999999.995", '.', DEF, CAPSUM_UTF8, CAPSUM_OK,
+     "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
+    {"9999999999999.996", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+     "Amount too large: the largest is 9999999999999.99."},
+    /* 圆, as invoices write it. */
+    {"1001.05", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹圆零伍分整"},
+    {"100010000", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万圆整"},
+    {"0.5", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
+    {"1001.05", '.', ROUND, CAPSUM_CP936, CAPSUM_OK,
+     "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xB2\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
+    /* The rules' closing: no 整 after 分. */
+    {"0", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "零元整"},
+    {"0.05", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "伍分"},
+    {"0.5", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
+    {"1.05", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "壹元零伍分"},
+    {"1000.50", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "壹仟元伍角整"},
+    {"1001.05", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分"},
+    {"-0.004", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "零元整"},
+    {"100010000", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万元整"},
+    {"9999999999999.99", '.', RULES, CAPSUM_UTF8, CAPSUM_OK,
+     "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+    /* 人民币 in front, 负 after it. */
+    {"-0.5", '.', RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币负伍角整"},
+    {"1001.05", '.', RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟零壹元零伍分整"},
+    {"1001.05", '.', RMB, CAPSUM_CP936, CAPSUM_OK,
+     "\xC8\xCB\xC3\xF1\xB1\xD2\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
+    /* Half up on the digits as written. */
+    {"2.675", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
+    {"1.005", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元零壹分整"},
+    {"0.995", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
+    {"-0.005", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "负壹分整"},
+    {"2675e-3", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
+    {"1001.05", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"9999999999999.995", '.', DIGITS, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+     "Amount too large: the largest is 9999999999999.99."},
+    {"abc", '.', DIGITS, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
+    /* All four at once. */
+    {"-1001.05", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负壹仟零壹圆零伍分"},
+    {"-2.675", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负贰圆陆角捌分"},
+    {"1000.5", '.', ROUND | RULES | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟圆伍角整"},
+};
+
+static void test_conversions(void) {
+  size_t i;
+  for (i = 0; i < sizeof conversions / sizeof conversions[0]; ++i) {
+    const struct conversion *c = &conversions[i];
+    char out[CAPSUM_CAPITALS_CAPACITY];
+    char message[256];
+    size_t written = 99, message_length = 99;
+    const int code = capsum_to_capitals(c->text, strlen(c->text), c->separator, c->style, c->encoding, out,
+                                        sizeof out, &written);
+    const int message_code = capsum_amount_message(c->text, strlen(c->text), c->separator, c->style,
+                                                   c->encoding, message, sizeof message, &message_length);
+    EXPECT(code == c->code, "'%s' style %u: code %s, expected %s", c->text, c->style, capsum_code_name(code),
+           capsum_code_name(c->code));
+    EXPECT(message_code == CAPSUM_OK, "'%s': message code %s", c->text, capsum_code_name(message_code));
+    if (c->code == CAPSUM_OK) {
+      int figure_code = -1, capitals_code = -1, verdict;
+      int64_t figure_cents = 1, capitals_cents = 2, read_cents = 3;
+      EXPECT(code == CAPSUM_OK && same(out, written, c->capitals), "'%s' style %u: '%.*s', expected '%s'",
+             c->text, c->style, (int)written, out, c->capitals);
+      EXPECT(message_length == 0, "'%s': a message for an amount: '%.*s'", c->text, (int)message_length, message);
+      /* What a style writes is ok for its figure, and reads back to its cents. */
+      verdict = capsum_check(c->text, strlen(c->text), c->separator, c->capitals, strlen(c->capitals), c->style,
+                             c->encoding, &figure_code, &figure_cents, &capitals_code, &capitals_cents);
+      EXPECT(verdict == CAPSUM_VERDICT_OK && figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
+                 figure_cents == capitals_cents,
+             "'%s' style %u: check %s", c->text, c->style, capsum_verdict_name(verdict));
+      EXPECT(capsum_read_capitals(c->capitals, strlen(c->capitals), c->encoding, &read_cents, NULL) == CAPSUM_OK &&
+                 read_cents == figure_cents,
+             "'%s' style %u: read back as %ld cents, the figure says %ld", c->text, c->style, (long)read_cents,
+             (long)figure_cents);
+    } else {
+      EXPECT(written == 0, "'%s': %lu bytes written with a fault", c->text, (unsigned long)written);
+      EXPECT(same(message, message_length, c->capitals), "'%s': message '%.*s', expected '%s'", c->text,
+             (int)message_length, message, c->capitals);
+    }
+  }
+}
+
+/* ---- Reading capitals back ------------------------------------------------- */
+
+struct reading {
+  const char *capitals;
+  int encoding;
+  int code;
+  int64_t cents;
+  size_t position;
+  const char *message;
+};
+
+static const struct reading readings[] = {
+    {"壹仟零壹元零伍分整", CAPSUM_UTF8, CAPSUM_OK, 100105, 0, ""},
+    {"\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB", CAPSUM_CP936, CAPSUM_OK, 100105, 0,
+     ""},
+    {"人民币：壹拾万柒仟圆正", CAPSUM_UTF8, CAPSUM_OK, 10700000, 0, ""},
+    {"负伍角整", CAPSUM_UTF8, CAPSUM_OK, -50, 0, ""},
+    {"人民币负伍角整", CAPSUM_UTF8, CAPSUM_OK, -50, 0, ""},
+    {"壹仟零壹圆零伍分", CAPSUM_UTF8, CAPSUM_OK, 100105, 0, ""},
+    {"零元整", CAPSUM_UTF8, CAPSUM_OK, 0, 0, ""},
+    {"貳萬參仟陸佰圓整", CAPSUM_UTF8, CAPSUM_OK, 2360000, 0, ""},
+    {"壹仟壹元整", CAPSUM_UTF8, CAPSUM_E_CAPITALS, 0, 3,
+     "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."},
+    {"壹仟一元整", CAPSUM_UTF8, CAPSUM_E_CAPITALS, 0, 3,
+     "'壹仟一元整' is not well-formed capitals: an ordinary numeral, not a financial capital (write 壹): '一' at "
+     "character 3."},
+    {"壹\x01元", CAPSUM_UTF8, CAPSUM_E_CAPITALS, 0, 2,
+     "'壹\\x01元' is not well-formed capitals: a character that capitals do not hold: '\\x01' at character 2."},
+    {"壹\xFF元", CAPSUM_UTF8, CAPSUM_E_CAPITALS, 0, 2,
+     "'壹\\xFF元' is not well-formed capitals: text that is not UTF-8: '\\xFF' at character 2."},
+    {"", CAPSUM_UTF8, CAPSUM_E_CAPITALS, 0, 0, "'' is not well-formed capitals: it says no amount."},
+    {"壹拾万亿元整", CAPSUM_UTF8, CAPSUM_E_TOO_LARGE, 0, 0, "Amount too large: the largest is 9999999999999.99."},
+};
+
+static void test_readings(void) {
+  size_t i;
+  for (i = 0; i < sizeof readings / sizeof readings[0]; ++i) {
+    const struct reading *r = &readings[i];
+    int64_t cents = 77;
+    size_t position = 77, length = 77;
+    char message[512];
+    const int code = capsum_read_capitals(r->capitals, strlen(r->capitals), r->encoding, &cents, &position);
+    const int message_code =
+        capsum_capitals_message(r->capitals, strlen(r->capitals), r->encoding, message, sizeof message, &length);
+    EXPECT(code == r->code, "'%s': code %s, expected %s", r->capitals, capsum_code_name(code),
+           capsum_code_name(r->code));
+    EXPECT(cents == r->cents, "'%s': %ld cents, expected %ld", r->capitals, (long)cents, (long)r->cents);
+    if (r->code != CAPSUM_OK)
+      EXPECT(position == r->position || r->message == NULL, "'%s': position %lu, expected %lu", r->capitals,
+             (unsigned long)position, (unsigned long)r->position);
+    EXPECT(message_code == CAPSUM_OK, "'%s': message code %s", r->capitals, capsum_code_name(message_code));
+    if (r->message != NULL)
+      EXPECT(same(message, length, r->message), "'%s': message '%.*s', expected '%s'", r->capitals, (int)length,
+             message, r->message);
+    else
+      EXPECT(length > 0, "'%s': no message", r->capitals);
+  }
+}
+
+/* ---- Figures --------------------------------------------------------------- */
+
+static void test_figures(void) {
+  static const struct {
+    int64_t cents;
+    int code;
+    const char *figure;
+  } figures[] = {
+      {100105, CAPSUM_OK, "1001.05"},
+      {-50, CAPSUM_OK, "-0.50"},
+      {0, CAPSUM_OK, "0.00"},
+      {7, CAPSUM_OK, "0.07"},
+      {999999999999999, CAPSUM_OK, "9999999999999.99"},
+      {-999999999999999, CAPSUM_OK, "-9999999999999.99"},
+      {1000000000000000, CAPSUM_E_TOO_LARGE, ""},
+      {-1000000000000000, CAPSUM_E_TOO_LARGE, ""},
+      {INT64_MIN, CAPSUM_E_TOO_LARGE, ""},
+  };
+  size_t i;
+  for (i = 0; i < sizeof figures / sizeof figures[0]; ++i) {
+    char out[CAPSUM_FIGURE_CAPACITY];
+    size_t written = 99;
+    const int code = capsum_figure(figures[i].cents, out, sizeof out, &written);
+    EXPECT(code == figures[i].code, "%ld cents: %s", (long)figures[i].cents, capsum_code_name(code));
+    EXPECT(same(out, code == CAPSUM_OK ? written : 0, figures[i].figure) && (code == CAPSUM_OK || written == 0),
+           "%ld cents: '%.*s'", (long)figures[i].cents, (int)written, out);
+  }
+}
+
+/* ---- The check --------------------------------------------------------------- */
+
+struct check_case {
+  const char *figure;
+  const char *capitals;
+  unsigned style;
+  int verdict;
+  int figure_code;
+  int64_t figure_cents;
+  int capitals_code;
+  int64_t capitals_cents;
+  const char *message;
+};
+
+static const struct check_case check_cases[] = {
+    {"1001.05", "壹仟零壹元零伍分整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"2500", "贰仟伍佰元整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 250000, CAPSUM_OK, 250000, ""},
+    {"100010.5", "人民币壹拾万零壹拾元伍角", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 10001050, CAPSUM_OK,
+     10001050, ""},
+    {"60.07", "陆拾元柒分", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 6007, CAPSUM_OK, 6007, ""},
+    {"9080", "玖仟捌佰元整", DEF, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 908000, CAPSUM_OK, 980000,
+     "mismatch: the figure says 9080.00, the capitals say 9800.00."},
+    {"1100", "壹仟壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_OK, 110000, CAPSUM_E_CAPITALS, 0,
+     "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."},
+    {"-0.5", "负伍角整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
+    {"abc", "壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_OK, 100,
+     "'abc' is not a valid floating point value."},
+    {"abc", "壹仟壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_E_CAPITALS, 0,
+     "'abc' is not a valid floating point value."},
+    {"1e13", "壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_TOO_LARGE, 0, CAPSUM_OK, 100,
+     "Amount too large: the largest is 9999999999999.99."},
+    {"-0.004", "负整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
+    {"-0.004", "整", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
+    {"2.675", "贰元陆角捌分整", DEF, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 267, CAPSUM_OK, 268,
+     "mismatch: the figure says 2.67, the capitals say 2.68."},
+    /* The verdict is judged against the chosen style. */
+    {"1001.05", "壹仟零壹元零伍分整", RULES, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"1001.05", "壹仟零壹元零伍分", RULES, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"1001.05", "壹仟零壹圆零伍分整", ROUND, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"1001.05", "壹仟零壹元零伍分整", ROUND, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"-0.5", "人民币负伍角整", RMB, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
+    {"2.675", "贰元陆角捌分整", DIGITS, CAPSUM_VERDICT_OK, CAPSUM_OK, 268, CAPSUM_OK, 268, ""},
+    {"2.675", "贰元陆角柒分整", DIGITS, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 268, CAPSUM_OK, 267,
+     "mismatch: the figure says 2.68, the capitals say 2.67."},
+};
+
+static void test_checks(void) {
+  size_t i;
+  for (i = 0; i < sizeof check_cases / sizeof check_cases[0]; ++i) {
+    const struct check_case *c = &check_cases[i];
+    int figure_code = -1, capitals_code = -1;
+    int64_t figure_cents = 77, capitals_cents = 77;
+    char message[512];
+    size_t length = 77;
+    const int verdict = capsum_check(c->figure, strlen(c->figure), '.', c->capitals, strlen(c->capitals), c->style,
+                                     CAPSUM_UTF8, &figure_code, &figure_cents, &capitals_code, &capitals_cents);
+    const int message_code = capsum_check_message(c->figure, strlen(c->figure), '.', c->capitals,
+                                                  strlen(c->capitals), c->style, CAPSUM_UTF8, message,
+                                                  sizeof message, &length);
+    EXPECT(verdict == c->verdict, "%s / %s style %u: %s, expected %s", c->figure, c->capitals, c->style,
+           capsum_verdict_name(verdict), capsum_verdict_name(c->verdict));
+    EXPECT(figure_code == c->figure_code && figure_cents == c->figure_cents,
+           "%s / %s: figure %s %ld, expected %s %ld", c->figure, c->capitals, capsum_code_name(figure_code),
+           (long)figure_cents, capsum_code_name(c->figure_code), (long)c->figure_cents);
+    EXPECT(capitals_code == c->capitals_code && capitals_cents == c->capitals_cents,
+           "%s / %s: capitals %s %ld, expected %s %ld", c->figure, c->capitals, capsum_code_name(capitals_code),
+           (long)capitals_cents, capsum_code_name(c->capitals_code), (long)c->capitals_cents);
+    EXPECT(message_code == CAPSUM_OK && same(message, length, c->message), "%s / %s: message '%.*s', expected '%s'",
+           c->figure, c->capitals, (int)length, message, c->message);
+    /* No out-pointer is needed. */
+    EXPECT(capsum_check(c->figure, strlen(c->figure), '.', c->capitals, strlen(c->capitals), c->style, CAPSUM_UTF8,
+                        NULL, NULL, NULL, NULL) == c->verdict,
+           "%s / %s: another verdict without out-pointers", c->figure, c->capitals);
+  }
+}
+
+/* ---- Short buffers: the size needed, nothing written past the capacity ----- */
+
+#define GUARD 0xA5
+#define GUARDS 32
+
+typedef int (*writer)(size_t variant, char *out, size_t capacity, size_t *written);
+
+static const char long_text[] = "this is not an amount, and its message echoes all of it";
+
+static int write_capitals(size_t variant, char *out, size_t capacity, size_t *written) {
+  const char *text = variant == 0 ? "-9999999999999.99" : "1001.05";
+  return capsum_to_capitals(text, strlen(text), '.', variant == 0 ? RMB : DEF, CAPSUM_UTF8, out, capacity, written);
+}
+static int write_amount_message(size_t variant, char *out, size_t capacity, size_t *written) {
+  (void)variant;
+  return capsum_amount_message(long_text, strlen(long_text), '.', DEF, CAPSUM_UTF8, out, capacity, written);
+}
+static int write_capitals_message(size_t variant, char *out, size_t capacity, size_t *written) {
+  static const char capitals[] = "壹仟壹元整";
+  (void)variant;
+  return capsum_capitals_message(capitals, strlen(capitals), CAPSUM_UTF8, out, capacity, written);
+}
+static int write_check_message(size_t variant, char *out, size_t capacity, size_t *written) {
+  static const char capitals[] = "玖仟捌佰元整";
+  (void)variant;
+  return capsum_check_message("9080", 4, '.', capitals, strlen(capitals), DEF, CAPSUM_UTF8, out, capacity, written);
+}
+static int write_figure(size_t variant, char *out, size_t capacity, size_t *written) {
+  (void)variant;
+  return capsum_figure(-999999999999999, out, capacity, written);
+}
+static int write_double_text(size_t variant, char *out, size_t capacity, size_t *written) {
+  (void)variant;
+  return capsum_double_text(0.1 + 0.2, out, capacity, written);
+}
+static int write_double_capitals(size_t variant, char *out, size_t capacity, size_t *written) {
+  (void)variant;
+  return capsum_double_to_capitals(1001.05, DEF, CAPSUM_CP936, out, capacity, written);
+}
+static int write_double_message(size_t variant, char *out, size_t capacity, size_t *written) {
+  (void)variant;
+  return capsum_double_message(HUGE_VAL, DEF, CAPSUM_UTF8, out, capacity, written);
+}
+
+static void test_short_buffers(void) {
+  static const struct {
+    const char *name;
+    writer write;
+    size_t variants;
+  } writers[] = {
+      {"capitals", write_capitals, 2},
+      {"amount message", write_amount_message, 1},
+      {"capitals message", write_capitals_message, 1},
+      {"check message", write_check_message, 1},
+      {"figure", write_figure, 1},
+      {"double text", write_double_text, 1},
+      {"double capitals", write_double_capitals, 1},
+      {"double message", write_double_message, 1},
+  };
+  size_t w, v;
+  for (w = 0; w < sizeof writers / sizeof writers[0]; ++w) {
+    for (v = 0; v < writers[w].variants; ++v) {
+      char full[512];
+      size_t needed = 0, capacity, asked = 0;
+      int code = writers[w].write(v, full, sizeof full, &needed);
+      EXPECT(code == CAPSUM_OK && needed > 0, "%s: %s", writers[w].name, capsum_code_name(code));
+      /* Asking the size without a buffer. */
+      code = writers[w].write(v, NULL, 0, &asked);
+      EXPECT(code == CAPSUM_E_BUFFER && asked == needed, "%s: asked without a buffer: %s, %lu bytes",
+             writers[w].name, capsum_code_name(code), (unsigned long)asked);
+      for (capacity = 0; capacity <= needed; ++capacity) {
+        char buffer[512 + GUARDS];
+        size_t written = 12345, i;
+        int intact = 1;
+        memset(buffer, GUARD, sizeof buffer);
+        code = writers[w].write(v, buffer, capacity, &written);
+        for (i = capacity; i < capacity + GUARDS; ++i) intact &= (unsigned char)buffer[i] == GUARD;
+        EXPECT(intact, "%s: written past a capacity of %lu", writers[w].name, (unsigned long)capacity);
+        if (capacity < needed) {
+          EXPECT(code == CAPSUM_E_BUFFER && written == needed, "%s, capacity %lu: %s, %lu bytes needed",
+                 writers[w].name, (unsigned long)capacity, capsum_code_name(code), (unsigned long)written);
+        } else {
+          EXPECT(code == CAPSUM_OK && written == needed && memcmp(buffer, full, needed) == 0,
+                 "%s, capacity %lu: %s", writers[w].name, (unsigned long)capacity, capsum_code_name(code));
+        }
+      }
+    }
+  }
+}
+
+/* ---- Texts without a terminator, NULL arguments, bad arguments ------------- */
+
+static void test_arguments(void) {
+  char out[CAPSUM_CAPITALS_CAPACITY];
+  size_t written = 0, position = 0;
+  int64_t cents = 0;
+  int code;
+  /* Only the bytes given are read: the figure is "1001.05", not what follows. */
+  static const char longer[] = "1001.0599";
+  char *exact = (char *)malloc(7);
+  if (exact == NULL) exit(2);
+  memcpy(exact, "1001.05", 7); /* no terminator at all */
+  code = capsum_to_capitals(exact, 7, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "unterminated: %s", capsum_code_name(code));
+  code = capsum_to_capitals(longer, 7, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "a prefix: %s", capsum_code_name(code));
+  code = capsum_amount_message(longer, 3, ',', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && written == 0, "a prefix that is an amount has no message");
+  code = capsum_amount_message(longer, 5, ',', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "'1001.' is not a valid floating point value."),
+         "the message echoes only the bytes given: '%.*s'", (int)written, out);
+  free(exact);
+  /* A text with NULs inside is taken whole. */
+  code = capsum_to_capitals("1\0002", 3, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "a NUL inside: %s", capsum_code_name(code));
+  code = capsum_amount_message("1\0002", 3, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "'1\\x002' is not a valid floating point value."),
+         "a NUL inside: '%.*s'", (int)written, out);
+
+  /* NULL: allowed for an empty text, an empty buffer and the optional outputs. */
+  code = capsum_to_capitals(NULL, 0, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "NULL, 0: %s", capsum_code_name(code));
+  EXPECT(capsum_to_capitals(NULL, 3, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "NULL text with a length");
+  EXPECT(capsum_to_capitals("1", 1, '.', DEF, CAPSUM_UTF8, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT,
+         "NULL written");
+  EXPECT(capsum_to_capitals("1", 1, '.', DEF, CAPSUM_UTF8, NULL, 5, &written) == CAPSUM_E_ARGUMENT,
+         "NULL buffer with a capacity");
+  EXPECT(capsum_read_capitals("壹元整", 9, CAPSUM_UTF8, NULL, &position) == CAPSUM_E_ARGUMENT, "NULL cents");
+  EXPECT(capsum_read_capitals(NULL, 0, CAPSUM_UTF8, &cents, &position) == CAPSUM_E_CAPITALS && position == 0,
+         "NULL, 0 capitals");
+  EXPECT(capsum_read_capitals(NULL, 9, CAPSUM_UTF8, &cents, NULL) == CAPSUM_E_ARGUMENT, "NULL capitals");
+  EXPECT(capsum_read_capitals("壹元整", 9, CAPSUM_UTF8, &cents, NULL) == CAPSUM_OK && cents == 100,
+         "NULL position");
+  EXPECT(capsum_check(NULL, 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
+         "NULL figure");
+  EXPECT(capsum_check("1", 1, '.', NULL, 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
+         "NULL capitals in the check");
+  EXPECT(capsum_check_message("1", 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT,
+         "NULL written of the check's message");
+  EXPECT(capsum_capitals_message(NULL, 2, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "NULL capitals in the message");
+  EXPECT(capsum_figure(1, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT, "NULL written of a figure");
+  EXPECT(capsum_double_text(1.0, NULL, 1, &written) == CAPSUM_E_ARGUMENT, "NULL buffer of a double's text");
+  EXPECT(capsum_double_to_capitals(1.0, DEF, CAPSUM_UTF8, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT,
+         "NULL written of a double");
+
+  /* Unknown encodings and style flags. */
+  EXPECT(capsum_to_capitals("1", 1, '.', DEF, 2, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding 2");
+  EXPECT(capsum_to_capitals("1", 1, '.', DEF, -1, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding -1");
+  EXPECT(capsum_to_capitals("1", 1, '.', 0x10u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "style 0x10");
+  EXPECT(capsum_to_capitals("1", 1, '.', 0x80000000u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "style 0x80000000");
+  EXPECT(capsum_read_capitals("壹元整", 9, 7, &cents, NULL) == CAPSUM_E_ARGUMENT, "reading in encoding 7");
+  EXPECT(capsum_check("1", 1, '.', "壹元整", 9, 0x20u, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
+         "the check in style 0x20");
+  EXPECT(capsum_double_to_capitals(1.0, 0x40u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "a double in style 0x40");
+  EXPECT(capsum_double_to_capitals(NAN, DEF, 9, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "a NaN in encoding 9");
+
+  /* Separators that cannot separate. */
+  {
+    static const char bad[] = {'0', '5', '9', ' ', '+', '-', 'e', 'E', '\0', '\t', '\n', '\x7f', (char)0xA3,
+                               (char)0xFF};
+    size_t i;
+    for (i = 0; i < sizeof bad; ++i) {
+      EXPECT(capsum_to_capitals("1", 1, bad[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+             "separator 0x%02X", (unsigned)(unsigned char)bad[i]);
+      EXPECT(capsum_amount_message("1", 1, bad[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) ==
+                 CAPSUM_E_ARGUMENT,
+             "message with separator 0x%02X", (unsigned)(unsigned char)bad[i]);
+      EXPECT(capsum_check("1", 1, bad[i], "壹元整", 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) ==
+                 -CAPSUM_E_ARGUMENT,
+             "check with separator 0x%02X", (unsigned)(unsigned char)bad[i]);
+    }
+    code = capsum_to_capitals("1'5", 3, '\'', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+    EXPECT(code == CAPSUM_OK && same(out, written, "壹元伍角整"), "an apostrophe separates: %s",
+           capsum_code_name(code));
+  }
+
+  /* Names and the version. */
+  EXPECT(strcmp(capsum_code_name(CAPSUM_E_CAPITALS), "capitals") == 0, "code name");
+  EXPECT(strcmp(capsum_code_name(99), "unknown") == 0 && strcmp(capsum_code_name(-1), "unknown") == 0,
+         "unknown code name");
+  EXPECT(strcmp(capsum_verdict_name(CAPSUM_VERDICT_SAME_AMOUNT), "same-amount") == 0, "verdict name");
+  EXPECT(strcmp(capsum_verdict_name(4), "unknown") == 0, "unknown verdict name");
+  EXPECT(capsum_version_number() == CAPSUM_VERSION_NUMBER, "version %u against %d", capsum_version_number(),
+         CAPSUM_VERSION_NUMBER);
+  {
+    char version[32];
+    sprintf(version, "%d.%d.%d", CAPSUM_VERSION_MAJOR, CAPSUM_VERSION_MINOR, CAPSUM_VERSION_PATCH);
+    EXPECT(strcmp(capsum_version_string(), version) == 0, "version '%s' against '%s'", capsum_version_string(),
+           version);
+  }
+}
+
+/* ---- Doubles --------------------------------------------------------------- */
+
+static void test_doubles(void) {
+  static const struct {
+    double value;
+    const char *text;
+  } doubles[] = {
+      {0.1, "0.1"},
+      {2.675, "2.675"},
+      {1001.05, "1001.05"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-0.5, "-0.5"},
+      {1e15, "1000000000000000"},
+      {9999999999999.99, "9999999999999.99"},
+      {123456789.125, "123456789.125"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {1e-5, "0.00001"},
+      {100.0, "100"},
+  };
+  size_t i;
+  char out[CAPSUM_CAPITALS_CAPACITY], expected[CAPSUM_CAPITALS_CAPACITY], text[CAPSUM_DOUBLE_TEXT_CAPACITY];
+  size_t written = 0, expected_length = 0, length = 0;
+  int code, expected_code;
+  unsigned style;
+  for (i = 0; i < sizeof doubles / sizeof doubles[0]; ++i) {
+    code = capsum_double_text(doubles[i].value, text, sizeof text, &length);
+    EXPECT(code == CAPSUM_OK && same(text, length, doubles[i].text), "%.17g: text '%.*s', expected '%s'",
+           doubles[i].value, (int)length, text, doubles[i].text);
+    /* The double converts as its text does, in every style. */
+    for (style = 0; style <= 0x0Fu; ++style) {
+      char message[128], expected_message[128];
+      size_t message_length = 0, expected_message_length = 0;
+      code = capsum_double_to_capitals(doubles[i].value, style, CAPSUM_UTF8, out, sizeof out, &written);
+      expected_code = capsum_to_capitals(doubles[i].text, strlen(doubles[i].text), '.', style, CAPSUM_UTF8,
+                                         expected, sizeof expected, &expected_length);
+      EXPECT(code == expected_code && written == expected_length && memcmp(out, expected, written) == 0,
+             "%.17g style %u: %s '%.*s' against %s '%.*s'", doubles[i].value, style, capsum_code_name(code),
+             (int)written, out, capsum_code_name(expected_code), (int)expected_length, expected);
+      capsum_double_message(doubles[i].value, style, CAPSUM_UTF8, message, sizeof message, &message_length);
+      capsum_amount_message(doubles[i].text, strlen(doubles[i].text), '.', style, CAPSUM_UTF8, expected_message,
+                            sizeof expected_message, &expected_message_length);
+      EXPECT(message_length == expected_message_length && memcmp(message, expected_message, message_length) == 0,
+             "%.17g style %u: message '%.*s'", doubles[i].value, style, (int)message_length, message);
+    }
+  }
+  /* A double not exactly representable converts as the text a person sees. */
+  code = capsum_double_to_capitals(2.675, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "贰元陆角柒分整"), "2.675: '%.*s'", (int)written, out);
+  code = capsum_double_to_capitals(2.675, DIGITS, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "贰元陆角捌分整"), "2.675 on its digits: '%.*s'", (int)written, out);
+  code = capsum_double_to_capitals(0.1, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "壹角整"), "0.1: '%.*s'", (int)written, out);
+  code = capsum_double_to_capitals(1e15, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_TOO_LARGE, "1e15: %s", capsum_code_name(code));
+  code = capsum_double_to_capitals(-0.0, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "整"), "-0: '%.*s'", (int)written, out);
+
+  /* NaN and the infinities: no text, not finite, with the message. */
+  {
+    const double not_finite[] = {NAN, HUGE_VAL, -HUGE_VAL};
+    for (i = 0; i < 3; ++i) {
+      char message[128];
+      size_t message_length = 0;
+      written = 99;
+      EXPECT(capsum_double_text(not_finite[i], text, sizeof text, &written) == CAPSUM_E_NOT_FINITE && written == 0,
+             "%g: a text", not_finite[i]);
+      EXPECT(capsum_double_to_capitals(not_finite[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) ==
+                 CAPSUM_E_NOT_FINITE,
+             "%g: capitals", not_finite[i]);
+      code = capsum_double_message(not_finite[i], DEF, CAPSUM_CP936, message, sizeof message, &message_length);
+      EXPECT(code == CAPSUM_OK && same(message, message_length, "Amount is not a finite number."),
+             "%g: message '%.*s'", not_finite[i], (int)message_length, message);
+    }
+  }
+
+  /* The smallest subnormal and the largest double in plain digits. */
+  {
+    size_t zeros = 0;
+    code = capsum_double_text(5e-324, text, sizeof text, &length);
+    while (zeros + 2 < length && text[zeros + 2] == '0') ++zeros;
+    EXPECT(code == CAPSUM_OK && length == 326 && memcmp(text, "0.", 2) == 0 && zeros == 323 && text[325] == '5',
+           "5e-324: %lu bytes, %lu zeros", (unsigned long)length, (unsigned long)zeros);
+    code = capsum_double_to_capitals(5e-324, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+    EXPECT(code == CAPSUM_OK && same(out, written, "整"), "5e-324: '%.*s'", (int)written, out);
+    code = capsum_double_text(-DBL_MAX, text, sizeof text, &length);
+    EXPECT(code == CAPSUM_OK && length == 310 && memcmp(text, "-17976931348623157", 18) == 0,
+           "-DBL_MAX: %lu bytes", (unsigned long)length);
+    code = capsum_double_text(-DBL_MIN / 3, text, sizeof text, &length);
+    EXPECT(code == CAPSUM_OK && length < CAPSUM_DOUBLE_TEXT_CAPACITY, "-DBL_MIN/3: %lu bytes", (unsigned long)length);
+  }
+}
+
+int main(void) {
+  test_conversions();
+  test_readings();
+  test_figures();
+  test_checks();
+  test_short_buffers();
+  test_arguments();
+  test_doubles();
+  printf("%d checks, %d failed\n", checks, failures);
+  return failures == 0 ? 0 : 1;
+}
