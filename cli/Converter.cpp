@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/Amount.h"
 #include "conversion/Capitals.h"
+#include "conversion/Check.h"
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
 #include "conversion/Figure.h"
+#include "conversion/Messages.h"
 #include "conversion/Reader.h"
+#include "conversion/Style.h"
 
 namespace capsum::cli {
 
@@ -19,8 +21,7 @@ TextEncoding EncodingOf(const Options& options) {
   return options.cp936 ? TextEncoding::kCp936 : TextEncoding::kUtf8;
 }
 
-// An amount in cents as figures with two decimals, '-' for a negative
-// non-zero amount, no grouping: "1001.05", "-0.50", "0.00".
+// An amount in cents as figures, by the core's one writer of them.
 void AppendFigures(OutputStream& out, std::int64_t cents) {
   out.Commit(WriteFigure(cents, out.Reserve(kFigureCapacity)));
 }
@@ -51,11 +52,13 @@ void Converter::ConvertLine(std::string_view text, std::string_view where, std::
       out_.Append('\t');
     }
     // The capitals go straight into the output buffer, in the output's own
-    // encoding; a failure is known without an exception and costs one message.
-    char* room = out_.Reserve(kCapitalsBufferSize);
+    // encoding and the chosen style; a failure is known without an exception
+    // and costs one message.
+    char* room = out_.Reserve(kStyledCapitalsBufferSize);
     std::size_t length = 0;
-    const Fault fault = TryConvertText(text, options_.separator, EncodingOf(options_),
-                                       *reinterpret_cast<char(*)[kCapitalsBufferSize]>(room), length);
+    const Fault fault =
+        TryConvertText(text, options_.separator, options_.style, EncodingOf(options_),
+                       *reinterpret_cast<char(*)[kStyledCapitalsBufferSize]>(room), length);
     if (fault == Fault::kNone) {
       out_.Commit(length);
     } else {
@@ -98,52 +101,34 @@ void Converter::CheckLine(std::string_view text, std::string_view where, std::si
     return;
   }
 
+  // The core judges; this only writes the verdict and says why.
   const TextEncoding encoding = EncodingOf(options_);
-  bool readable = true;
-  // The figure exactly as the converting mode reads, rounds and limits it.
-  Amount amount = 0;
-  char expected[kCapitalsBufferSize];
-  std::size_t expectedLength = 0;
-  Fault fault = TryParseAmount(cells.figure, options_.separator, amount);
-  if (fault == Fault::kNone) fault = TryWriteCapitals(amount, encoding, expected, expectedLength);
-  if (fault != Fault::kNone) {
-    readable = false;
-    ReportFault(where, number, fault, cells.figure);
-  }
-
-  const std::string_view written(expected, expectedLength);
-  if (readable && cells.capitals == written) {
-    out_.Append("ok");
-    out_.EndLine();
-    return;
-  }
-  const ReadResult read = TryReadCapitals(cells.capitals, encoding);
-  if (!read.ok) {
-    readable = false;
-    if (cells.hasTab) {
-      ReportReadFault(where, number, cells.capitals, read);
-    } else {
-      ReportMessage(where, number, "no capitals: the line has no tab between figure and capitals");
-    }
-  }
-  if (!readable) {
-    someFailed_ = true;
-    out_.Append("error");
-    out_.EndLine();
-    return;
-  }
-  const std::int64_t figureCents = CentsOf(amount);
-  if (read.cents == figureCents) {
-    out_.Append("same-amount");
-  } else {
-    someFailed_ = true;
-    out_.Append("mismatch");
-    BeginReport(where, number);
-    errors_.Append("mismatch: the figure says ");
-    AppendFigures(errors_, figureCents);
-    errors_.Append(", the capitals say ");
-    AppendFigures(errors_, read.cents);
-    EndReport("say");
+  const CheckResult check = CheckPair(cells.figure, options_.separator, cells.capitals, encoding, options_.style);
+  switch (check.verdict) {
+    case Verdict::kOk: out_.Append("ok"); break;
+    case Verdict::kSameAmount: out_.Append("same-amount"); break;
+    case Verdict::kMismatch:
+      someFailed_ = true;
+      out_.Append("mismatch");
+      BeginReport(where, number);
+      WriteMismatchMessage(check.figure.Signed(), check.capitals.cents, [&](std::string_view piece) {
+        errors_.Append(piece);
+      });
+      errors_.EndLine();
+      break;
+    case Verdict::kError:
+      someFailed_ = true;
+      out_.Append("error");
+      // Both faults, the figure's first, each on a line of its own.
+      if (check.figureFault != Fault::kNone) ReportFault(where, number, check.figureFault, cells.figure);
+      if (!check.capitals.ok) {
+        if (cells.hasTab) {
+          ReportReadFault(where, number, cells.capitals, check.capitals);
+        } else {
+          ReportMessage(where, number, "no capitals: the line has no tab between figure and capitals");
+        }
+      }
+      break;
   }
   out_.EndLine();
 }
@@ -191,14 +176,11 @@ void Converter::EndReport(std::string_view lastPiece) {
 }
 
 void Converter::ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text) {
-  const FaultMessage parts = MessageOf(fault);
+  // The core's words, their echoed text escaped and the full stop added by
+  // the writer itself.
   BeginReport(where, number);
-  errors_.Append(parts.before);
-  if (parts.echoesText) errors_.AppendEscaped(text);
-  errors_.Append(parts.after);
-  const std::string_view last =
-      !parts.after.empty() ? parts.after : parts.echoesText && !text.empty() ? text : parts.before;
-  EndReport(last);
+  WriteFaultMessage(fault, text, [&](std::string_view piece) { errors_.Append(piece); });
+  errors_.EndLine();
 }
 
 void Converter::ReportMessage(std::string_view where, std::size_t number, std::string_view message) {
@@ -211,16 +193,10 @@ void Converter::ReportMessage(std::string_view where, std::size_t number, std::s
 
 void Converter::ReportReadFault(std::string_view where, std::size_t number, std::string_view capitals,
                                 const ReadResult& result) {
+  // Echoed to the error stream as the core words it, piece by piece, so that
+  // a failing line of megabytes is never held twice.
   BeginReport(where, number);
-  // As in ReportMessage: the program's own words hold no control characters.
-  // The full stop is decided on the last piece, whose last character is the
-  // message's.
-  bool fullStop = false;
-  WriteReadFaultMessage(capitals, EncodingOf(options_), result, [&](std::string_view piece) {
-    errors_.AppendEscaped(piece);
-    fullStop = TakesFullStop(piece);
-  });
-  if (fullStop) errors_.Append('.');
+  WriteCapitalsMessage(capitals, EncodingOf(options_), result, [&](std::string_view piece) { errors_.Append(piece); });
   errors_.EndLine();
 }
 

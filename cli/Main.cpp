@@ -67,7 +67,9 @@ int Run(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) {
     OutputStream errors(2, OutputEncoding::kUtf8);
     errors.Append("capsum-cli: ");
-    errors.Append(error);
+    // The program's own words hold no control characters: escaping the whole
+    // message escapes just the argument it echoes.
+    errors.AppendEscaped(error);
     errors.EndLine();
     errors.Append("Try 'capsum-cli --help'.");
     errors.EndLine();

@@ -49,6 +49,76 @@ char ChosenSeparator(int argc, char** argv) {
   return separator;
 }
 
+// The writing-style options: each names one choice of the style, by the
+// words a bookkeeper uses (元 and 圆, 人民币 typed as such; on Windows the
+// wide command line arrives here as UTF-8 too).
+struct StyleOption {
+  std::string_view name;     // "--unit"
+  std::string_view values;   // for the message: "元 or 圆"
+  bool (*take)(std::string_view value, capsum::WritingStyle& style);
+};
+
+constexpr StyleOption kStyleOptions[] = {
+    {"--unit", "元 or 圆",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "元") style.unit = capsum::UnitWord::kYuan;
+       else if (value == "圆") style.unit = capsum::UnitWord::kYuanRound;
+       else return false;
+       return true;
+     }},
+    {"--closing", "program or rules",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "program") style.closing = capsum::Closing::kProgram;
+       else if (value == "rules") style.closing = capsum::Closing::kRules;
+       else return false;
+       return true;
+     }},
+    {"--opening", "none or 人民币",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "none") style.opening = capsum::Opening::kNone;
+       else if (value == "人民币") style.opening = capsum::Opening::kRenminbi;
+       else return false;
+       return true;
+     }},
+    {"--rounding", "program or digits",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "program") style.rounding = capsum::Rounding::kProgram;
+       else if (value == "digits") style.rounding = capsum::Rounding::kDigits;
+       else return false;
+       return true;
+     }},
+};
+
+// Whether the argument is a style option ("--unit 圆", "--unit=圆"); if so,
+// takes its value (the next argument, or after '=') and sets taken.
+bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& taken, std::string& error) {
+  const std::string_view argument = argv[i];
+  taken = false;
+  for (const StyleOption& option : kStyleOptions) {
+    std::string_view value;
+    if (argument == option.name) {
+      if (i + 1 >= argc) {
+        error = std::string(option.name) + " needs a value: " + std::string(option.values);
+        taken = true;
+        return false;
+      }
+      value = argv[++i];
+    } else if (argument.size() > option.name.size() && argument.starts_with(option.name) &&
+               argument[option.name.size()] == '=') {
+      value = argument.substr(option.name.size() + 1);
+    } else {
+      continue;
+    }
+    taken = true;
+    if (!option.take(value, options.style)) {
+      error = std::string(option.name) + " must be " + std::string(option.values) + ", not '" + std::string(value) + "'";
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
 bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
   if (options.mode != Mode::kConvert && options.mode != mode) {
     error = "--read and --check cannot be used together ('" + std::string(argument) + "')";
@@ -94,8 +164,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (argument.starts_with("--separator=")) {
       if (!TakeSeparator(argument.substr(12), options, error)) return false;
     } else {
-      error = "unknown option '" + std::string(argument) + "'";
-      return false;
+      bool taken = false;
+      if (!TakeStyleOption(argc, argv, i, options, taken, error)) return false;
+      if (!taken) {
+        error = "unknown option '" + std::string(argument) + "'";
+        return false;
+      }
     }
   }
   return true;
@@ -130,16 +204,48 @@ Modes:
              columns copied together); the output is the line, a tab and a
              verdict:
                ok           the capitals are exactly what capsum writes
+                            for the figure in the chosen writing style
                same-amount  another accepted form of the same amount
                mismatch     they say another amount (standard error says
                             both, in figures)
                error        the figure or the capitals cannot be read
                             (standard error says why)
-             The figure is read, rounded and limited as in converting.
+             The figure is read, rounded and limited as in converting
+             (--rounding included).
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
              always stands in the third column.
+
+Writing style (converting, and what --check takes for capsum's own text;
+--read reads every style). Each defaults to what the capsum window writes:
+  --unit 元|圆       the word of the units place: 元 (default), or 圆 as
+                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分整
+  --closing program|rules
+                     program (default): 整 after every amount, as the window
+                     writes it. rules: 整 only after an amount that ends at
+                     元 or 角, none after 分, as the accounting rules
+                     (《会计基础工作规范》 art. 52) and the payment-settlement
+                     rules have it: 1001.05 -> 壹仟零壹元零伍分,
+                     1000.50 -> 壹仟元伍角整, 0 -> 零元整 (and an amount that
+                     rounds to zero has no 负)
+  --opening none|人民币
+                     none (default), or 人民币 in front, as cheque stubs and
+                     receipts write it; 负 follows it: -0.5 -> 人民币负伍角整
+  --rounding program|digits
+                     how a figure with more than two decimals comes to its
+                     cents. program (default): the nearest binary value,
+                     then half up, as the window rounds: 2.675 -> 贰元陆角柒分整.
+                     digits: half up on the decimal digits as written, for
+                     amounts that are exact decimals: 2.675 -> 2.68,
+                     1.005 -> 1.01, 0.995 -> 1.00. Both give the same cents
+                     for every figure with at most two decimals.
+  Also --unit=圆 and so on. The Chinese values are typed as such (UTF-8; on
+  Windows as the command line holds them).
+    capsum-cli --unit 圆 --closing rules 1001.05 1000.5   壹仟零壹圆零伍分 /
+                                                           壹仟圆伍角整
+    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check --closing rules
+    1001.05	壹仟零壹元零伍分	ok
 
 An argument that starts with '-' followed by a digit or the decimal
 separator is an amount (capsum-cli -5 -.5); put any other line that starts
@@ -177,7 +283,8 @@ Results and errors:
 Exit status:
   0  every line converted (with --check: every verdict ok or same-amount)
   1  at least one line failed, or a mismatch (the others were still done)
-  2  bad command line
+  2  bad command line (an unknown option, or an option's value that is not
+     one of its choices)
   3  internal error, or the output could not be written
 )";
 }

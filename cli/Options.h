@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the console converter.
-//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C] [--] [LINE...]
+//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
+//              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
+//              [--rounding program|digits] [--] [LINE...]
 // An argument that starts with '-' followed by a digit or the decimal
 // separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
 // negative amounts (and "--separator , -,5" one); any other amount that
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "conversion/Style.h"
 
 namespace capsum::cli {
 
@@ -28,13 +32,17 @@ struct Options {
   bool cp936 = false;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
+  // How capitals are written when converting, and what --check takes for
+  // exactly capsum's (--read reads every style).
+  capsum::WritingStyle style;
   // The places in argv of the lines given as arguments; none means: read
   // standard input.
   std::vector<int> amounts;
 };
 
 // Reads argv[1..argc-1]. On a bad command line returns false and sets error
-// to a one-line description without the program name.
+// to a one-line description without the program name; it may echo an
+// argument as typed, control characters included, for the caller to escape.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
 // The text of --help.

@@ -11,7 +11,9 @@
 // character the user typed (one without a code page 936 form included) and
 // gives the very bytes capsum-cli writes for the same line. So the capitals
 // are converted here, from code page 936 to UTF-16, and messages from UTF-8
-// to UTF-16, their control characters shown as \xHH as capsum-cli shows them.
+// to UTF-16, as the core's one writer of messages words them (control
+// characters shown as \xHH, the full stop added), the same words capsum-cli
+// writes. Every rule is the core's: this only carries texts and results.
 //
 // Nothing here throws: the core's paths that report a Fault are used, and
 // the module is built without C++ exceptions.
@@ -22,12 +24,13 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/Amount.h"
 #include "conversion/Capitals.h"
-#include "conversion/ErrorText.h"
+#include "conversion/Check.h"
 #include "conversion/Errors.h"
 #include "conversion/Figure.h"
+#include "conversion/Messages.h"
 #include "conversion/Reader.h"
+#include "conversion/Style.h"
 #include "web/Utf16.h"
 
 namespace capsum::web {
@@ -82,72 +85,49 @@ Outcome OutcomeOf(Fault fault) {
   return kInternalError;
 }
 
-// The message of a fault about text as the error box completes it ("'abc' is
-// not a valid floating point value."), appended to out.
-void AppendFaultMessage(Fault fault, std::string_view text, std::u16string& out) {
-  const FaultMessage parts = MessageOf(fault);
-  std::string message(parts.before);
-  if (parts.echoesText) message += text;
-  message += parts.after;
-  AppendUtf16Escaped(CompleteErrorMessage(message), out);
+// The writing style from the flags capsum.mjs passes: the values of the C
+// face's CAPSUM_STYLE_* flags.
+enum StyleFlag : std::uint32_t {
+  kUnitYuanRound = 0x01,
+  kClosingRules = 0x02,
+  kOpeningRenminbi = 0x04,
+  kRoundingDigits = 0x08,
+};
+// convert_many's own flag beside them: the input is a text's lines as they came.
+constexpr std::uint32_t kLinesOfText = 0x100;
+
+WritingStyle StyleOf(std::uint32_t flags) {
+  WritingStyle style;
+  if (flags & kUnitYuanRound) style.unit = UnitWord::kYuanRound;
+  if (flags & kClosingRules) style.closing = Closing::kRules;
+  if (flags & kOpeningRenminbi) style.opening = Opening::kRenminbi;
+  if (flags & kRoundingDigits) style.rounding = Rounding::kDigits;
+  return style;
 }
+
+// A sink for the core's writers of messages: each UTF-8 piece straight into
+// the UTF-16 output (pieces are whole characters: the writers cut only
+// around ASCII).
+struct Utf16Sink {
+  std::u16string& out;
+  void operator()(std::string_view piece) const { AppendUtf16(piece, out); }
+};
 
 // Appends the capitals of the amount text, or its message. Code page 936 from
 // the core, UTF-16 from here on.
-Outcome ConvertOne(std::string_view text, char separator, std::u16string& out) {
-  char capitals[kCapitalsBufferSize];
+Outcome ConvertOne(std::string_view text, char separator, const WritingStyle& style, std::u16string& out) {
+  char capitals[kStyledCapitalsBufferSize];
   std::size_t length = 0;
-  const Fault fault = TryConvertText(text, separator, TextEncoding::kCp936, capitals, length);
+  const Fault fault = TryConvertText(text, separator, style, TextEncoding::kCp936, capitals, length);
   if (fault != Fault::kNone) {
-    AppendFaultMessage(fault, text, out);
+    WriteFaultMessage(fault, text, Utf16Sink{out});
     return OutcomeOf(fault);
   }
   if (!AppendUtf16Capitals(std::string_view(capitals, length), out)) {
-    AppendUtf16Escaped("internal error: the capitals text holds a byte that is not one of its words", out);
+    AppendUtf16("internal error: the capitals text holds a byte that is not one of its words", out);
     return kInternalError;
   }
   return kConverted;
-}
-
-// The figure of an amount in cents, as capsum-cli --read writes it: two
-// decimals, '-' for a negative amount, no grouping. 100105 -> "1001.05".
-std::string FigureOfCents(std::int64_t cents) {
-  char figure[kFigureCapacity];
-  return std::string(figure, WriteFigure(cents, figure));
-}
-
-// What a check of capitals against their figure finds: the verdicts of
-// capsum-cli --check.
-enum Verdict : std::uint8_t {
-  kIdentical = 0,   // "ok": the very capitals capsum writes for the figure
-  kSameAmount = 1,  // written otherwise, but they say the figure's amount
-  kMismatch = 2,    // they say another amount
-  kUnreadable = 3,  // "error": the figure is no amount, or the capitals say none
-};
-
-// Appends to out what capsum writes for the figure (nothing if it is no
-// amount), '\n' and the message of an error.
-Verdict CheckPair(std::string_view figure, std::string_view capitals, char separator, std::u16string& out) {
-  Amount amount = 0;
-  char expected[kCapitalsBufferSize];
-  std::size_t length = 0;
-  Fault fault = TryParseAmount(figure, separator, amount);
-  if (fault == Fault::kNone) fault = TryWriteCapitals(amount, TextEncoding::kUtf8, expected, length);
-  if (fault != Fault::kNone) {
-    out.push_back(u'\n');
-    AppendFaultMessage(fault, figure, out);
-    return kUnreadable;
-  }
-  const std::string_view written(expected, length);
-  AppendUtf16Escaped(written, out);
-  out.push_back(u'\n');
-  if (capitals == written) return kIdentical;
-  const ReadResult read = TryReadCapitals(capitals, TextEncoding::kUtf8);
-  if (!read.ok) {
-    AppendUtf16Escaped(CompleteErrorMessage(ReadFaultMessage(capitals, TextEncoding::kUtf8, read)), out);
-    return kUnreadable;
-  }
-  return read.cents == CentsOf(amount) ? kSameAmount : kMismatch;
 }
 
 }  // namespace
@@ -171,21 +151,28 @@ void capsum_reserve_input(std::uint32_t bytes) {
   Publish();
 }
 
-// Converts the first length bytes of the input. Returns the Outcome in the
+// Converts the first length bytes of the input in the style (StyleFlag
+// bits). Returns the Outcome in the
 // low three bits and the output's length in code units above them.
-std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator) {
+std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator, std::uint32_t style) {
   output.clear();
-  const Outcome outcome = ConvertOne(std::string_view(input.data(), length), static_cast<char>(separator), output);
+  const Outcome outcome =
+      ConvertOne(std::string_view(input.data(), length), static_cast<char>(separator), StyleOf(style), output);
   Publish();
   return static_cast<std::uint32_t>(output.size() << 3) | outcome;
 }
 
 // Converts the first length bytes of the input as lines separated by '\n'
-// (count of them: count - 1 separators). The output holds one result per
-// line, separated by '\n'; an empty line gives an empty result and counts as
-// converted. Returns the number of lines.
-std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator) {
+// (count of them: count - 1 separators), in the style of the low bits of
+// flags (StyleFlag). With kLinesOfText among them, a '\r' that ends
+// a line is not part of it, as capsum-cli reads a text's lines (JavaScript
+// hands over the text as it came, rather than its lines joined anew). The
+// output holds one result per line, separated by '\n'; an empty line gives
+// an empty result and counts as converted. Returns the number of lines.
+std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator, std::uint32_t flags) {
   output.clear();
+  const WritingStyle style = StyleOf(flags);
+  const bool linesOfText = (flags & kLinesOfText) != 0;
   outcomes.clear();
   const std::string_view text(input.data(), length);
   // Sized once for the usual results: a line's capitals, or a message of its
@@ -198,8 +185,12 @@ std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator)
   for (;;) {
     std::size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) end = text.size();
-    outcomes.push_back(end > begin ? ConvertOne(text.substr(begin, end - begin), static_cast<char>(separator), output)
-                                   : kConverted);
+    std::size_t lineEnd = end;
+    if (linesOfText && lineEnd > begin && text[lineEnd - 1] == '\r') --lineEnd;
+    outcomes.push_back(lineEnd > begin
+                           ? ConvertOne(text.substr(begin, lineEnd - begin), static_cast<char>(separator), style,
+                                        output)
+                           : kConverted);
     if (end == text.size()) break;
     output.push_back(u'\n');
     begin = end + 1;
@@ -219,28 +210,35 @@ std::uint32_t capsum_read(std::uint32_t length) {
   Outcome outcome = kConverted;
   if (read.ok) {
     exchange.cents = static_cast<double>(read.cents);
-    AppendUtf16Escaped(FigureOfCents(read.cents), output);
+    char figure[kFigureCapacity];
+    AppendUtf16(std::string_view(figure, WriteFigure(read.cents, figure)), output);
   } else {
     outcome = kNotCapitals;
     exchange.position = static_cast<std::uint32_t>(read.position);
-    AppendUtf16Escaped(CompleteErrorMessage(ReadFaultMessage(text, TextEncoding::kUtf8, read)), output);
+    WriteCapitalsMessage(text, TextEncoding::kUtf8, read, Utf16Sink{output});
   }
   Publish();
   return static_cast<std::uint32_t>(output.size() << 3) | outcome;
 }
 
-// Checks capitals against a figure: the figure's figureLength bytes, then the
-// capitals' capitalsLength bytes, in the input. Returns the Verdict in the
-// low three bits and the output's length above them; the output holds the
-// capitals capsum writes for the figure (empty when it is no amount), '\n',
-// and the message of an error.
-std::uint32_t capsum_check(std::uint32_t figureLength, std::uint32_t capitalsLength, std::uint32_t separator) {
+// Checks capitals against a figure in the style (StyleFlag bits): the
+// figure's figureLength bytes, then the capitals' capitalsLength bytes, in
+// the input. The core's CheckPair judges; returns its Verdict (0 ok, 1 same
+// amount, 2 mismatch, 3 error) in the low three bits and the output's length
+// above them; the output holds the capitals capsum writes for the figure
+// (empty when it is no amount), '\n', and for the verdict error the message
+// of the figure's fault, or else of the capitals'.
+std::uint32_t capsum_check(std::uint32_t figureLength, std::uint32_t capitalsLength, std::uint32_t separator,
+                           std::uint32_t style) {
   output.clear();
-  const Verdict verdict = CheckPair(std::string_view(input.data(), figureLength),
-                                    std::string_view(input.data() + figureLength, capitalsLength),
-                                    static_cast<char>(separator), output);
+  const std::string_view figure(input.data(), figureLength);
+  const std::string_view capitals(input.data() + figureLength, capitalsLength);
+  const CheckResult check = CheckPair(figure, static_cast<char>(separator), capitals, TextEncoding::kUtf8, StyleOf(style));
+  AppendUtf16(check.Expected(), output);
+  output.push_back(u'\n');
+  if (check.verdict == Verdict::kError) WriteCheckMessage(check, figure, capitals, TextEncoding::kUtf8, Utf16Sink{output});
   Publish();
-  return static_cast<std::uint32_t>(output.size() << 3) | verdict;
+  return static_cast<std::uint32_t>(output.size() << 3) | static_cast<std::uint32_t>(check.verdict);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "conversion/Capitals.h"
+#include "conversion/Style.h"
 #include "conversion/Words.h"
 
 namespace capsum::web {
@@ -32,12 +33,18 @@ using Grid = std::array<char16_t, (kLastLead - kFirstLead + 1) * kTrails>;
 const Grid& WordGrid() {
   static const Grid grid = [] {
     Grid g{};
-    for (const ProgramWord& word : ProgramWords) {
-      if (word.cp936.empty()) continue;
-      const auto lead = static_cast<unsigned char>(word.cp936[0]);
-      const auto trail = static_cast<unsigned char>(word.cp936[1]);
-      g[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = Utf16OfWord(word.utf8);
-    }
+    // Each word: two bytes of code page 936, three of UTF-8 (also each
+    // character of 人民币).
+    const auto add = [&g](std::string_view cp936, std::string_view utf8) {
+      for (std::size_t i = 0; i + 1 < cp936.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(cp936[i]);
+        const auto trail = static_cast<unsigned char>(cp936[i + 1]);
+        g[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = Utf16OfWord(utf8.substr(i / 2 * 3, 3));
+      }
+    };
+    for (const ProgramWord& word : ProgramWords) add(word.cp936, word.utf8);
+    add(kYuanRoundWord.cp936, kYuanRoundWord.utf8);
+    add(kRenminbiWords.cp936, kRenminbiWords.utf8);
     return g;
   }();
   return grid;
@@ -48,7 +55,7 @@ const Grid& WordGrid() {
 bool AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
   const Grid& grid = WordGrid();
   // Gathered here and appended at once, once all are known to be words.
-  char16_t units[kLongestCapitalsWords];
+  char16_t units[kLongestStyledWords];
   if (capitals.size() > 2 * std::size(units)) return false;
   std::size_t count = 0;
   for (std::size_t i = 0; i < capitals.size(); i += 2) {
@@ -65,18 +72,11 @@ bool AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
   return true;
 }
 
-void AppendUtf16Escaped(std::string_view utf8, std::u16string& out) {
+void AppendUtf16(std::string_view utf8, std::u16string& out) {
   constexpr char16_t kReplacement = 0xFFFD;
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   const std::size_t size = utf8.size();
   for (std::size_t i = 0; i < size;) {
     const unsigned b0 = static_cast<unsigned char>(utf8[i]);
-    if (b0 < 0x20 || b0 == 0x7F) {
-      const char16_t escaped[] = {u'\\', u'x', kHex[b0 >> 4], kHex[b0 & 15]};
-      out.append(escaped, 4);
-      ++i;
-      continue;
-    }
     if (b0 < 0x80) {
       out.push_back(static_cast<char16_t>(b0));
       ++i;

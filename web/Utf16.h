@@ -1,10 +1,12 @@
 #pragma once
 // The two conversions into JavaScript's strings (UTF-16) that the module
 // needs: the capitals, code page 936 words from the one table of the
-// program's words, and messages, which are UTF-8 (the core echoes the typed
-// text as it was handed over, and that is UTF-8 here).
+// program's words and the words the writing styles add, and messages, which
+// are UTF-8 (the core echoes the typed text as it was handed over, and that
+// is UTF-8 here; its writer of messages has already shown control
+// characters as \xHH).
 //   AppendUtf16Capitals("\xD2\xBC\xD4\xAA\xD5\xFB", out) appends u"壹元整"
-//   AppendUtf16Escaped("'1\t2' is not ...", out) appends u"'1\\x092' is not ..."
+//   AppendUtf16("'1\\x092' is not ...", out) appends u"'1\\x092' is not ..."
 
 #include <string>
 #include <string_view>
@@ -16,10 +18,8 @@ namespace capsum::web {
 // come from the conversion, and nothing is written in its place.
 bool AppendUtf16Capitals(std::string_view capitals, std::u16string& out);
 
-// Appends UTF-8 text, each control character (U+0000..U+001F, U+007F) shown
-// as the four characters \xHH, as capsum-cli shows the input its messages
-// echo. A malformed sequence (which TextEncoder never writes) becomes
-// U+FFFD, as TextDecoder would show it.
-void AppendUtf16Escaped(std::string_view utf8, std::u16string& out);
+// Appends UTF-8 text. A malformed sequence (which TextEncoder never writes)
+// becomes U+FFFD, as TextDecoder would show it.
+void AppendUtf16(std::string_view utf8, std::u16string& out);
 
 }  // namespace capsum::web

@@ -18,10 +18,10 @@ async function unpack(base64) {
 // once here and only then taken.
 const exchangeAddress = core._capsum_exchange();
 core._capsum_reserve_input(256);
-core._capsum_convert(0, 46);
-core._capsum_convert_many(0, 46);
+core._capsum_convert(0, 46, 0);
+core._capsum_convert_many(0, 46, 0);
 core._capsum_read(0);
-core._capsum_check(0, 0, 46);
+core._capsum_check(0, 0, 46, 0);
 const wasmReserveInput = core._capsum_reserve_input;
 const wasmConvert = core._capsum_convert;
 const wasmConvertMany = core._capsum_convert_many;
@@ -126,15 +126,52 @@ function failure(outcome, message, position) {
 
 const kPoint = 46;  // "."
 
-function separatorOf(options) {
-  if (options === undefined || options === null) return kPoint;
+// The options every function that writes capitals takes: the separator of
+// the figure, and the writing style; each option read once.
+function optionsOf(options) {
+  if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const separator = options.separator;
+  const { separator, unit, closing, opening, rounding } = options;
+  if (separator === undefined && unit === undefined && closing === undefined && opening === undefined &&
+      rounding === undefined) {
+    return defaultOptions;
+  }
+  return { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) };
+}
+
+const defaultOptions = { separator: kPoint, style: 0 };
+
+function separatorOf(separator) {
   if (separator === undefined) return kPoint;
   if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80) {
     throw new RangeError("capsum: the separator must be one ASCII character, such as \".\" or \",\"");
   }
   return separator.charCodeAt(0);
+}
+
+// The writing style as the module's flags (web/Bridge.cpp, the C face's
+// CAPSUM_STYLE_* values): each option one of its two choices, the first the
+// window's, as capsum-cli's --unit, --closing, --opening and --rounding.
+const styleChoices = [
+  ["unit", ["元", "圆"], 0x01],
+  ["closing", ["program", "rules"], 0x02],
+  ["opening", ["none", "人民币"], 0x04],
+  ["rounding", ["program", "digits"], 0x08],
+];
+
+function styleOf(...values) {
+  let flags = 0;
+  for (let i = 0; i < styleChoices.length; i++) {
+    const value = values[i];
+    if (value === undefined) continue;
+    const [name, [first, second], flag] = styleChoices[i];
+    if (value === second) flags |= flag;
+    else if (value !== first) {
+      const shown = typeof value === "string" ? JSON.stringify(value) : String(typeof value);
+      throw new RangeError(`capsum: ${name} must be "${first}" or "${second}", not ${shown}`);
+    }
+  }
+  return flags;
 }
 
 function requireString(value, what) {
@@ -147,15 +184,16 @@ function requireString(value, what) {
  */
 export function toCapitals(amount, options) {
   requireString(amount, "the amount");
-  const text = convertOne(amount, separatorOf(options));
+  const { separator, style } = optionsOf(options);
+  const text = convertOne(amount, separator, style);
   if (lastOutcome !== kConverted) throw failure(lastOutcome, text);
   return text;
 }
 
 // The capitals or the message of one amount; lastOutcome tells which.
 let lastOutcome = kConverted;
-function convertOne(amount, separator) {
-  const result = wasmConvert(writeInput(amount), separator);
+function convertOne(amount, separator, style) {
+  const result = wasmConvert(writeInput(amount), separator, style);
   refreshViews();
   lastOutcome = result & 7;
   return readOutput(result >>> 3);
@@ -185,16 +223,11 @@ const kUnitsPerCall = 1 << 20;
  * failure. An empty line gives "" and no error.
  */
 export function convertMany(amounts, options) {
-  const separator = separatorOf(options);
-  let lines;
-  if (typeof amounts === "string") {
-    lines = linesOf(amounts);
-  } else if (Array.isArray(amounts)) {
-    lines = amounts.slice();
-    for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
-  } else {
-    throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
-  }
+  const { separator, style } = optionsOf(options);
+  if (typeof amounts === "string") return convertText(amounts, separator, style);
+  if (!Array.isArray(amounts)) throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
+  const lines = amounts.slice();
+  for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
   const count = lines.length;
   const texts = new Array(count);
   const errors = new Array(count);
@@ -205,28 +238,65 @@ export function convertMany(amounts, options) {
       if (units > kUnitsPerCall) break;
     }
     const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
-    const converted = wasmConvertMany(writeInput(joined), separator);
-    refreshViews();
-    if (converted !== end - first) {
+    if (!convertLines(joined, first, end - first, separator, style, texts, errors)) {
       // An amount holding "\n" split in two on the way in: these lines one by one.
       for (let i = first; i < end; i++) {
-        texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator);
+        texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator, style);
         errors[i] = lines[i] === "" ? null : kindOf(lastOutcome, texts[i]);
       }
-      first = end;
-      continue;
-    }
-    const at = u32[exchange + kOutput];
-    const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
-    const outcomes = u32[exchange + kOutcomes];
-    for (let i = 0; i < converted; i++) {
-      const outcome = u8[outcomes + i];
-      texts[first + i] = results[i];
-      errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
     }
     first = end;
   }
   return { amounts: lines, texts, errors };
+}
+
+// A text of lines: split once, into the lines returned, and handed to the
+// module in pieces of the text itself, each a run of whole lines, whose
+// line ends the module reads as capsum-cli does (a "\r" before the "\n" is
+// no part of the line). Nothing is joined again.
+function convertText(text, separator, style) {
+  const lines = text.split("\n");
+  // A last line without "\n" still counts; the empty string after a final "\n" is none.
+  if (lines[lines.length - 1] === "") lines.pop();
+  const count = lines.length;
+  const texts = new Array(count);
+  const errors = new Array(count);
+  for (let first = 0, offset = 0; first < count; ) {
+    const start = offset;
+    let end = first;
+    do {
+      const line = lines[end];
+      offset += line.length + 1;
+      if (line.length !== 0 && line.charCodeAt(line.length - 1) === 13) lines[end] = line.slice(0, -1);
+      end++;
+    } while (end < count && end - first < kLinesPerCall && offset - start < kUnitsPerCall);
+    // The run's text without the "\n" after its last line.
+    if (!convertLines(text.substring(start, Math.min(offset - 1, text.length)), first, end - first, separator,
+                      style | kLinesOfText, texts, errors)) {
+      throw new Error("capsum: the module split a text's lines otherwise");
+    }
+    first = end;
+  }
+  return { amounts: lines, texts, errors };
+}
+
+// Converts count lines joined by "\n" into texts and errors from first on;
+// flags: the style, and kLinesOfText for a text's own lines. False, writing
+// nothing, when the module found another number of lines.
+const kLinesOfText = 0x100;
+function convertLines(joined, first, count, separator, flags, texts, errors) {
+  const converted = wasmConvertMany(writeInput(joined), separator, flags);
+  refreshViews();
+  if (converted !== count) return false;
+  const at = u32[exchange + kOutput];
+  const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
+  const outcomes = u32[exchange + kOutcomes];
+  for (let i = 0; i < count; i++) {
+    const outcome = u8[outcomes + i];
+    texts[first + i] = results[i];
+    errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
+  }
+  return true;
 }
 
 // The kind of a line's failure, null for none; a failure of the module
@@ -259,20 +329,51 @@ const verdicts = ["ok", "same-amount", "mismatch", "error"];
 
 /**
  * Checks capitals against the figure they should say, with the verdicts of
- * capsum-cli --check: "ok" (exactly what capsum writes for the figure),
- * "same-amount" (written otherwise, the same amount), "mismatch" (another
- * amount) or "error" (the figure is no amount, or the capitals say none).
- * Returns { verdict, expected, message }: expected is what capsum writes for
- * the figure ("" if it is no amount), message the error's ("" if none).
+ * capsum-cli --check: "ok" (exactly what capsum writes for the figure in the
+ * chosen style), "same-amount" (written otherwise, the same amount),
+ * "mismatch" (another amount) or "error" (the figure is no amount, or the
+ * capitals say none). Returns { verdict, expected, message }: expected is
+ * what capsum writes for the figure ("" if it is no amount), message the
+ * error's ("" if none).
  */
 export function checkPair(figure, capitals, options) {
   requireString(figure, "the figure");
   requireString(capitals, "the capitals");
-  const separator = separatorOf(options);
+  const { separator, style } = optionsOf(options);
+  return checkOne(figure, capitals, separator, style);
+}
+
+function checkOne(figure, capitals, separator, style) {
   const figureLength = writeInput(figure);
-  const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator);
+  const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator, style);
   refreshViews();
   const text = readOutput(result >>> 3);
   const end = text.indexOf("\n");
   return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
+}
+
+// capsum-cli's words for a line without the tab between its two cells.
+const noTab = "no capitals: the line has no tab between figure and capitals.";
+
+/**
+ * Checks a text of pairs as pasted from two spreadsheet columns, each line a
+ * figure, a tab and capitals, by capsum-cli --check's rules: the line's
+ * capitals are all after its first tab; an empty line, or one of two empty
+ * cells, has nothing to check (verdict null); a line without a tab is an
+ * error. Returns one row per line: { figure, capitals, verdict, expected,
+ * message }, as checkPair gives them.
+ */
+export function checkMany(text, options) {
+  requireString(text, "the pairs");
+  const { separator, style } = optionsOf(options);
+  return linesOf(text).map((line) => {
+    const tab = line.indexOf("\t");
+    const figure = tab < 0 ? line : line.slice(0, tab);
+    const capitals = tab < 0 ? "" : line.slice(tab + 1);
+    if (figure === "" && capitals === "") return { figure, capitals, verdict: null, expected: "", message: "" };
+    const check = checkOne(figure, capitals, separator, style);
+    // Without a tab the line's fault is that: what it holds is no pair.
+    if (tab < 0) check.message = noTab;
+    return { figure, capitals, ...check };
+  });
 }

@@ -32,7 +32,7 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # never fetches anything, not even a data: URL.
 em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
   -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror \
-  "$root"/conversion/{Extended,Amount,Capitals,ErrorText,Errors,Reader}.cpp \
+  "$root"/conversion/*.cpp \
   "$web"/Bridge.cpp "$web"/Utf16.cpp \
   -o "$work/core.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \

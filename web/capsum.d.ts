@@ -28,9 +28,35 @@ export class CapsumError extends Error {
   readonly position?: number;
 }
 
+/**
+ * The figure's separator and the writing style. Each style option defaults
+ * to what the capsum window writes; a value that is none of its choices
+ * throws a RangeError. The same choices as capsum-cli's --unit, --closing,
+ * --opening and --rounding.
+ */
 export interface Options {
   /** The one ASCII character between whole and fraction digits; "." unless given. */
   separator?: string;
+  /** The units word: "元" (default), or "圆" as invoices print it: 1001.05 → 壹仟零壹圆零伍分整. */
+  unit?: "元" | "圆";
+  /**
+   * "program" (default): 整 after every amount, as the window writes it.
+   * "rules": 整 only after an amount that ends at 元 or 角, none after 分, as
+   * the accounting rules (《会计基础工作规范》 art. 52) and the
+   * payment-settlement rules have it: 1001.05 → 壹仟零壹元零伍分,
+   * 1000.50 → 壹仟元伍角整, 0 → 零元整 (an amount that rounds to zero has no 负).
+   */
+  closing?: "program" | "rules";
+  /** "none" (default), or "人民币" in front, as cheque stubs and receipts write it: -0.5 → 人民币负伍角整. */
+  opening?: "none" | "人民币";
+  /**
+   * How a figure with more than two decimals comes to its cents. "program"
+   * (default): the nearest binary value, then half up, as the window rounds
+   * (2.675 → 贰元陆角柒分整). "digits": half up on the decimal digits as
+   * written, for amounts that are exact decimals (2.675 → 2.68, 1.005 → 1.01).
+   * Both give the same cents for every figure with at most two decimals.
+   */
+  rounding?: "program" | "digits";
 }
 
 /**
@@ -88,11 +114,34 @@ export type Verdict =
 
 export interface Check {
   verdict: Verdict;
-  /** What capsum writes for the figure; "" when the figure is no amount. */
+  /** What capsum writes for the figure in the chosen style; "" when the figure is no amount. */
   expected: string;
   /** Verdict "error": the message of the figure's or the capitals' fault; else "". */
   message: string;
 }
 
-/** Checks capitals against the figure they should say (written with options.separator). */
+/**
+ * Checks capitals against the figure they should say (written with
+ * options.separator); "ok" only for the very text of the chosen style.
+ */
 export function checkPair(figure: string, capitals: string, options?: Options): Check;
+
+/** One line of checkMany's text. */
+export interface CheckRow {
+  /** The line up to its first tab (the whole line when it has none). */
+  figure: string;
+  /** The line after its first tab ("" when it has none). */
+  capitals: string;
+  /** null for an empty line or one of two empty cells: nothing to check. */
+  verdict: Verdict | null;
+  expected: string;
+  /** Verdict "error": that the line has no tab, or else the figure's fault, or else the capitals'; else "". */
+  message: string;
+}
+
+/**
+ * Checks pairs pasted from two spreadsheet columns, a figure, a tab and
+ * capitals on each line (lines as convertMany reads a text), by the rules of
+ * capsum-cli --check. One row per line.
+ */
+export function checkMany(text: string, options?: Options): CheckRow[];

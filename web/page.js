@@ -1,6 +1,6 @@
 // The page's own script. web/build.sh puts it into the page's one module
-// script right after capsum.mjs, whose functions it calls directly (linesOf,
-// the module's reading of a text into lines, included).
+// script right after capsum.mjs, whose functions it calls directly. Every
+// rule is the module's: the page only shows what it gives.
 
 const byId = (id) => document.getElementById(id);
 const amount = byId("amount");
@@ -27,6 +27,48 @@ amount.addEventListener("compositionend", (event) => {
   const kept = Array.from(text).filter((c) => amountCharacters.test(c)).join("");
   if (kept !== text) amount.setRangeText(kept, start, end, "end");
 });
+// The writing style: four choices, each the module's option of the same
+// name, remembered in this browser between visits (where it keeps nothing,
+// as in a private window, each visit starts with the window's style).
+const styleKey = "capsum.style";
+const styleBoxes = ["unit", "closing", "opening", "rounding"].map((name) => [name, byId(`style-${name}`)]);
+
+function chosenStyle() {
+  return Object.fromEntries(styleBoxes.map(([name, box]) => [name, box.value]));
+}
+
+function restoreStyle() {
+  let saved = null;
+  try {
+    saved = JSON.parse(localStorage.getItem(styleKey) ?? "null");
+  } catch {
+    return;
+  }
+  if (saved === null || typeof saved !== "object") return;
+  for (const [name, box] of styleBoxes) {
+    // Only a value the box offers: anything else leaves the window's.
+    if (Array.from(box.options, (option) => option.value).includes(saved[name])) box.value = saved[name];
+  }
+}
+
+function saveStyle() {
+  try {
+    localStorage.setItem(styleKey, JSON.stringify(chosenStyle()));
+  } catch {
+    // Nowhere to keep it: it holds for this visit.
+  }
+}
+
+restoreStyle();
+// Another style: saved, and what is shown written again in it.
+byId("style-form").addEventListener("change", () => {
+  saveStyle();
+  if (capitals.value !== "") convert();
+  if (!batchTable.hidden) convertColumn();
+  if (!checkTable.hidden) checkColumn();
+});
+byId("style-form").addEventListener("submit", (event) => event.preventDefault());
+
 // A message about text that has since changed is cleared.
 amount.addEventListener("input", () => showError(""));
 
@@ -44,7 +86,7 @@ function convert() {
   const text = amount.value;
   if (text === "") return;
   try {
-    capitals.value = toCapitals(text);
+    capitals.value = toCapitals(text, chosenStyle());
     showError("");
   } catch (error) {
     if (!(error instanceof CapsumError)) throw error;
@@ -101,8 +143,10 @@ const batchCopy = byId("batch-copy");
 const batchStatus = byId("batch-status");
 let batchRows = [];
 
-byId("batch-convert").addEventListener("click", () => {
-  const { amounts, texts, errors } = convertMany(batchInput.value);
+byId("batch-convert").addEventListener("click", () => convertColumn());
+
+function convertColumn() {
+  const { amounts, texts, errors } = convertMany(batchInput.value, chosenStyle());
   batchRows = texts.map((text, i) => [amounts[i], text]);
   const failed = errors.filter((kind) => kind !== null).length;
   fillTable(batchTable, batchRows.map(([figure, text], i) => ({
@@ -111,7 +155,7 @@ byId("batch-convert").addEventListener("click", () => {
   })));
   batchCopy.disabled = batchRows.length === 0;
   batchStatus.textContent = `${texts.length} 行` + (failed > 0 ? `,其中 ${failed} 行无法转换` : "");
-});
+}
 
 batchCopy.addEventListener("click", () => {
   copyText(batchRows.map((row) => row.join("\t")).join("\n") + "\n", batchStatus);
@@ -125,23 +169,14 @@ const checkInput = byId("check-input");
 const checkTable = byId("check-table");
 const checkStatus = byId("check-status");
 
-byId("check-run").addEventListener("click", () => {
+byId("check-run").addEventListener("click", () => checkColumn());
+
+function checkColumn() {
   const counts = { "ok": 0, "same-amount": 0, "mismatch": 0, "error": 0 };
-  const rows = linesOf(checkInput.value).map((line) => {
-    // An empty row, or one of two empty cells, has nothing to check.
-    if (line === "" || line === "\t") return { cells: [["", "amount"], ["", "capitals"], ["", "verdict"]] };
-    const tab = line.indexOf("\t");
-    let verdict = "error";
-    let detail = "这一行没有制表符:应为小写金额、制表符、大写金额";
-    let figure = line, written = "";
-    if (tab >= 0) {
-      figure = line.slice(0, tab);
-      written = line.slice(tab + 1);
-      const check = checkPair(figure, written);
-      verdict = check.verdict;
-      detail = verdict === "error" ? check.message : verdict === "ok" ? "" : `应为 ${check.expected}`;
-    }
+  const rows = checkMany(checkInput.value, chosenStyle()).map(({ figure, capitals: written, verdict, expected, message }) => {
+    if (verdict === null) return { cells: [[figure, "amount"], [written, "capitals"], ["", "verdict"]] };
     counts[verdict]++;
+    const detail = verdict === "error" ? message : verdict === "ok" ? "" : `应为 ${expected}`;
     const mark = verdictWords[verdict] + (detail === "" ? "" : `:${detail}`);
     return { cells: [[figure, "amount"], [written, "capitals"], [mark, `verdict verdict-${verdict}`]], verdict };
   });
@@ -150,7 +185,7 @@ byId("check-run").addEventListener("click", () => {
     .filter(([, n]) => n > 0)
     .map(([verdict, n]) => `${verdictWords[verdict]} ${n} 行`)
     .join(",");
-});
+}
 
 function fillTable(table, rows) {
   const body = table.tBodies[0];

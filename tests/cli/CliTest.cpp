@@ -723,3 +723,102 @@ TEST(CliArguments, Cp936ArgumentsAreCodePage936) {
 #endif
 
 }  // namespace
+
+// ---- Writing styles -------------------------------------------------------------
+
+namespace {
+
+const std::string kLargest = "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+
+std::string BadValue(const std::string& message) { return "capsum-cli: " + message + "\nTry 'capsum-cli --help'.\n"; }
+
+// What each style writes for the worked amounts, and the verdicts --check
+// gives against each style: "ok" only for that style's very text.
+const std::vector<Case>& StyleCases() {
+  static const std::vector<Case> cases = {
+      {"the default style is the window's", {"0", "0.05", "1.05", "1000.50", "1001.05", "-0.004"}, "", 0,
+       "整\n伍分整\n壹元零伍分整\n壹仟元伍角整\n壹仟零壹元零伍分整\n负整\n", ""},
+      {"--unit 圆", {"--unit", "圆", "1001.05", "0", "0.5", "-100010000"}, "", 0,
+       "壹仟零壹圆零伍分整\n整\n伍角整\n负壹亿零壹万圆整\n", ""},
+      {"--unit=元 after --unit 圆: the last one stands", {"--unit", "圆", "--unit=元", "1"}, "", 0, "壹元整\n", ""},
+      {"--closing rules: 整 after 元 and 角 only", {"--closing", "rules"},
+       "0\n0.05\n0.5\n1.05\n1000.50\n1001.05\n-0.004\n-0.5\n100010000\n9999999999999.99\n", 0,
+       "零元整\n伍分\n伍角整\n壹元零伍分\n壹仟元伍角整\n壹仟零壹元零伍分\n零元整\n负伍角整\n壹亿零壹万元整\n" + kLargest + "\n",
+       ""},
+      {"--opening 人民币, 负 after it", {"--opening=人民币", "-0.5", "0", "1001.05"}, "", 0,
+       "人民币负伍角整\n人民币整\n人民币壹仟零壹元零伍分整\n", ""},
+      {"--opening none", {"--opening", "人民币", "--opening", "none", "-0.5"}, "", 0, "负伍角整\n", ""},
+      {"--rounding digits: half up on the digits as written", {"--rounding", "digits", "--tsv"},
+       "2.675\n1.005\n0.995\n0.125\n-0.005\n2.675e0\n1.00\n9999999999999.995\n", 1,
+       "2.675\t贰元陆角捌分整\n1.005\t壹元零壹分整\n0.995\t壹元整\n0.125\t壹角叁分整\n-0.005\t负壹分整\n"
+       "2.675e0\t贰元陆角捌分整\n1.00\t壹元整\n9999999999999.995\t\n",
+       "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"},
+      {"--rounding program: the window's", {"--rounding=program", "2.675", "1.005", "9999999999999.995"}, "", 0,
+       "贰元陆角柒分整\n壹元整\n" + kLargest + "整\n", ""},
+      {"all four at once", {"--unit", "圆", "--closing", "rules", "--opening", "人民币", "--rounding", "digits"},
+       "1001.05\n1000.5\n0\n-0.004\n-1.005\n", 0,
+       "人民币壹仟零壹圆零伍分\n人民币壹仟圆伍角整\n人民币零圆整\n人民币零圆整\n人民币负壹圆零壹分\n", ""},
+      {"--cp936 writes the style's words in code page 936", {"--cp936", "--unit", "圆", "--opening", "人民币", "1"},
+       "", 0, "\xC8\xCB\xC3\xF1\xB1\xD2\xD2\xBC\xD4\xB2\xD5\xFB\n", ""},
+      {"--read reads every style whatever the options", {"--read", "--closing", "rules", "--unit", "圆"},
+       "壹元整\n人民币壹仟零壹圆零伍分\n零元整\n", 0, "1.00\n1001.05\n0.00\n", ""},
+
+      // --check: ok is the chosen style's own text; another style's is the same amount.
+      {"--check --closing rules", {"--check", "--closing", "rules"},
+       "1001.05\t壹仟零壹元零伍分\n1001.05\t壹仟零壹元零伍分整\n1000.5\t壹仟元伍角整\n1000.5\t壹仟元伍角\n"
+       "0\t零元整\n0\t整\n-0.004\t零元整\n-0.004\t负整\n",
+       0,
+       "1001.05\t壹仟零壹元零伍分\tok\n1001.05\t壹仟零壹元零伍分整\tsame-amount\n1000.5\t壹仟元伍角整\tok\n"
+       "1000.5\t壹仟元伍角\tsame-amount\n0\t零元整\tok\n0\t整\tsame-amount\n-0.004\t零元整\tok\n"
+       "-0.004\t负整\tsame-amount\n",
+       ""},
+      {"--check --unit 圆", {"--check", "--unit", "圆"},
+       "1001.05\t壹仟零壹圆零伍分整\n1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆整\n", 1,
+       "1001.05\t壹仟零壹圆零伍分整\tok\n1001.05\t壹仟零壹元零伍分整\tsame-amount\n1001.05\t壹仟零壹圆整\tmismatch\n",
+       "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"},
+      {"--check --opening 人民币", {"--check", "--opening", "人民币"},
+       "-0.5\t人民币负伍角整\n-0.5\t负伍角整\n7\t人民币柒元整\n", 0,
+       "-0.5\t人民币负伍角整\tok\n-0.5\t负伍角整\tsame-amount\n7\t人民币柒元整\tok\n", ""},
+      {"--check --rounding digits rounds the figure as converting does", {"--check", "--rounding", "digits"},
+       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
+       "2.675\t贰元陆角捌分整\tok\n2.675\t贰元陆角柒分整\tmismatch\n1.005\t壹元零壹分整\tok\n"
+       "9999999999999.995\t" + kLargest + "整\terror\n",
+       "capsum-cli: line 2: mismatch: the figure says 2.68, the capitals say 2.67.\n"
+       "capsum-cli: line 4: Amount too large: the largest is 9999999999999.99.\n"},
+      {"--check with the program's rounding, the same pairs", {"--check"},
+       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
+       "2.675\t贰元陆角捌分整\tmismatch\n2.675\t贰元陆角柒分整\tok\n1.005\t壹元零壹分整\tmismatch\n"
+       "9999999999999.995\t" + kLargest + "整\tok\n",
+       "capsum-cli: line 1: mismatch: the figure says 2.67, the capitals say 2.68.\n"
+       "capsum-cli: line 3: mismatch: the figure says 1.00, the capitals say 1.01.\n"},
+      {"--check with all four", {"--check", "--unit=圆", "--closing=rules", "--opening=人民币", "--rounding=digits"},
+       "1.005\t人民币壹圆零壹分\n1.005\t壹元零壹分整\n0.5\t人民币伍角整\n0\t人民币零圆整\n", 0,
+       "1.005\t人民币壹圆零壹分\tok\n1.005\t壹元零壹分整\tsame-amount\n0.5\t人民币伍角整\tok\n0\t人民币零圆整\tok\n", ""},
+
+      // Values that are none of an option's choices: exit 2, the value echoed escaped.
+      {"--unit 园 is not 圆", {"--unit", "园", "1"}, "", 2, "", BadValue("--unit must be 元 or 圆, not '园'")},
+      {"--closing=Rules", {"--closing=Rules", "1"}, "", 2, "", BadValue("--closing must be program or rules, not 'Rules'")},
+      {"--opening without a value", {"1", "--opening"}, "", 2, "", BadValue("--opening needs a value: none or 人民币")},
+      {"--rounding= empty", {"--rounding=", "1"}, "", 2, "", BadValue("--rounding must be program or digits, not ''")},
+      {"--opening 人民币 with a blank", {"--opening", "人民币 ", "1"}, "", 2, "",
+       BadValue("--opening must be none or 人民币, not '人民币 '")},
+      {"a bad value's control characters are escaped", {"--unit", "\x1B[2J\r圆", "1"}, "", 2, "",
+       BadValue("--unit must be 元 or 圆, not '\\x1B[2J\\x0D圆'")},
+      {"--units is no option", {"--units", "圆"}, "", 2, "", BadValue("unknown option '--units'")},
+  };
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CliCase, testing::ValuesIn(StyleCases()), CaseName);
+
+TEST(Cli, HelpNamesEveryStyleAndItsRule) {
+  const RunResult result = RunCli({"--help"}, "");
+  EXPECT_EQ(result.status, 0);
+  for (const char* word : {"--unit 元|圆", "--closing program|rules", "--opening none|人民币",
+                           "--rounding program|digits", "会计基础工作规范", "payment-settlement", "invoices",
+                           "cheque stubs", "receipts", "exact decimals", "2.675 -> 2.68"}) {
+    EXPECT_NE(result.out.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace

@@ -223,3 +223,105 @@ test("30,000 seeded pairs: checkPair gives capsum-cli --check's verdicts, readCa
     }
   }
 });
+
+// ---- Writing styles -------------------------------------------------------------
+
+// The style's choices, each under its module option and capsum-cli option.
+const styleOptions = [
+  ["unit", "--unit", ["元", "圆"]],
+  ["closing", "--closing", ["program", "rules"]],
+  ["opening", "--opening", ["none", "人民币"]],
+  ["rounding", "--rounding", ["program", "digits"]],
+];
+
+// A random style: each option left out (the window's) or given either way.
+function randomStyle(below) {
+  const options = {};
+  const args = [];
+  for (const [name, flag, choices] of styleOptions) {
+    const pick = below(3);
+    if (pick === 2) continue;
+    options[name] = choices[pick];
+    args.push(pick === 0 ? `${flag}=${choices[0]}` : flag, ...(pick === 0 ? [] : [choices[1]]));
+  }
+  return { options, args };
+}
+
+// The check's first message of each line from capsum-cli's standard error.
+function firstMessages(stderr) {
+  const messages = new Map();
+  const head = /^capsum-cli: line (\d+): /;
+  for (const line of splitLines(stderr)) {
+    const match = head.exec(line.toString("latin1"));
+    assert.ok(match, `capsum-cli's error line: ${line}`);
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, line.subarray(match[0].length));
+  }
+  return messages;
+}
+
+test("seeded inputs in random writing styles: the module writes and judges what capsum-cli does with the same options", (t) => {
+  const { below } = generator(20261218);
+  const seen = [];
+  for (let round = 0; round < 16; round++) {
+    const { options: style, args } = randomStyle(below);
+    const separator = below(4) === 0 ? "," : ".";
+    const options = { separator, ...style };
+    const lines = inputs(5000, 4000 + round, separator);
+    const expected = cliResults(lines, separator, ...args);
+    const many = convertMany(lines, options);
+    // The same lines as a text, some ending in CR LF, as pasted.
+    const text = lines.map((line) => line + (below(3) === 0 ? "\r\n" : "\n")).join("");
+    const fromText = convertMany(text, options);
+    assert.deepEqual(fromText.amounts, lines, "convertMany reads the text's lines back");
+    for (let i = 0; i < lines.length; i++) {
+      const [out, message] = expected[i];
+      const where = `${JSON.stringify(args)} ${separator} input ${i + 1}: ${JSON.stringify(lines[i])}`;
+      let single, failed;
+      try {
+        single = toCapitals(lines[i], options);
+        failed = false;
+      } catch (error) {
+        assert.equal(error.name, "CapsumError", where);
+        single = error.message;
+        failed = true;
+      }
+      const want = failed ? message : out;
+      assert.ok(want !== undefined, `${where}: capsum-cli reported no error`);
+      assert.ok(Buffer.from(single, "utf8").equals(want), `${where}: toCapitals gives ${single}, capsum-cli ${want}`);
+      assert.ok(Buffer.from(many.texts[i], "utf8").equals(want), `${where}: convertMany gives ${many.texts[i]}`);
+      assert.ok(Buffer.from(fromText.texts[i], "utf8").equals(want), `${where}: convertMany of the text gives ${fromText.texts[i]}`);
+      assert.equal(many.errors[i] !== null, failed, where);
+      assert.equal(fromText.errors[i], many.errors[i], where);
+    }
+
+    // Pairs: the style's own text, the window's, and damaged or other ones.
+    const figures = lines.slice(0, 2500).map((figure) => figure.replace(/[\t\r]/g, " "));
+    const variants = capitalsFor(figures, 7000 + round);
+    const capitals = figures.map((figure, i) => {
+      switch (below(3)) {
+        case 0: try { return toCapitals(figure, options); } catch { return variants[i]; }
+        default: return variants[i];
+      }
+    });
+    const check = spawnSync(cli, ["--check", "--separator", separator, ...args], {
+      input: Buffer.from(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join(""), "utf8"),
+      maxBuffer: 1 << 30,
+    });
+    const rows = check.stdout.toString("utf8").split("\n");
+    assert.equal(rows.pop(), "");
+    assert.equal(rows.length, figures.length);
+    const messages = firstMessages(check.stderr);
+    const counts = {};
+    for (let i = 0; i < figures.length; i++) {
+      const where = `${JSON.stringify(args)} pair ${i + 1}: ${JSON.stringify([figures[i], capitals[i]])}`;
+      const verdict = rows[i].split("\t").at(-1);
+      const result = checkPair(figures[i], capitals[i], options);
+      assert.equal(result.verdict, verdict, where);
+      // The error's message is capsum-cli's first for the line, byte for byte.
+      if (verdict === "error") assert.ok(Buffer.from(result.message, "utf8").equals(messages.get(i)), `${where}: ${result.message}`);
+      counts[verdict] = (counts[verdict] ?? 0) + 1;
+    }
+    seen.push(`${args.join(" ") || "(the window's)"}${separator === "," ? " ," : ""}: ${JSON.stringify(counts)}`);
+  }
+  for (const line of seen) t.diagnostic(line);
+});

@@ -11,7 +11,7 @@ import { pathToFileURL } from "node:url";
 
 const dist = process.env.CAPSUM_DIST;
 assert.ok(dist, "CAPSUM_DIST must name the folder web/build.sh built");
-const { toCapitals, convertMany, readCapitals, checkPair, CapsumError } = await import(
+const { toCapitals, convertMany, readCapitals, checkPair, checkMany, CapsumError } = await import(
   pathToFileURL(path.join(dist, "capsum.mjs")).href
 );
 
@@ -317,4 +317,84 @@ test("checkPair gives capsum-cli --check's verdicts", () => {
   }
   assert.equal(checkPair("1,5", "壹元伍角整", { separator: "," }).verdict, "ok");
   assert.throws(() => checkPair("1", 1), TypeError);
+});
+
+// ---- Writing styles -------------------------------------------------------------
+
+// [options, amount, capitals]: each style's text for the worked amounts.
+const styled = [
+  [{ unit: "圆" }, "1001.05", "壹仟零壹圆零伍分整"],
+  [{ unit: "圆" }, "0", "整"],
+  [{ unit: "元" }, "1", "壹元整"],
+  [{ closing: "rules" }, "1001.05", "壹仟零壹元零伍分"],
+  [{ closing: "rules" }, "1000.50", "壹仟元伍角整"],
+  [{ closing: "rules" }, "0", "零元整"],
+  [{ closing: "rules" }, "-0.004", "零元整"],
+  [{ closing: "rules" }, "0.05", "伍分"],
+  [{ closing: "rules" }, "100010000", "壹亿零壹万元整"],
+  [{ closing: "program" }, "1001.05", "壹仟零壹元零伍分整"],
+  [{ opening: "人民币" }, "-0.5", "人民币负伍角整"],
+  [{ opening: "none" }, "-0.5", "负伍角整"],
+  [{ rounding: "digits" }, "2.675", "贰元陆角捌分整"],
+  [{ rounding: "digits" }, "1.005", "壹元零壹分整"],
+  [{ rounding: "digits" }, "0.995", "壹元整"],
+  [{ rounding: "program" }, "2.675", "贰元陆角柒分整"],
+  [{ unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" }, "-1.005", "人民币负壹圆零壹分"],
+  [{ unit: "圆", closing: "rules", opening: "人民币", separator: "," }, "0,5", "人民币伍角整"],
+];
+
+test("each writing style writes its own text; toCapitals, convertMany and checkPair alike", () => {
+  for (const [options, amount, capitals] of styled) {
+    const where = `${JSON.stringify(options)} ${amount}`;
+    assert.equal(toCapitals(amount, options), capitals, where);
+    assert.deepEqual(convertMany([amount, "x"], options).texts, [capitals, notANumber("x")], where);
+    assert.deepEqual(convertMany(`${amount}\r\n`, options).texts, [capitals], where);
+    assert.deepEqual(checkPair(amount, capitals, options), { verdict: "ok", expected: capitals, message: "" }, where);
+    // Read back, it is the same amount as the window's text.
+    assert.equal(readCapitals(capitals).cents, readCapitals(toCapitals(amount, { ...options, unit: "元", closing: "program", opening: "none" })).cents, where);
+  }
+  // Another style's text of the same amount is the same amount, not ok.
+  assert.equal(checkPair("1001.05", "壹仟零壹元零伍分整", { closing: "rules" }).verdict, "same-amount");
+  assert.equal(checkPair("2.675", "贰元陆角柒分整", { rounding: "digits" }).verdict, "mismatch");
+  assert.throws(() => toCapitals("9999999999999.995", { rounding: "digits" }), { kind: "out-of-range", message: tooLarge });
+});
+
+test("a style option that is none of its choices is a RangeError, the option named", () => {
+  const wrong = [
+    [{ unit: "园" }, /unit must be "元" or "圆", not "园"/],
+    [{ unit: "yuan" }, /unit/],
+    [{ closing: "Rules" }, /closing must be "program" or "rules", not "Rules"/],
+    [{ opening: "RMB" }, /opening must be "none" or "人民币"/],
+    [{ opening: "" }, /opening/],
+    [{ rounding: 1 }, /rounding must be "program" or "digits", not number/],
+    [{ rounding: null }, /rounding/],
+    [{ unit: ["圆"] }, /unit/],
+  ];
+  for (const [options, message] of wrong) {
+    for (const call of [() => toCapitals("1", options), () => convertMany(["1"], options), () => convertMany("1\n", options),
+      () => checkPair("1", "壹元整", options), () => checkMany("1\t壹元整", options)]) {
+      assert.throws(call, (error) => error instanceof RangeError && message.test(error.message), JSON.stringify(options));
+    }
+  }
+  // Options left out, or undefined, are the window's.
+  assert.equal(toCapitals("1.5", { unit: undefined, closing: undefined }), "壹元伍角整");
+});
+
+test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
+  const rows = checkMany("1001.05\t壹仟零壹圆零伍分\r\n1001.05\t壹仟零壹元零伍分整\n\n\t\n12 no tab\nx\t壹元整\n3\t叁圆整\tnote\n1\t壹佰元整",
+    { unit: "圆", closing: "rules" });
+  assert.deepEqual(rows, [
+    { figure: "1001.05", capitals: "壹仟零壹圆零伍分", verdict: "ok", expected: "壹仟零壹圆零伍分", message: "" },
+    { figure: "1001.05", capitals: "壹仟零壹元零伍分整", verdict: "same-amount", expected: "壹仟零壹圆零伍分", message: "" },
+    { figure: "", capitals: "", verdict: null, expected: "", message: "" },
+    { figure: "", capitals: "", verdict: null, expected: "", message: "" },
+    { figure: "12 no tab", capitals: "", verdict: "error", expected: "",
+      message: "no capitals: the line has no tab between figure and capitals." },
+    { figure: "x", capitals: "壹元整", verdict: "error", expected: "", message: notANumber("x") },
+    { figure: "3", capitals: "叁圆整\tnote", verdict: "error", expected: "叁圆整",
+      message: "'叁圆整\\x09note' is not well-formed capitals: a character that capitals do not hold: '\\x09' at character 4." },
+    { figure: "1", capitals: "壹佰元整", verdict: "mismatch", expected: "壹圆整", message: "" },
+  ]);
+  assert.deepEqual(checkMany(""), []);
+  assert.throws(() => checkMany(["1\t壹元整"]), TypeError);
 });

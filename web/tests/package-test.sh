@@ -34,6 +34,8 @@ assert.throws(() => toCapitals("1,5"), CapsumError);
 assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
 assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
 assert.equal(checkPair("1", "壹元整").verdict, "ok");
+assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
+assert.throws(() => toCapitals("1", { unit: "园" }), RangeError);
 console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-100010000"));
 JS
 node check.mjs
@@ -41,13 +43,20 @@ node check.mjs
 # The declarations, as TypeScript sees them through the package's exports:
 # right uses compile, wrong ones must not.
 cat > check.ts <<'TS'
-import { toCapitals, convertMany, readCapitals, checkPair, CapsumError, type ErrorKind, type Verdict } from "capsum";
+import { toCapitals, convertMany, readCapitals, checkPair, checkMany, CapsumError, type ErrorKind, type Verdict,
+  type Options } from "capsum";
 const capitals: string = toCapitals("1001.05", { separator: "." });
 const many = convertMany(["1", "x"]);
 const kinds: (ErrorKind | null)[] = many.errors;
 const texts: string[] = many.texts;
 const cents: bigint = readCapitals(capitals).cents;
 const verdict: Verdict = checkPair("1", "壹元整").verdict;
+const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" };
+const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => row.verdict);
+// @ts-expect-error the unit is 元 or 圆
+toCapitals("1", { unit: "园" });
+// @ts-expect-error the closing is "program" or "rules"
+convertMany(["1"], { closing: "accounting" });
 try {
   toCapitals("x");
 } catch (error) {
@@ -59,7 +68,7 @@ toCapitals(1001.05);
 toCapitals("1", { separator: 44 });
 // @ts-expect-error cents are a bigint
 const wrong: number = readCapitals("壹元整").cents;
-console.log(kinds, texts, cents, verdict, wrong);
+console.log(kinds, texts, cents, verdict, wrong, rows);
 TS
 tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext check.ts
 echo "typescript: capsum.d.ts checks right and wrong uses"

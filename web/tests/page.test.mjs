@@ -99,6 +99,8 @@ const namedKeys = {
   Delete: { code: "Delete", windowsVirtualKeyCode: 46 },
   Home: { code: "Home", windowsVirtualKeyCode: 36 },
   Tab: { code: "Tab", windowsVirtualKeyCode: 9 },
+  ArrowDown: { code: "ArrowDown", windowsVirtualKeyCode: 40 },
+  ArrowUp: { code: "ArrowUp", windowsVirtualKeyCode: 38 },
   " ": { code: "Space", windowsVirtualKeyCode: 32, text: " " },
 };
 const modifierBits = { Alt: 1, Control: 2, Shift: 8 };
@@ -130,7 +132,9 @@ async function type(text) {
 }
 
 async function click(selector) {
-  const box = await evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+  // Where a person would click: in view first, as they would scroll to it.
+  const box = await evaluate(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+    e.scrollIntoView({ block: "nearest" }); const r = e.getBoundingClientRect();
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
   for (const type of ["mousePressed", "mouseReleased"]) {
     await client.Input.dispatchMouseEvent({ type, x: box.x, y: box.y, button: "left", clickCount: 1 });
@@ -267,7 +271,7 @@ test("the check panel marks each pair with its verdict", async () => {
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
     "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
-    "错误:这一行没有制表符:应为小写金额、制表符、大写金额",
+    "错误:no capitals: the line has no tab between figure and capitals.",
   ]);
 });
 
@@ -325,6 +329,59 @@ test("at phone width and at 200 % zoom nothing runs off the side", async () => {
     assert.deepEqual(overflow, [], `${width} CSS pixels wide`);
   }
   await client.Emulation.clearDeviceMetricsOverride();
+});
+
+test("the writing style: chosen from the keyboard, used by all three panels, still chosen after a reload", async () => {
+  const styleBoxes = ["style-unit", "style-closing", "style-opening", "style-rounding"];
+  assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
+    (e) => [e.id, e.value, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
+    ["style-unit", "元", "单位"],
+    ["style-closing", "program", "“整”字"],
+    ["style-opening", "none", "前缀"],
+    ["style-rounding", "program", "舍入"],
+  ]);
+  assert.equal(await evaluate(`document.querySelector("#style legend").textContent.includes("写法")`), true);
+  // The capitals on show follow the style as it is chosen.
+  await replaceAmount("1001.05");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  // From 金额, Shift+Tab goes back through the style's boxes; arrow keys choose.
+  await evaluate(`document.getElementById("amount").focus()`);
+  const backwards = [];
+  for (let i = 0; i < 4; i++) {
+    await press("Tab", "Shift");
+    backwards.push(await focused());
+  }
+  assert.deepEqual(backwards, styleBoxes.slice().reverse());
+  await press("ArrowDown");  // 圆
+  await press("Tab");
+  await press("ArrowDown");  // the rules' closing
+  assert.deepEqual([await value("style-unit"), await value("style-closing")], ["圆", "rules"]);
+  assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
+  // 转换, 整列转换 and 核对 all write and judge in it.
+  await replaceAmount("1000.5");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟圆伍角整");
+  await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n";
+    document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n"`);
+  await click("#batch-convert");
+  await click("#check-run");
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"]]);
+  assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount"]);
+
+  await client.Page.reload();
+  await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program"]);
+  await replaceAmount("1001.05");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
+  // Back to the window's style, and that too is kept.
+  await evaluate(`for (const id of ${JSON.stringify(styleBoxes)}) {
+    const box = document.getElementById(id); box.selectedIndex = 0; box.dispatchEvent(new Event("change", { bubbles: true })); }`);
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  await client.Page.reload();
+  await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program"]);
 });
 
 test("no console error, no dialog, no request beyond the page itself", () => {
