@@ -10,15 +10,23 @@
 IMPLEMENTATION = "org.capsum.calc.Functions"
 
 _UNIT = ("unit", "单位",
-         "元 (default) or 圆 (as invoices write it).",
+         "元 (default) or 圆 (as invoices print it).",
          "元（默认）或 圆（发票的写法）。")
+# An argument left out, or an empty text, keeps the default (what the capsum
+# window writes); the words are capsum-cli's (--unit, --closing, --opening, --rounding).
 _CLOSING = ("closing", "结尾",
             "program (default): 整 after every amount; rules: 整 after an amount that ends at 元 or 角, "
             "none after 分, as the accounting rules write it.",
             "program（默认）：每个金额后都写 整；rules：按会计基础工作规范，到元或角为止的金额后写 整，到分的不写。")
 _OPENING = ("opening", "开头",
-            "Empty (default), or 人民币 to write it in front of the capitals.",
-            "空（默认），或 人民币：在大写前写 人民币。")
+            "none (default), or 人民币 to write it in front of the capitals (负 after it).",
+            "none（默认），或 人民币：在大写前写 人民币（负 写在其后）。")
+_ROUNDING = ("rounding", "舍入",
+             "How an amount with more than two decimals comes to its cents. program (default): "
+             "the nearest binary value, then half up, as the capsum window rounds (2.675 → 2.67); "
+             "digits: half up on the decimal digits as written (2.675 → 2.68).",
+             "多于两位小数的金额如何舍入到分。program（默认）：与 capsum 窗口相同，先取最接近的二进制值，"
+             "再四舍五入（2.675 → 2.67）；digits：按写出的十进制数字四舍五入（2.675 → 2.68）。")
 
 # (method, display name, English description, Chinese description, arguments);
 # each argument: (name, Chinese display name, English description, Chinese description).
@@ -31,12 +39,12 @@ FUNCTIONS = [
      [("amount", "金额",
        "A number, or a text typed as a decimal number with the document's decimal separator.",
        "数字，或以文档的小数点写成的数字文本。"),
-      _UNIT, _CLOSING, _OPENING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("capitalsMessage", "CAPITALSMESSAGE",
      "Why CAPITALS refuses the amount, in the words capsum-cli uses; empty when it converts.",
      "CAPITALS 不能转换该金额的原因（与 capsum-cli 的说明相同）；能转换时为空。",
      [("amount", "金额", "The amount given to CAPITALS.", "交给 CAPITALS 的金额。"),
-      _UNIT, _CLOSING, _OPENING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("readCapitals", "READCAPITALS",
      "The amount that capitals say, as a number with two decimals. Capitals that are not well-formed "
      "give an error value; READCAPITALSMESSAGE says why.",
@@ -54,13 +62,13 @@ FUNCTIONS = [
      "same-amount（写法不同，金额相同）、mismatch（金额不符）或 error（错误）。",
      [("figure", "小写", "The amount in figures: a number, or a text.", "小写金额：数字或文本。"),
       ("capitals", "大写", "The capitals to check.", "要核对的大写。"),
-      _UNIT, _CLOSING, _OPENING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("checkCapitalsMessage", "CHECKCAPITALSMESSAGE",
      "What is wrong when CHECKCAPITALS says mismatch or error, in the words capsum-cli uses; empty otherwise.",
      "CHECKCAPITALS 得到 mismatch 或 error 时的说明（与 capsum-cli 的说明相同）；否则为空。",
      [("figure", "小写", "The figure given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的小写金额。"),
       ("capitals", "大写", "The capitals given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的大写。"),
-      _UNIT, _CLOSING, _OPENING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("capsumVersion", "CAPSUMVERSION",
      "The version of the capsum library the extension uses.",
      "扩展所用 capsum 库的版本。",

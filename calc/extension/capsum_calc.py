@@ -28,12 +28,13 @@ CAPITALS_CAPACITY = 128
 FIGURE_CAPACITY = 24
 VERDICT_ERROR = 3
 
-# The words of the optional style arguments, as capsum-cli takes them, and the
-# flags (capsum.h) they stand for. An argument left out, or an empty cell,
-# keeps what the window writes.
-STYLE_UNIT = {"元": 0, "圆": 0x01}
-STYLE_CLOSING = {"program": 0, "rules": 0x02}
-STYLE_OPENING = {"": 0, "人民币": 0x04}
+# The words of the optional style arguments, as capsum-cli's options take them
+# (--unit, --closing, --opening, --rounding), and the flags of capsum.h they
+# stand for. An argument left out, or an empty text, keeps what the window writes.
+STYLE_WORDS = (("unit", {"元": 0, "圆": 0x01}),
+               ("closing", {"program": 0, "rules": 0x02}),
+               ("opening", {"none": 0, "人民币": 0x04}),
+               ("rounding", {"program": 0, "digits": 0x08}))
 
 
 def _library_path():
@@ -126,18 +127,18 @@ class Functions(unohelper.Base, XFunctions):
             raise RuntimeException(self.fault, self)
         return self.face
 
-    def _style(self, unit, closing, opening):
-        if unit is None and closing is None and opening is None:
-            return 0
+    def _style(self, *values):
+        """The style flags of the optional arguments (unit, closing, opening,
+        rounding). A value that is none of the words is refused as capsum-cli
+        refuses it: an error value, and the message functions say what the
+        argument must be."""
         style = 0
-        for value, words, name in ((unit, STYLE_UNIT, "unit"), (closing, STYLE_CLOSING, "closing"),
-                                   (opening, STYLE_OPENING, "opening")):
+        for value, (name, words) in zip(values, STYLE_WORDS):
             if value is None or value == "":
                 continue
             flag = words.get(value) if isinstance(value, str) else None
             if flag is None:
-                raise IllegalArgumentException(
-                    "%s: %s" % (name, " / ".join(w if w else '""' for w in words)), self, 0)
+                raise IllegalArgumentException("%s must be %s." % (name, " or ".join(words)), self, 0)
             style |= flag
         return style
 
@@ -189,9 +190,9 @@ class Functions(unohelper.Base, XFunctions):
 
     # ---- the functions -------------------------------------------------------
 
-    def capitals(self, document, amount, unit, closing, opening):
+    def capitals(self, document, amount, unit, closing, opening, rounding):
         face = self._face()
-        style = self._style(unit, closing, opening)
+        style = self._style(unit, closing, opening, rounding)
         amount = self._cell(amount)
         if isinstance(amount, float):
             code, text = _text(face.double_to_capitals, amount, style, UTF8)
@@ -199,12 +200,16 @@ class Functions(unohelper.Base, XFunctions):
             data = _bytes(amount)
             code, text = _text(face.to_capitals, data, len(data), self._separator(document), style, UTF8)
         if code != OK:
-            raise IllegalArgumentException(self.capitalsMessage(document, amount, unit, closing, opening), self, 1)
+            raise IllegalArgumentException(
+                self.capitalsMessage(document, amount, unit, closing, opening, rounding), self, 1)
         return text
 
-    def capitalsMessage(self, document, amount, unit, closing, opening):
+    def capitalsMessage(self, document, amount, unit, closing, opening, rounding):
         face = self._face()
-        style = self._style(unit, closing, opening)
+        try:
+            style = self._style(unit, closing, opening, rounding)
+        except IllegalArgumentException as e:
+            return e.Message
         amount = self._cell(amount)
         if isinstance(amount, float):
             return _text(face.double_message, amount, style, UTF8)[1]
@@ -232,9 +237,9 @@ class Functions(unohelper.Base, XFunctions):
         data = self._capitals_bytes(capitals)
         return _text(self._face().capitals_message, data, len(data), UTF8)[1]
 
-    def checkCapitals(self, document, figure, capitals, unit, closing, opening):
+    def checkCapitals(self, document, figure, capitals, unit, closing, opening, rounding):
         face = self._face()
-        style = self._style(unit, closing, opening)
+        style = self._style(unit, closing, opening, rounding)
         text, separator = self._figure_text(document, figure)
         data = self._capitals_bytes(capitals)
         verdict = face.check(text, len(text), separator, data, len(data), style, UTF8, None, None, None, None)
@@ -242,9 +247,12 @@ class Functions(unohelper.Base, XFunctions):
             raise IllegalArgumentException(face.verdict_name(VERDICT_ERROR).decode("ascii"), self, 1)
         return face.verdict_name(verdict).decode("ascii")
 
-    def checkCapitalsMessage(self, document, figure, capitals, unit, closing, opening):
+    def checkCapitalsMessage(self, document, figure, capitals, unit, closing, opening, rounding):
         face = self._face()
-        style = self._style(unit, closing, opening)
+        try:
+            style = self._style(unit, closing, opening, rounding)
+        except IllegalArgumentException as e:
+            return e.Message
         text, separator = self._figure_text(document, figure)
         data = self._capitals_bytes(capitals)
         return _text(face.check_message, text, len(text), separator, data, len(data), style, UTF8)[1]

@@ -5,7 +5,8 @@
 
 One generated document (flat ODF, plain XML) holds the worked examples and
 refusals, amounts typed as text, 20,000 seeded number cells, each row in one
-of the eight writing styles, capitals to read and to check against the row's
+of the seventeen writing styles (every combination of the four choices, and
+the defaults named), capitals to read and to check against the row's
 amount (every verdict occurs); the extension is installed into a fresh profile
 as a person installs it, soffice converts the document to tab-separated text,
 and every cell must be exactly what capsum-cli gives on the same input:
@@ -133,10 +134,10 @@ def main():
     rows = []
     for i, amount in enumerate(fixed):
         # Megabyte amounts once, in the default style.
-        styles = expect.STYLES if isinstance(amount, float) or len(amount) <= 1000 else expect.STYLES[:1]
+        styles = expect.STYLES if isinstance(amount, float) or len(amount) <= 1000 else [expect.DEFAULT]
         for s, style in enumerate(styles):
             rows.append([amount, CAPITALS[(i + s) % len(CAPITALS)], style])
-    rows.append([1001.05, MEGABYTE_CAPITALS, expect.STYLES[0]])
+    rows.append([1001.05, MEGABYTE_CAPITALS, expect.DEFAULT])
     seeded = seeded_numbers(20000)
     own = cli.convert([cell_text(x) for x in seeded] + ["1"])
     for i, x in enumerate(seeded):
@@ -156,7 +157,7 @@ def main():
             expected[n][3] = capitals if capitals is not None else ERROR
             expected[n][4] = message
         for n, (verdict, message) in zip(which, cli.check([(texts[n], rows[n][1]) for n in which], style)):
-            expected[n][8] = verdict if verdict != "argument" else ERROR
+            expected[n][8] = verdict
             expected[n][9] = message
     for n, (figure, message) in enumerate(cli.read([row[1] for row in rows])):
         expected[n][5] = rows[n][1]
@@ -196,8 +197,8 @@ def main():
         if not all(counts.get(v, 0) for v in ("ok", "same-amount", "mismatch", "error", "refused", "converted")):
             print("FAIL: not every verdict and outcome occurs: %s" % counts)
             failures += 1
-        print("%d rows, %d cells compared with capsum-cli (%s), %s" % (
-            len(rows), len(rows) * 9, "styles by capsum-cli" if cli.styles_in_cli else "styles by the C face",
+        print("%d rows, %d cells compared with capsum-cli, %s" % (
+            len(rows), len(rows) * 9, 
             ", ".join("%s %d" % kv for kv in sorted(counts.items()))))
     finally:
         office.close(keep=failures > 0)

@@ -92,6 +92,11 @@ def main():
         two_decimals(doc, sheet, len(typed))
         doc.calculateAll()
         results["typed"] = cell_results(sheet, len(typed), 10)
+        for r, formula in enumerate(cases["formulas"]):
+            sheet.getCellByPosition(12, r).setFormula(formula)
+        doc.calculateAll()
+        results["formulas"] = [row[0] for row in cell_results(
+            sheet.getCellRangeByPosition(12, 0, 12, len(cases["formulas"]) - 1), len(cases["formulas"]), 1)]
 
         # Saved, loaded again, recalculated: the same texts.
         for name, filter_name in (("saved.ods", "calc8"), ("saved.xlsx", "Calc MS Excel 2007 XML")):

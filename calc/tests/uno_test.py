@@ -5,7 +5,8 @@
 
 - formulas typed with the display names (CAPITALS, READCAPITALS, ...)
   compute what capsum-cli gives, on numbers, texts, hostile texts (control
-  characters, NUL, a lone surrogate, a megabyte), in every writing style;
+  characters, NUL, a megabyte), in every writing style; a style word that is
+  none of capsum-cli's is an error value, and the message says the choices;
 - in a document whose language writes a decimal comma, a text amount is read
   with ',' (capsum-cli --separator ,);
 - the document saved as .ods (which stores the programmatic names) and as
@@ -40,6 +41,18 @@ SIDE_BY_SIDE = [1001.05, 100000.0, -1234.56, 0.5, 1000.5, 100010000.0, 999999999
 PICTURE = [["摘要", "金额", "大写 CAPITALS", 'CAPITALS(…;"圆";"rules";"人民币")', "CAPITALSMESSAGE"],
            ["办公用品", 1001.05], ["差旅费", 2500.0], ["预付款", 100010.5], ["退款", -0.5],
            ["手续费", 60.07], ["货款", "1,000.00"]]
+# Formulas alone, and what each must show: a text, or Err:502.
+FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', "unit must be 元 or 圆."),
+            ('=CAPITALS(1001.05;;"整")', None), ('=CAPITALSMESSAGE(1001.05;;"整")', "closing must be program or rules."),
+            ('=CAPITALS(1001.05;;;"RMB")', None), ('=CAPITALSMESSAGE(1;;;1)', "opening must be none or 人民币."),
+            ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"Digits")', None),
+            ('=CHECKCAPITALSMESSAGE(2.675;"贰元陆角捌分整";;;;"Digits")', "rounding must be program or digits."),
+            ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"digits")', "ok"),
+            ('=CAPITALS(2.675;"";"";"";"digits")', "贰元陆角捌分整"),
+            ('=CAPITALS(2.675)', "贰元陆角柒分整"),
+            ('=CAPITALS(1001.05;"圆";"rules";"人民币")', "人民币壹仟零壹圆零伍分"),
+            ("=CAPITALS(A1:A2)", None), ("=CAPITALSMESSAGE(A1:A2)", "'' is not a valid floating point value."),
+            ("=READCAPITALS(1001.05)", None), ("=CAPSUMVERSION()", "@VERSION@")]
 BEGIN, END = "<!-- calc.uno: side-by-side -->", "<!-- /calc.uno -->"
 
 
@@ -63,7 +76,7 @@ def expected_rows(cli, rows, separator):
         figure, read_message = cli.read([r["capitals"]])[0]
         verdict, check_message = cli.check([(texts[n], r["capitals"])], tuple(r["style"]), separator=sep)[0]
         out.append([texts[n], capitals, message, styled, styled_message, r["capitals"], figure, read_message,
-                    verdict if verdict != "argument" else None, check_message])
+                    verdict, check_message])
     return out
 
 
@@ -87,11 +100,12 @@ def main():
     oxt, cli_path, library, out_dir, readme = sys.argv[1:6]
     cli = expect.Cli(cli_path, expect.Library(library))
     typed = rows_of(NUMBERS + TEXTS, CAPITALS)
-    comma = [{"kind": "text", "amount": a, "capitals": c, "style": ["", "", ""]} for a, c in COMMA] + \
-        [{"kind": "number", "amount": 1001.05, "capitals": "壹仟零壹元零伍分整", "style": ["", "", ""]}]
+    comma = [{"kind": "text", "amount": a, "capitals": c, "style": list(expect.DEFAULT)} for a, c in COMMA] + \
+        [{"kind": "number", "amount": 1001.05, "capitals": "壹仟零壹元零伍分整", "style": list(expect.DEFAULT)}]
     picture = [PICTURE[0]] + [row + ["=CAPITALS(B%d)" % n, '=CAPITALS(B%d;"圆";"rules";"人民币")' % n,
                                      "=CAPITALSMESSAGE(B%d)" % n] for n, row in enumerate(PICTURE[1:], 2)]
-    cases = {"typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE, "picture": picture}
+    version = subprocess.run([cli_path, "--version"], stdout=subprocess.PIPE, check=True).stdout.decode().split()[-1]
+    cases = {"formulas": [f for f, _ in FORMULAS], "typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE, "picture": picture}
 
     office = Office("uno")
     failures = []
@@ -138,6 +152,14 @@ def main():
         stored = (functions.IMPLEMENTATION + ".capitals").upper()
         if "of:=%s([.A1])" % stored not in content:
             failures.append("saved.ods: no formula of:=%s([.A1]) in content.xml" % stored)
+
+        # Formulas alone.
+        for (formula, want), got in zip(FORMULAS, results["formulas"]):
+            want = want.replace("@VERSION@", version) if want else want
+            if (want is None and got["error"] != ERROR_CODE) or (want is not None and (
+                    got["error"] or got["string"] != want)):
+                failures.append("%s shows %r (error %d), expected %r" % (formula, got["string"], got["error"],
+                                                                         want or "Err:502"))
 
         # A decimal comma.
         compare("comma", results["comma"], expected_rows(cli, comma, ","), failures)
