@@ -5,16 +5,18 @@
 # Linux and on Windows; it calls the C library shipped beside it (libcapsum.so.1
 # or capsum.dll) through ctypes. It knows no rule of capsum's: every conversion,
 # reading, check and message is one call of the C face (capsum.h). What is left
-# here is Calc's side: which value a cell hands over, the document's decimal
-# separator, and the words a person types for a writing style.
+# here is Calc's side: which value a cell hands over, the decimal separator of
+# LibreOffice's locale setting, and the words a person types for a writing style.
 import ctypes
 import os
 import platform
 import sys
+import threading
 
 import uno
 import unohelper
-from com.sun.star.lang import IllegalArgumentException
+from com.sun.star.beans import PropertyValue
+from com.sun.star.lang import IllegalArgumentException, Locale
 from com.sun.star.uno import RuntimeException
 from org.capsum.calc import XFunctions
 
@@ -24,9 +26,6 @@ IMPLEMENTATION = "org.capsum.calc.Functions"
 OK = 0
 E_BUFFER = 6
 UTF8 = 0
-CAPITALS_CAPACITY = 128
-FIGURE_CAPACITY = 24
-VERDICT_ERROR = 3
 
 # The words of the optional style arguments, as capsum-cli's options take them
 # (--unit, --closing, --opening, --rounding), and the flags of capsum.h they
@@ -35,6 +34,10 @@ STYLE_WORDS = (("unit", {"元": 0, "圆": 0x01}),
                ("closing", {"program": 0, "rules": 0x02}),
                ("opening", {"none": 0, "人民币": 0x04}),
                ("rounding", {"program": 0, "digits": 0x08}))
+
+# Capitals in any style and encoding fit in 128 bytes, the shortest text of any
+# double in 328; a message echoes its text and may need more (asked again).
+BUFFER = 512
 
 
 def _library_path():
@@ -47,59 +50,60 @@ def _library_path():
     return os.path.join(here, "lib", sys.platform.rstrip("0123456789") + "-" + machine, "libcapsum.so.1")
 
 
-class _Face:
-    """libcapsum's functions with their C types."""
-
-    def __init__(self, path):
-        lib = ctypes.CDLL(path)
-        size_p = ctypes.POINTER(ctypes.c_size_t)
-        c = ctypes
-        self.to_capitals = lib.capsum_to_capitals
-        self.to_capitals.argtypes = [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int,
-                                     c.c_char_p, c.c_size_t, size_p]
-        self.double_to_capitals = lib.capsum_double_to_capitals
-        self.double_to_capitals.argtypes = [c.c_double, c.c_uint, c.c_int, c.c_char_p, c.c_size_t, size_p]
-        self.double_text = lib.capsum_double_text
-        self.double_text.argtypes = [c.c_double, c.c_char_p, c.c_size_t, size_p]
-        self.read_capitals = lib.capsum_read_capitals
-        self.read_capitals.argtypes = [c.c_char_p, c.c_size_t, c.c_int, c.POINTER(c.c_int64), size_p]
-        self.check = lib.capsum_check
-        self.check.argtypes = [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint, c.c_int,
-                               c.POINTER(c.c_int), c.POINTER(c.c_int64), c.POINTER(c.c_int),
-                               c.POINTER(c.c_int64)]
-        self.verdict_name = lib.capsum_verdict_name
-        self.verdict_name.argtypes = [c.c_int]
-        self.verdict_name.restype = c.c_char_p
-        self.version_string = lib.capsum_version_string
-        self.version_string.argtypes = []
-        self.version_string.restype = c.c_char_p
-        message = [c.c_char_p, c.c_size_t, size_p]
-        self.amount_message = lib.capsum_amount_message
-        self.amount_message.argtypes = [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message
-        self.double_message = lib.capsum_double_message
-        self.double_message.argtypes = [c.c_double, c.c_uint, c.c_int] + message
-        self.capitals_message = lib.capsum_capitals_message
-        self.capitals_message.argtypes = [c.c_char_p, c.c_size_t, c.c_int] + message
-        self.check_message = lib.capsum_check_message
-        self.check_message.argtypes = [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
-                                       c.c_int] + message
+def _load(path):
+    """libcapsum's functions with their C types. Loaded as a PyDLL: each call
+    is a fraction of a microsecond, not worth giving Python's lock away."""
+    lib = ctypes.PyDLL(path)
+    c = ctypes
+    size_p = c.POINTER(c.c_size_t)
+    message = [c.c_char_p, c.c_size_t, size_p]
+    types = {
+        "capsum_to_capitals": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message,
+        "capsum_double_to_capitals": [c.c_double, c.c_uint, c.c_int] + message,
+        "capsum_double_text": [c.c_double] + message,
+        "capsum_read_capitals": [c.c_char_p, c.c_size_t, c.c_int, c.POINTER(c.c_int64), size_p],
+        "capsum_check": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint, c.c_int,
+                         c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
+        "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message,
+        "capsum_double_message": [c.c_double, c.c_uint, c.c_int] + message,
+        "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int] + message,
+        "capsum_check_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
+                                 c.c_int] + message,
+        "capsum_verdict_name": [c.c_int],
+        "capsum_code_name": [c.c_int],
+        "capsum_version_string": [],
+    }
+    for name, argtypes in types.items():
+        getattr(lib, name).argtypes = argtypes
+    lib.capsum_verdict_name.restype = c.c_char_p
+    lib.capsum_code_name.restype = c.c_char_p
+    lib.capsum_version_string.restype = c.c_char_p
+    return lib
 
 
-def _text(call, *args):
-    """The text a writing call of the C face writes, asked again with the size
-    it reports when the first buffer is short (a message echoes its input,
-    which may be megabytes long). Returns (code, text)."""
-    capacity = CAPITALS_CAPACITY * 2
-    while True:
-        out = ctypes.create_string_buffer(capacity)
-        written = ctypes.c_size_t(0)
-        code = call(*args, out, capacity, ctypes.byref(written))
-        if code != E_BUFFER or written.value <= capacity:
-            # A message may echo bytes that are not UTF-8 (a lone surrogate
-            # handed over by the cell); they are shown, not lost.
-            return code, ctypes.string_at(out, written.value if code in (OK, E_BUFFER) else 0).decode(
-                "utf-8", "replace")
-        capacity = written.value
+class _Missing:
+    """Stands for a library that could not be loaded: every function of the
+    extension then fails with why (Calc shows #VALUE!)."""
+
+    def __init__(self, fault):
+        self.fault = fault
+
+    def __getattr__(self, name):
+        raise RuntimeException(self.fault, None)
+
+
+class _Buffers(threading.local):
+    """One output buffer for each thread that calls (Calc calls from one)."""
+
+    def __init__(self):
+        self.out = ctypes.create_string_buffer(BUFFER)
+        self.written = ctypes.c_size_t(0)
+        self.written_ref = ctypes.byref(self.written)
+        self.hot = (self.out, self.written, self.written_ref)
+
+
+_CAPACITY = ctypes.c_size_t(BUFFER)
+_double = ctypes.c_double
 
 
 def _bytes(text):
@@ -112,153 +116,195 @@ def _bytes(text):
 class Functions(unohelper.Base, XFunctions):
     def __init__(self, ctx):
         self.ctx = ctx
+        self.buffers = _Buffers()
         self.separators = {}
+        self.settings = None
         try:
-            self.face = _Face(_library_path())
-            self.fault = None
-        except OSError as e:
-            self.face = None
-            self.fault = "capsum: the library %s could not be loaded: %s" % (_library_path(), e)
+            self.lib = _load(_library_path())
+            self.version = self.lib.capsum_version_string().decode("ascii")
+            # The call of almost every cell (a number, the default style),
+            # without ctypes' conversions: each argument is given its C type here.
+            self.double_to_capitals = ctypes.PyDLL(_library_path()).capsum_double_to_capitals
+        except (OSError, AttributeError) as e:
+            self.lib = _Missing("capsum: the library %s could not be loaded: %s" % (_library_path(), e))
+            self.version = None
+            self.double_to_capitals = None
+
+    # ---- calling the C face -------------------------------------------------
+
+    def _write(self, call, *args):
+        """(code, text) of a writing call of the C face, asked again with the
+        size it reports when the buffer is short."""
+        b = self.buffers
+        code = call(*args, b.out, BUFFER, b.written_ref)
+        if code == OK:
+            # A message may echo bytes that are not UTF-8 (a lone surrogate
+            # handed over by a cell); they are shown, not lost.
+            return OK, b.out.raw[:b.written.value].decode("utf-8", "replace")
+        if code == E_BUFFER:
+            capacity = b.written.value
+            out = ctypes.create_string_buffer(capacity)
+            written = ctypes.c_size_t(0)
+            code = call(*args, out, capacity, ctypes.byref(written))
+            if code == OK:
+                return OK, out.raw[:written.value].decode("utf-8", "replace")
+        return code, ""
 
     # ---- what Calc hands over ------------------------------------------------
 
-    def _face(self):
-        if self.face is None:
-            raise RuntimeException(self.fault, self)
-        return self.face
-
-    def _style(self, *values):
-        """The style flags of the optional arguments (unit, closing, opening,
-        rounding). A value that is none of the words is refused as capsum-cli
-        refuses it: an error value, and the message functions say what the
-        argument must be."""
+    @staticmethod
+    def _style(unit, closing, opening, rounding):
+        """The style flags of the optional arguments. A value that is none of
+        the words is refused as capsum-cli refuses it: an error value, and the
+        message functions say what the argument must be."""
         style = 0
-        for value, (name, words) in zip(values, STYLE_WORDS):
+        for value, (name, words) in zip((unit, closing, opening, rounding), STYLE_WORDS):
             if value is None or value == "":
                 continue
             flag = words.get(value) if isinstance(value, str) else None
             if flag is None:
-                raise IllegalArgumentException("%s must be %s." % (name, " or ".join(words)), self, 0)
+                raise IllegalArgumentException("%s must be %s." % (name, " or ".join(words)), None, 0)
             style |= flag
         return style
 
-    def _separator(self, document):
-        """The decimal separator of the document's language: a figure typed as
-        text in a cell is read with it, as the window reads with the regional
-        one."""
-        if document is None:
-            return b"."
-        try:
-            locale = document.getPropertyValue("CharLocale")
-        except Exception:
-            return b"."
-        key = (locale.Language, locale.Country, locale.Variant)
-        separator = self.separators.get(key)
+    def _separator(self):
+        """The decimal separator of LibreOffice's locale setting (Tools ▸
+        Options ▸ Language Settings ▸ Languages), the one Calc reads typed
+        numbers with: a figure typed as text is read with it, as the window
+        reads with the regional one. Looked up for each text, so that a
+        change of the setting counts at once."""
+        if self.settings is None:
+            provider = self.ctx.ServiceManager.createInstanceWithContext(
+                "com.sun.star.configuration.ConfigurationProvider", self.ctx)
+            nodes = []
+            for path in ("/org.openoffice.Setup/L10N", "/org.openoffice.System/L10N"):
+                argument = PropertyValue()
+                argument.Name, argument.Value = "nodepath", path
+                nodes.append(provider.createInstanceWithArguments(
+                    "com.sun.star.configuration.ConfigurationAccess", (argument,)))
+            self.settings = nodes
+        # "Default" in the dialog is an empty setting: the system's locale.
+        tag = self.settings[0].getByName("ooSetupSystemLocale") or self.settings[1].getByName("Locale")
+        separator = self.separators.get(tag)
         if separator is None:
+            parts = tag.split("-")
+            if len(parts) <= 2 and parts[0].isalpha():
+                locale = Locale(parts[0], parts[1] if len(parts) == 2 else "", "")
+            else:  # a tag with a script or variant: LibreOffice's way of naming it
+                locale = Locale("qlt", "", tag)
             data = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.i18n.LocaleData", self.ctx)
-            text = data.getLocaleItem(locale).decimalSeparator
-            encoded = text.encode("utf-8")
-            # The C face reads a one-byte separator; a language whose separator
-            # is not one (none in Calc's list today) reads with '.'.
+            encoded = data.getLocaleItem(locale).decimalSeparator.encode("utf-8")
+            # The C face reads a one-byte separator; a locale whose separator
+            # is not one (none in LibreOffice's list today) reads with '.'.
             separator = encoded if len(encoded) == 1 else b"."
-            self.separators[key] = separator
+            self.separators[tag] = separator
         return separator
 
     @staticmethod
     def _cell(value):
-        """A cell's value as a double or a text; an empty cell, a left-out
-        argument or a range as the empty text, which no reading accepts."""
+        """A cell's value as a double or a text; a left-out argument or a range
+        as the empty text, which no reading accepts. (Calc hands an empty
+        cell over as 0, as to its own functions.)"""
         if isinstance(value, float):
             return value
-        if isinstance(value, bool) or isinstance(value, int):
+        if isinstance(value, (bool, int)):
             return float(value)
         if isinstance(value, str):
             return value
         return ""
 
-    def _figure_text(self, document, figure):
+    def _figure(self, figure):
         """A figure as the C face's check reads it: a number as the shortest
         text of its double, read with '.'; a text as typed, with the
-        document's separator."""
+        separator of the locale setting."""
         figure = self._cell(figure)
         if isinstance(figure, float):
-            code, text = _text(self._face().double_text, figure)
-            if code != OK:  # a NaN or an infinity: its figure is refused as such below
-                return b"nan", b"."
-            return text.encode("ascii"), b"."
-        return _bytes(figure), self._separator(document)
+            return self._write(self.lib.capsum_double_text, figure)[1].encode("ascii"), b"."
+        return _bytes(figure), self._separator()
+
+    def _capitals(self, capitals):
+        capitals = self._cell(capitals)
+        if isinstance(capitals, float):
+            # A number is no capitals: it is read as the text it shows, and refused.
+            return self._write(self.lib.capsum_double_text, capitals)[1].encode("ascii")
+        return _bytes(capitals)
 
     # ---- the functions -------------------------------------------------------
 
-    def capitals(self, document, amount, unit, closing, opening, rounding):
-        face = self._face()
-        style = self._style(unit, closing, opening, rounding)
-        amount = self._cell(amount)
-        if isinstance(amount, float):
-            code, text = _text(face.double_to_capitals, amount, style, UTF8)
+    def capitals(self, amount, unit, closing, opening, rounding):
+        if type(amount) is float and unit is None and closing is None and opening is None and rounding is None \
+                and self.double_to_capitals is not None:
+            out, written, written_ref = self.buffers.hot
+            if self.double_to_capitals(_double(amount), 0, UTF8, out, _CAPACITY, written_ref) == OK:
+                return out.raw[:written.value].decode("utf-8")
+        if unit is None and closing is None and opening is None and rounding is None:
+            style = 0
         else:
-            data = _bytes(amount)
-            code, text = _text(face.to_capitals, data, len(data), self._separator(document), style, UTF8)
+            style = self._style(unit, closing, opening, rounding)
+        if type(amount) is float:
+            code, text = self._write(self.lib.capsum_double_to_capitals, amount, style, UTF8)
+        else:
+            amount = self._cell(amount)
+            if isinstance(amount, float):
+                code, text = self._write(self.lib.capsum_double_to_capitals, amount, style, UTF8)
+            else:
+                data = _bytes(amount)
+                code, text = self._write(self.lib.capsum_to_capitals, data, len(data), self._separator(), style,
+                                         UTF8)
         if code != OK:
-            raise IllegalArgumentException(
-                self.capitalsMessage(document, amount, unit, closing, opening, rounding), self, 1)
+            raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding), self, 0)
         return text
 
-    def capitalsMessage(self, document, amount, unit, closing, opening, rounding):
-        face = self._face()
+    def capitalsMessage(self, amount, unit, closing, opening, rounding):
         try:
             style = self._style(unit, closing, opening, rounding)
         except IllegalArgumentException as e:
             return e.Message
         amount = self._cell(amount)
         if isinstance(amount, float):
-            return _text(face.double_message, amount, style, UTF8)[1]
+            return self._write(self.lib.capsum_double_message, amount, style, UTF8)[1]
         data = _bytes(amount)
-        return _text(face.amount_message, data, len(data), self._separator(document), style, UTF8)[1]
-
-    def _capitals_bytes(self, capitals):
-        capitals = self._cell(capitals)
-        if isinstance(capitals, float):
-            # A number is no capitals: it is read as the text it shows, and refused.
-            return _text(self._face().double_text, capitals)[1].encode("ascii")
-        return _bytes(capitals)
+        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8)[1]
 
     def readCapitals(self, capitals):
-        face = self._face()
-        data = self._capitals_bytes(capitals)
+        data = self._capitals(capitals)
         cents = ctypes.c_int64(0)
-        if face.read_capitals(data, len(data), UTF8, ctypes.byref(cents), None) != OK:
+        if self.lib.capsum_read_capitals(data, len(data), UTF8, ctypes.byref(cents), None) != OK:
             raise IllegalArgumentException(self.readCapitalsMessage(capitals), self, 0)
         # The nearest double to the amount: shown with two decimals it is the
         # figure capsum-cli --read writes.
         return cents.value / 100
 
     def readCapitalsMessage(self, capitals):
-        data = self._capitals_bytes(capitals)
-        return _text(self._face().capitals_message, data, len(data), UTF8)[1]
+        data = self._capitals(capitals)
+        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8)[1]
 
-    def checkCapitals(self, document, figure, capitals, unit, closing, opening, rounding):
-        face = self._face()
+    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding):
         style = self._style(unit, closing, opening, rounding)
-        text, separator = self._figure_text(document, figure)
-        data = self._capitals_bytes(capitals)
-        verdict = face.check(text, len(text), separator, data, len(data), style, UTF8, None, None, None, None)
+        text, separator = self._figure(figure)
+        data = self._capitals(capitals)
+        verdict = self.lib.capsum_check(text, len(text), separator, data, len(data), style, UTF8,
+                                        None, None, None, None)
         if verdict < 0:
-            raise IllegalArgumentException(face.verdict_name(VERDICT_ERROR).decode("ascii"), self, 1)
-        return face.verdict_name(verdict).decode("ascii")
+            raise IllegalArgumentException(self.lib.capsum_code_name(-verdict).decode("ascii"), self, 0)
+        return self.lib.capsum_verdict_name(verdict).decode("ascii")
 
-    def checkCapitalsMessage(self, document, figure, capitals, unit, closing, opening, rounding):
-        face = self._face()
+    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding):
         try:
             style = self._style(unit, closing, opening, rounding)
         except IllegalArgumentException as e:
             return e.Message
-        text, separator = self._figure_text(document, figure)
-        data = self._capitals_bytes(capitals)
-        return _text(face.check_message, text, len(text), separator, data, len(data), style, UTF8)[1]
+        text, separator = self._figure(figure)
+        data = self._capitals(capitals)
+        return self._write(self.lib.capsum_check_message, text, len(text), separator, data, len(data), style,
+                           UTF8)[1]
 
     def capsumVersion(self, ignored):
-        return self._face().version_string().decode("ascii")
+        # A constant, taken from the library once: the cost of Calc calling
+        # this add-in at all, the floor the benchmark measures CAPITALS against.
+        if self.version is None:
+            self.lib.capsum_version_string()  # raises why the library is missing
+        return self.version
 
 
 g_ImplementationHelper = unohelper.ImplementationHelper()

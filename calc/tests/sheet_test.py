@@ -88,9 +88,6 @@ def fods(rows):
            ' xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"'
            ' xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"'
            ' office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">',
-           # The document's language, whose decimal separator text amounts are read with.
-           '<office:styles><style:default-style style:family="table-cell">'
-           '<style:text-properties fo:language="en" fo:country="US"/></style:default-style></office:styles>',
            '<office:automatic-styles><number:number-style style:name="N2"><number:number number:decimal-places="2"'
            ' number:min-decimal-places="2" number:min-integer-digits="1"/></number:number-style>'
            '<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N2"/>'

@@ -85,7 +85,6 @@ def main():
     try:
         # Typed as a person types, in a new document of the English (USA) language.
         doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, props(Hidden=True))
-        doc.setPropertyValue("CharLocale", Locale("en", "US", ""))
         sheet = doc.Sheets.getByIndex(0)
         typed = cases["typed"]
         fill(sheet, typed)
@@ -108,15 +107,23 @@ def main():
             again.close(True)
         doc.close(True)
 
-        # A document in a language with a decimal comma: text amounts are read with ','.
+        # LibreOffice's locale setting changed to one with a decimal comma, as
+        # a person changes it in Tools > Options > Language Settings >
+        # Languages: text amounts are read with ','.
+        settings = smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", ctx) \
+            .createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                         props(nodepath="/org.openoffice.Setup/L10N"))
+        settings.replaceByName("ooSetupSystemLocale", "de-DE")
+        settings.commitChanges()
         doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, props(Hidden=True))
-        doc.setPropertyValue("CharLocale", Locale("de", "DE", ""))
         sheet = doc.Sheets.getByIndex(0)
         fill(sheet, cases["comma"])
         two_decimals(doc, sheet, len(cases["comma"]))
         doc.calculateAll()
         results["comma"] = cell_results(sheet, len(cases["comma"]), 10)
         doc.close(True)
+        settings.replaceByName("ooSetupSystemLocale", "")
+        settings.commitChanges()
 
         # The function wizard's view of the functions.
         descriptions = smgr.createInstanceWithContext("com.sun.star.sheet.FunctionDescriptions", ctx)

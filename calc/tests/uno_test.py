@@ -7,8 +7,8 @@
   compute what capsum-cli gives, on numbers, texts, hostile texts (control
   characters, NUL, a megabyte), in every writing style; a style word that is
   none of capsum-cli's is an error value, and the message says the choices;
-- in a document whose language writes a decimal comma, a text amount is read
-  with ',' (capsum-cli --separator ,);
+- with LibreOffice's locale setting changed to one with a decimal comma, a
+  text amount is read with ',' (capsum-cli --separator ,);
 - the document saved as .ods (which stores the programmatic names) and as
   .xlsx, loaded again and recalculated, shows the same texts;
 - the function wizard lists every function with its arguments in order and
