@@ -9,6 +9,7 @@ what="${1:-test}"
 package_packages=(
   cmake make python3 git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  g++  # the Linux library inside the Calc extension
 )
 run_packages=(
   "${package_packages[@]}" g++
@@ -19,6 +20,8 @@ test_packages=(
   clang libclang-rt-14-dev
   time hyperfine
   emscripten chromium node-typescript
+  # the Calc extension's tests, in the real Calc (calc/); poppler-utils for its picture
+  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common python3-uno poppler-utils
 )
 case "$what" in
   package) packages=("${package_packages[@]}") ;;

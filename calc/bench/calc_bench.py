@@ -34,6 +34,7 @@ def client(pipe, amounts_path, rounds):
     """Inside LibreOffice's Python, as the office's user."""
     import uno  # noqa: F401  (makes the com.sun.star modules importable)
     from com.sun.star.beans import PropertyValue
+    from com.sun.star.sheet.FillDirection import TO_BOTTOM as BOTTOM
     from office import connect, terminate
 
     with open(amounts_path) as f:
@@ -53,7 +54,10 @@ def client(pipe, amounts_path, rounds):
         for k in range(int(rounds)):
             # Each round in another order: nothing gains from coming first or last.
             for name, formula in FORMULAS[k % 3:] + FORMULAS[:k % 3]:
-                column.setFormulaArray(tuple((formula.format(n=r + 1),) for r in range(n)))
+                # One formula, filled down as a person fills a column (setting
+                # 100,000 formulas one by one through the API takes minutes).
+                sheet.getCellByPosition(1, 0).setFormula(formula.format(n=1))
+                column.fillAuto(BOTTOM, 1)
                 start = time.perf_counter()
                 doc.calculateAll()
                 times[name].append(time.perf_counter() - start)
