@@ -43,28 +43,30 @@ def client(pipe, amounts_path, rounds):
     desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     hidden = PropertyValue()
     hidden.Name, hidden.Value = "Hidden", True
-    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (hidden,))
-    sheet = doc.Sheets.getByIndex(0)
     n = len(amounts)
-    sheet.getCellRangeByPosition(0, 0, 0, n - 1).setDataArray(tuple((a,) for a in amounts))
-    column = sheet.getCellRangeByPosition(1, 0, 1, n - 1)
+    values = tuple((a,) for a in amounts)
     times = {name: [] for name, _ in FORMULAS}
     try:
-        doc.enableAutomaticCalculation(False)
         for k in range(int(rounds)):
             # Each round in another order: nothing gains from coming first or last.
             for name, formula in FORMULAS[k % 3:] + FORMULAS[:k % 3]:
+                # A fresh document for each: LibreOffice slows down on a
+                # document that has recalculated some 100,000 add-in cells,
+                # whichever add-in function they call.
+                doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (hidden,))
+                sheet = doc.Sheets.getByIndex(0)
+                sheet.getCellRangeByPosition(0, 0, 0, n - 1).setDataArray(values)
+                doc.enableAutomaticCalculation(False)
                 # One formula, filled down as a person fills a column (setting
                 # 100,000 formulas one by one through the API takes minutes).
                 sheet.getCellByPosition(1, 0).setFormula(formula.format(n=1))
-                column.fillAuto(BOTTOM, 1)
+                sheet.getCellRangeByPosition(1, 0, 1, n - 1).fillAuto(BOTTOM, 1)
                 start = time.perf_counter()
                 doc.calculateAll()
                 times[name].append(time.perf_counter() - start)
-                if name == "CAPITALS" and not sheet.getCellByPosition(1, 0).getString():
+                if name == "CAPITALS" and not sheet.getCellByPosition(1, n - 1).getString():
                     raise SystemExit("CAPITALS computed nothing: is the extension installed?")
-                column.clearContents(1023)
-        doc.close(True)
+                doc.close(True)
     finally:
         terminate(ctx)
     for name, _ in FORMULAS:
@@ -102,7 +104,7 @@ def main():
         office.close()
     median = {name: statistics.median(t) for name, t in times.items()}
     best = {name: min(t) for name, t in times.items()}
-    print("%d cells, one recalculation of the whole document per round, %s rounds; per cell, median (fastest):"
+    print("%d cells, one recalculation of a fresh document per formula and round, %s rounds; per cell, median (fastest):"
           % (cells, rounds))
     for name, _ in FORMULAS:
         print("  %-14s %7.2f µs (%5.2f µs)   rounds: %s" % (name, median[name] / cells * 1e6, best[name] / cells * 1e6,
