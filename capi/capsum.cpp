@@ -52,11 +52,11 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   }
   return false;
 }
+constexpr unsigned kKnownStyles =
+    CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
 // The flags as the core's style; false for a flag this version does not know.
 bool StyleOf(unsigned flags, WritingStyle& style) {
-  constexpr unsigned kKnown =
-      CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
-  if ((flags & ~kKnown) != 0) return false;
+  if ((flags & ~kKnownStyles) != 0) return false;
   style.unit = (flags & CAPSUM_STYLE_UNIT_YUAN_ROUND) != 0 ? capsum::UnitWord::kYuanRound : capsum::UnitWord::kYuan;
   style.closing = (flags & CAPSUM_STYLE_CLOSE_RULES) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
   style.opening = (flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
@@ -66,11 +66,19 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
 // What capsum-cli refuses as --separator, and besides what the number's own
 // exponent, the control characters and the bytes of multi-byte characters
 // would make ambiguous.
-bool SeparatorOk(char separator) {
-  const auto c = static_cast<unsigned char>(separator);
+constexpr bool CanSeparate(unsigned c) {
   return !((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == 'e' || c == 'E' || c < 0x20 ||
            c >= 0x7F);
 }
+// One load per call, where converting costs a few dozen nanoseconds.
+struct SeparatorTable {
+  bool ok[256];
+  constexpr SeparatorTable() : ok() {
+    for (unsigned c = 0; c < 256; ++c) ok[c] = CanSeparate(c);
+  }
+};
+constexpr SeparatorTable kSeparators;
+bool SeparatorOk(char separator) { return kSeparators.ok[static_cast<unsigned char>(separator)]; }
 
 int CodeOf(Fault fault) {
   switch (fault) {
@@ -83,13 +91,9 @@ int CodeOf(Fault fault) {
   return CAPSUM_E_ARGUMENT;
 }
 
-// The reader's reason code for capitals beyond the largest amount (the
-// reader keeps its reasons to itself; tests/capi pins this one).
-constexpr std::uint8_t kReadTooLarge = 2;
-
 int CodeOf(const capsum::ReadResult& result) {
   if (result.ok) return CAPSUM_OK;
-  return result.fault == kReadTooLarge ? CAPSUM_E_TOO_LARGE : CAPSUM_E_CAPITALS;
+  return capsum::SaysTooLarge(result) ? CAPSUM_E_TOO_LARGE : CAPSUM_E_CAPITALS;
 }
 
 int VerdictOf(capsum::Verdict verdict) {
@@ -114,6 +118,29 @@ int Deliver(std::string_view text, char* out, std::size_t capacity, std::size_t*
 int Finish(const capsum::MessageBuffer& buffer, std::size_t* written) {
   *written = buffer.Needed();
   return buffer.Fits() ? CAPSUM_OK : CAPSUM_E_BUFFER;
+}
+
+// capsum_to_capitals in a style, or into a buffer smaller than the core's:
+// apart, so that the window's style into a whole buffer stays a short call.
+[[gnu::noinline]] int StyledToCapitals(std::string_view text, char separator, unsigned style, TextEncoding enc,
+                                       char* out, std::size_t capacity, std::size_t* written) {
+  WritingStyle writing;
+  StyleOf(style, writing);
+  using Capitals = char[capsum::kStyledCapitalsBufferSize];
+  std::size_t n = 0;
+  if (capacity >= capsum::kStyledCapitalsBufferSize) {
+    // Room for the core's whole buffer: written in place, as capsum-cli does.
+    const Fault fault = capsum::TryConvertText(text, separator, writing, enc, *reinterpret_cast<Capitals*>(out), n);
+    *written = fault == Fault::kNone ? n : 0;
+    return CodeOf(fault);
+  }
+  Capitals capitals;
+  const Fault fault = capsum::TryConvertText(text, separator, writing, enc, capitals, n);
+  if (fault != Fault::kNone) {
+    *written = 0;
+    return CodeOf(fault);
+  }
+  return Deliver(std::string_view(capitals, n), out, capacity, written);
 }
 
 }  // namespace
@@ -151,26 +178,17 @@ CAPSUM_API const char* capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT {
 CAPSUM_API int capsum_to_capitals(const char* text, size_t length, char separator, unsigned style, int encoding,
                                   char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
-  WritingStyle writing;
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
-      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+      (style & ~kKnownStyles) != 0 || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  using Capitals = char[capsum::kStyledCapitalsBufferSize];
+  if (style != CAPSUM_STYLE_DEFAULT || capacity < capsum::kCapitalsBufferSize)
+    return StyledToCapitals(TextOf(text, length), separator, style, enc, out, capacity, written);
+  // The window's style straight into the caller's buffer: capsum-cli's very call.
   std::size_t n = 0;
-  if (capacity >= capsum::kStyledCapitalsBufferSize) {
-    // Room for the core's whole buffer: written in place, as capsum-cli does.
-    const Fault fault =
-        capsum::TryConvertText(TextOf(text, length), separator, writing, enc, *reinterpret_cast<Capitals*>(out), n);
-    *written = fault == Fault::kNone ? n : 0;
-    return CodeOf(fault);
-  }
-  Capitals capitals;
-  const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, writing, enc, capitals, n);
-  if (fault != Fault::kNone) {
-    *written = 0;
-    return CodeOf(fault);
-  }
-  return Deliver(std::string_view(capitals, n), out, capacity, written);
+  const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, enc,
+                                             *reinterpret_cast<char(*)[capsum::kCapitalsBufferSize]>(out), n);
+  *written = fault == Fault::kNone ? n : 0;
+  return CodeOf(fault);
 }
 
 CAPSUM_API int capsum_double_text(double value, char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {

@@ -275,33 +275,6 @@ bool FieldValueAtLeastOne(const AmountField& field) {
 
 namespace {
 
-// The window's own path, amount to capitals, into a buffer of at least
-// kCapitalsBufferSize bytes.
-Fault WriteAmount(Amount amount, TextEncoding encoding, char* out, std::size_t& length) {
-  if (!std::isfinite(amount)) return Fault::kNotFinite;
-  // The sign is the amount's, the digits the rounded field's: -0.004 is 负整.
-  // Negative zero is zero and takes no 负.
-  const AmountField field = RenderAmount(std::fabs(amount));
-  // A cheque has sixteen places; a longer field would need words it has not.
-  if (field.Length() != AmountField::kWidth) return Fault::kTooLarge;
-  length = WriteWalk(field, PlanOfField(field), amount < 0, encoding, out);
-  return Fault::kNone;
-}
-
-// The window's own path, text to capitals.
-Fault WriteText(std::string_view text, char separator, TextEncoding encoding, char* out, std::size_t& length) {
-  std::uint64_t cents = 0;
-  bool negative = false;
-  if (ReadPlainCents(text, separator, cents, negative)) {
-    length = WriteWalk(FieldOfCents(cents), PlanOfCents(cents), negative && cents != 0, encoding, out);
-    return Fault::kNone;
-  }
-  Amount amount = 0;
-  const Fault fault = TryParseAmount(text, separator, amount);
-  if (fault != Fault::kNone) return fault;
-  return WriteAmount(amount, encoding, out, length);
-}
-
 // A styled text from the figure's cents: 人民币 in front, then the walk (负,
 // the words, 整) over the field of the cents, in the words of the unit;
 // the rules' closing writes a zero amount as 零元整 (no 负: it rounds to
@@ -340,13 +313,40 @@ std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, Te
 
 Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
                        std::size_t& length) noexcept {
-  return WriteAmount(amount, encoding, out, length);
+  if (!std::isfinite(amount)) return Fault::kNotFinite;
+  // The sign is the amount's, the digits the rounded field's: -0.004 is 负整.
+  // Negative zero is zero and takes no 负.
+  const AmountField field = RenderAmount(std::fabs(amount));
+  // A cheque has sixteen places; a longer field would need words it has not.
+  if (field.Length() != AmountField::kWidth) return Fault::kTooLarge;
+  length = WriteWalk(field, PlanOfField(field), amount < 0, encoding, out);
+  return Fault::kNone;
 }
 
 Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
                      char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
-  return WriteText(text, separator, encoding, out, length);
+  std::uint64_t cents = 0;
+  bool negative = false;
+  if (ReadPlainCents(text, separator, cents, negative)) {
+    length = WriteWalk(FieldOfCents(cents), PlanOfCents(cents), negative && cents != 0, encoding, out);
+    return Fault::kNone;
+  }
+  Amount amount = 0;
+  const Fault fault = TryParseAmount(text, separator, amount);
+  if (fault != Fault::kNone) return fault;
+  return TryWriteCapitals(amount, encoding, out, length);
 }
+
+namespace {
+
+// The window's calls write into the first kCapitalsBufferSize bytes of a
+// styled buffer (the default style takes their very path).
+char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] {
+  static_assert(kStyledCapitalsBufferSize >= kCapitalsBufferSize);
+  return *reinterpret_cast<char(*)[kCapitalsBufferSize]>(&out[0]);
+}
+
+}  // namespace
 
 std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
                                 char (&out)[kStyledCapitalsBufferSize]) noexcept {
@@ -355,8 +355,7 @@ std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& s
 
 Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
                        char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  static_assert(kStyledCapitalsBufferSize >= kCapitalsBufferSize);
-  if (style.IsDefault()) return WriteAmount(amount, encoding, out, length);
+  if (style.IsDefault()) return TryWriteCapitals(amount, encoding, WindowPart(out), length);
   FigureCents figure;
   const Fault fault = TryCentsOfAmount(amount, style.rounding, figure);
   if (fault != Fault::kNone) return fault;
@@ -366,7 +365,7 @@ Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding en
 
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (style.IsDefault()) return WriteText(text, separator, encoding, out, length);
+  if (style.IsDefault()) return TryConvertText(text, separator, encoding, WindowPart(out), length);
   FigureCents figure;
   const Fault fault = TryReadFigure(text, separator, style.rounding, figure);
   if (fault != Fault::kNone) return fault;

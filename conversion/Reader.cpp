@@ -773,6 +773,8 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
+bool SaysTooLarge(const ReadResult& result) noexcept { return !result.ok && result.fault == kTooLarge; }
+
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
                            const FaultMessageWriter& write) {
   if (result.fault == kTooLarge) {

@@ -54,6 +54,12 @@ struct ReadResult {
 // Reads text (in the given encoding). noexcept and allocation-free.
 ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept;
 
+// Whether a failed read is of well-formed capitals saying an amount beyond
+// the largest (its message is the too-large one of converting, and the C
+// face reports it as that fault); false for malformed text and for a read
+// that succeeded.
+bool SaysTooLarge(const ReadResult& result) noexcept;
+
 // The message of a failed read, in the text's encoding:
 // "'<text>' is not well-formed capitals: <reason> '<character>' at character N"
 // (or "...: it says no amount" for a text with nothing to read), or the

@@ -4,7 +4,9 @@
 // Any input may fail only with the program's own three errors, each with its exact
 // message, and every capitals text that comes back must read as a cheque
 // writer would accept it, and read back (ReadCapitals) to the cents of the
-// amount's field.
+// amount's field. In every writing style the text must read back to the
+// cents of the figure under the style's rounding, and be judged ok against
+// its figure by the check.
 
 #include <cmath>
 #include <cstddef>
@@ -16,9 +18,11 @@
 
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
+#include "conversion/Check.h"
 #include "conversion/Errors.h"
 #include "conversion/Figure.h"
 #include "conversion/Reader.h"
+#include "conversion/Style.h"
 #include "conversion/Words.h"
 
 namespace {
@@ -100,7 +104,47 @@ void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedF
   }
 }
 
+// Every writing style: the same faults as the window's path (but too large,
+// decided on the rounded value), a text that reads back to the figure's
+// cents under the style's rounding, and the check's ok for that text.
+void CheckStyles(std::string_view text, char separator) {
+  for (unsigned i = 0; i < 16; ++i) {
+    capsum::WritingStyle style;
+    style.unit = (i & 1) != 0 ? capsum::UnitWord::kYuanRound : capsum::UnitWord::kYuan;
+    style.closing = (i & 2) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
+    style.opening = (i & 4) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
+    style.rounding = (i & 8) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
+    const capsum::TextEncoding encoding = (i & 1) != 0 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
+    char out[capsum::kStyledCapitalsBufferSize];
+    std::size_t length = 0;
+    const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);
+    capsum::FigureCents figure;
+    const capsum::Fault figureFault = capsum::TryReadFigure(text, separator, style.rounding, figure);
+    if (fault != figureFault) Fail("a styled text and its figure's cents fault differently", text, separator);
+    char window[capsum::kCapitalsBufferSize];
+    std::size_t windowLength = 0;
+    const capsum::Fault windowFault = capsum::TryConvertText(text, separator, encoding, window, windowLength);
+    const bool tooLargeEdge = style.rounding == capsum::Rounding::kDigits &&
+                              (fault == capsum::Fault::kTooLarge || windowFault == capsum::Fault::kTooLarge);
+    if (fault != windowFault && !tooLargeEdge) Fail("a style faults otherwise than the window", text, separator);
+    if (fault != capsum::Fault::kNone) continue;
+    if (style.IsDefault() && std::string_view(out, length) != std::string_view(window, windowLength)) {
+      Fail("the default style is not the window's text", text, separator);
+    }
+    const capsum::ReadResult read = capsum::TryReadCapitals(std::string_view(out, length), encoding);
+    if (!read.ok || read.cents != figure.Signed()) {
+      Fail("a styled text does not read back to its cents", text, separator, std::string_view(out, length));
+    }
+    const capsum::CheckResult check =
+        capsum::CheckPair(text, separator, std::string_view(out, length), encoding, style);
+    if (check.verdict != capsum::Verdict::kOk || check.Expected() != std::string_view(out, length)) {
+      Fail("the check does not find a styled text ok", text, separator, std::string_view(out, length));
+    }
+  }
+}
+
 void CheckText(std::string_view text, char separator) {
+  CheckStyles(text, separator);
   capsum::Amount amount = 0;
   try {
     amount = capsum::ParseAmount(text, separator);

@@ -19,6 +19,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   time hyperfine
+  pkg-config
   emscripten chromium node-typescript
   # the Calc extension's tests, in the real Calc (calc/); poppler-utils for its picture
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common python3-uno poppler-utils

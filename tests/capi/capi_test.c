@@ -522,6 +522,52 @@ static void test_arguments(void) {
   }
 }
 
+/* ---- Megabyte texts: refused with their whole message, nothing else lost -- */
+
+static void test_megabyte_texts(void) {
+  const size_t size = 1u << 20;
+  char *text = (char *)malloc(size);
+  char *message;
+  char out[CAPSUM_CAPITALS_CAPACITY];
+  size_t written = 0, needed = 0, i;
+  int64_t cents = 1;
+  int code;
+  static const char tail[] = "' is not a valid floating point value.";
+  if (text == NULL) exit(2);
+  /* A megabyte of digits is beyond even the 80-bit working range: no number
+   * the parser can hold (a few hundred digits are a double's overflow). */
+  memset(text, '1', size);
+  code = capsum_to_capitals(text, size, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "a megabyte of digits: %s", capsum_code_name(code));
+  code = capsum_to_capitals(text, 400, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_OVERFLOW, "400 digits: %s", capsum_code_name(code));
+  /* With a letter at its end it is no number, and the message echoes all of it. */
+  text[size - 1] = 'x';
+  text[size / 2] = '\x01';
+  code = capsum_to_capitals(text, size, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "a megabyte and a letter: %s", capsum_code_name(code));
+  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, NULL, 0, &needed);
+  EXPECT(code == CAPSUM_E_BUFFER && needed == 1 + size + 3 + strlen(tail), "its message needs %lu bytes",
+         (unsigned long)needed);
+  message = (char *)malloc(needed);
+  if (message == NULL) exit(2);
+  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, message, needed, &written);
+  EXPECT(code == CAPSUM_OK && written == needed && message[0] == '\'' &&
+             memcmp(message + 1 + size / 2, "\\x01", 4) == 0 &&
+             memcmp(message + needed - strlen(tail), tail, strlen(tail)) == 0,
+         "the megabyte message: %s, %lu bytes", capsum_code_name(code), (unsigned long)written);
+  free(message);
+  /* A megabyte of capitals: refused at the first digit, which has no place
+   * after it; the message echoes all of it. */
+  for (i = 0; i + 3 <= size; i += 3) memcpy(text + i, "壹", 3);
+  code = capsum_read_capitals(text, size - size % 3, CAPSUM_UTF8, &cents, &written);
+  EXPECT(code == CAPSUM_E_CAPITALS && cents == 0 && written == 1, "a megabyte of 壹: %s at %lu",
+         capsum_code_name(code), (unsigned long)written);
+  code = capsum_capitals_message(text, size - size % 3, CAPSUM_UTF8, NULL, 0, &needed);
+  EXPECT(code == CAPSUM_E_BUFFER && needed > size - size % 3, "its message needs %lu bytes", (unsigned long)needed);
+  free(text);
+}
+
 /* ---- Doubles --------------------------------------------------------------- */
 
 static void test_doubles(void) {
@@ -622,6 +668,7 @@ int main(void) {
   test_checks();
   test_short_buffers();
   test_arguments();
+  test_megabyte_texts();
   test_doubles();
   printf("%d checks, %d failed\n", checks, failures);
   return failures == 0 ? 0 : 1;

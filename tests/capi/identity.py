@@ -106,10 +106,16 @@ def main():
 
     failures = 0
     cases = 0
-    for mode, lines in (([], amount_lines), (["--read"], capitals), (["--check"], checks)):
-        for options in ([], ["--cp936"], ["--separator", ","]):
-            if mode == ["--read"] and options[:1] == ["--separator"]:
-                continue
+    runs = [(mode, lines, options)
+            for mode, lines in (([], amount_lines), (["--read"], capitals), (["--check"], checks))
+            for options in ([], ["--cp936"], ["--separator", ","])
+            if not (mode == ["--read"] and options[:1] == ["--separator"])]
+    if runner:
+        # Under Wine each run starts a Windows process (seconds under load):
+        # each mode once, each option once; the native build runs them all.
+        runs = [runs[0], runs[4], runs[6], runs[7]]
+    for mode, lines, options in runs:
+        if True:
             data = encode(lines, "gbk" if options == ["--cp936"] else "utf-8")
             if options[:1] == ["--separator"]:
                 data = data.replace(b".", b",")

@@ -161,6 +161,13 @@ TEST(CheckPair, TellsTheFigureAndTheCapitals) {
   EXPECT_TRUE(tooLarge.capitals.ok);
   EXPECT_EQ(tooLarge.capitals.cents, 100);
 
+  // Capitals beyond the largest amount are told from malformed ones.
+  const CheckResult beyond = CheckPair("1", '.', "壹拾万亿元整", TextEncoding::kUtf8, kDefaultStyle);
+  EXPECT_EQ(beyond.verdict, Verdict::kError);
+  EXPECT_TRUE(SaysTooLarge(beyond.capitals));
+  EXPECT_FALSE(SaysTooLarge(both.capitals));
+  EXPECT_FALSE(SaysTooLarge(mismatch.capitals));
+
   // The separator is the figure's.
   EXPECT_EQ(CheckPair("1,5", ',', "壹元伍角整", TextEncoding::kUtf8, kDefaultStyle).verdict, Verdict::kOk);
   EXPECT_EQ(CheckPair("1.5", ',', "壹元伍角整", TextEncoding::kUtf8, kDefaultStyle).verdict, Verdict::kError);

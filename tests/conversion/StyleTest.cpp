@@ -181,11 +181,17 @@ TEST(Styles, TheDefaultIsTheWindowsTextOnEveryCent) {
 
 // The styled text of the figure reads back to the figure's own cents.
 // Nothing is allocated unless it fails (the sweeps run it 80 million times).
-std::optional<std::string> ReadsBack(std::string_view figure, const WritingStyle& style, TextEncoding encoding) {
+// The cents are the figure's own, or read from it by the style's rounding.
+std::optional<std::string> ReadsBack(std::string_view figure, const WritingStyle& style, TextEncoding encoding,
+                                     std::optional<std::int64_t> known = std::nullopt) {
   char out[kStyledCapitalsBufferSize];
   std::size_t length = 0;
   FigureCents cents;
-  if (TryReadFigure(figure, '.', style.rounding, cents) != Fault::kNone) return std::string(figure) + ": no cents";
+  if (known) {
+    cents = {static_cast<std::uint64_t>(*known < 0 ? -*known : *known), *known < 0};
+  } else if (TryReadFigure(figure, '.', style.rounding, cents) != Fault::kNone) {
+    return std::string(figure) + ": no cents";
+  }
   if (TryConvertText(figure, '.', style, encoding, out, length) != Fault::kNone) {
     return std::string(figure) + ": refused";
   }
@@ -208,7 +214,7 @@ TEST(Styles, EveryCentReadsBackInEveryStyle) {
       char figure[kFigureCapacity];
       const std::int64_t signedCents = (turn & 1) != 0 ? -static_cast<std::int64_t>(cents) : static_cast<std::int64_t>(cents);
       const TextEncoding encoding = (turn & 2) != 0 ? TextEncoding::kCp936 : TextEncoding::kUtf8;
-      if (auto fault = ReadsBack(std::string_view(figure, WriteFigure(signedCents, figure)), style, encoding)) {
+      if (auto fault = ReadsBack(std::string_view(figure, WriteFigure(signedCents, figure)), style, encoding, signedCents)) {
         return *fault + " (style " + std::to_string(writing) + ")";
       }
     }
