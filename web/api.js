@@ -127,19 +127,27 @@ function failure(outcome, message, position) {
 const kPoint = 46;  // "."
 
 // The options every function that writes capitals takes: the separator of
-// the figure, and the writing style; each option read once.
+// the figure, and the writing style; each option read once. The values last
+// seen are remembered with what they mean, so that a caller converting
+// amount after amount with the same options has them checked once.
+const defaultOptions = { separator: kPoint, style: 0 };
+let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding;
+let seenOptions = defaultOptions;
+
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
   const { separator, unit, closing, opening, rounding } = options;
-  if (separator === undefined && unit === undefined && closing === undefined && opening === undefined &&
-      rounding === undefined) {
-    return defaultOptions;
+  if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
+      rounding === seenRounding) {
+    return seenOptions;
   }
-  return { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) };
+  // Checked first: a wrong value throws and is not remembered.
+  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) };
+  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding] = [separator, unit, closing, opening, rounding];
+  seenOptions = checked;
+  return checked;
 }
-
-const defaultOptions = { separator: kPoint, style: 0 };
 
 function separatorOf(separator) {
   if (separator === undefined) return kPoint;
@@ -261,13 +269,16 @@ function convertText(text, separator, style) {
   const count = lines.length;
   const texts = new Array(count);
   const errors = new Array(count);
+  // Lines that end in "\r" lose it (the module drops it itself); a text
+  // without any need not be looked through for them.
+  const crlf = text.indexOf("\r") >= 0;
   for (let first = 0, offset = 0; first < count; ) {
     const start = offset;
     let end = first;
     do {
       const line = lines[end];
       offset += line.length + 1;
-      if (line.length !== 0 && line.charCodeAt(line.length - 1) === 13) lines[end] = line.slice(0, -1);
+      if (crlf && line.length !== 0 && line.charCodeAt(line.length - 1) === 13) lines[end] = line.slice(0, -1);
       end++;
     } while (end < count && end - first < kLinesPerCall && offset - start < kUnitsPerCall);
     // The run's text without the "\n" after its last line.

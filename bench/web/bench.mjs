@@ -57,13 +57,39 @@ function perAmountMany(batch, rounds) {
   return Number(process.hrtime.bigint() - start) / (rounds * batch.length);
 }
 
+function perAmountText(text, lines) {
+  const start = process.hrtime.bigint();
+  sink += convertMany(text).texts.length;
+  return Number(process.hrtime.bigint() - start) / lines;
+}
+
 const batch = (length) => Array.from({ length }, (_, i) => mix[i & 4095]);
 const batch10k = batch(10_000), batch100k = batch(100_000), batch1m = batch(1_000_000);
+// A column pasted or read from a file: one text of a million lines.
+const text1m = batch1m.join("\n") + "\n";
+const style = { unit: "圆", closing: "rules", opening: "人民币" };
+
+// What the strings of such a call cost Node by themselves, without any
+// conversion: the text split into its million lines, and a million capitals
+// split from one text (each survives, as convertMany's results do, so the
+// garbage collector copies each out of the young generation).
+const capitals1m = convertMany(batch1m).texts.join("\n");
+function stringsAlone() {
+  const start = process.hrtime.bigint();
+  const lines = text1m.split("\n");
+  const texts = capitals1m.split("\n");
+  sink += lines.length + texts.length;
+  return Number(process.hrtime.bigint() - start) / 1_000_000;
+}
+
 const contenders = [
   ["capsum toCapitals, per call", () => perCall(toCapitals, 400_000)],
+  ["capsum toCapitals in a style (圆, rules, 人民币), per call", () => perCall((x) => toCapitals(x, style), 400_000)],
   ["capsum convertMany, 10,000 amounts a call, per amount", () => perAmountMany(batch10k, 40)],
   ["capsum convertMany, 100,000 amounts a call, per amount", () => perAmountMany(batch100k, 4)],
   ["capsum convertMany, 1,000,000 amounts in one call, per amount", () => perAmountMany(batch1m, 1)],
+  ["capsum convertMany, a text of 1,000,000 lines in one call, per amount", () => perAmountText(text1m, 1_000_000)],
+  ["Node alone: the 2,000,000 strings of that call, split, per amount", () => stringsAlone()],
   ["nzh 1.0.14 cn.toMoney, per call", () => perCall((x) => nzh.cn.toMoney(x), 100_000)],
   ["@pureadmin/utils 2.6.4 priceUppercase, per call", () => perCall(priceUppercase, 400_000)],
 ];
@@ -77,6 +103,6 @@ const median = (values) => values.slice().sort((x, y) => x - y)[values.length >>
 console.log(`node ${process.version}; median of ${rounds} rounds; ns per amount, and amounts per second`);
 for (const [i, [name]] of contenders.entries()) {
   const ns = median(figures[i]);
-  console.log(`${name.padEnd(66)} ${ns.toFixed(0).padStart(6)} ns  ${(1e9 / ns / 1e6).toFixed(2).padStart(6)} M/s`);
+  console.log(`${name.padEnd(72)} ${ns.toFixed(0).padStart(6)} ns  ${(1e9 / ns / 1e6).toFixed(2).padStart(6)} M/s`);
 }
 if (sink === 0) console.log("");  // keeps the results alive

@@ -822,3 +822,22 @@ TEST(Cli, HelpNamesEveryStyleAndItsRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The style's Chinese values arrive as typed, whatever the system's ANSI code
+// page (cli_zh_CN runs this under code page 936): options are read from the
+// wide command line, also with --cp936.
+TEST(CliArguments, StyleValuesArriveWhole) {
+  RunResult result = RunCli({"--unit", "圆", "--opening=人民币", "1"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "人民币壹圆整\n");
+  result = RunCli({"--cp936", "--opening", "人民币", "--unit=圆", "-0.5"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "\xC8\xCB\xC3\xF1\xB1\xD2\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n");
+  result = RunCli({"--unit", "圓"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "capsum-cli: --unit must be 元 or 圆, not '圓'\nTry 'capsum-cli --help'.\n");
+}
+
+}  // namespace
