@@ -5,7 +5,7 @@
 #
 # The programmatic name (what a document file stores) is the implementation's
 # name and the method of org.capsum.calc.XFunctions (idl/XFunctions.idl);
-# arguments are listed in the method's order, the document Calc fills in left out.
+# arguments are listed in the method's order.
 
 IMPLEMENTATION = "org.capsum.calc.Functions"
 
@@ -37,8 +37,8 @@ FUNCTIONS = [
      "把金额写成中文大写，与 capsum 写的逐字相同（1001.05 → 壹仟零壹元零伍分整）。"
      "不能转换的金额得到错误值，原因见 CAPITALSMESSAGE。",
      [("amount", "金额",
-       "A number, or a text typed as a decimal number with the document's decimal separator.",
-       "数字，或以文档的小数点写成的数字文本。"),
+       "A number, or a text typed as a decimal number with the decimal separator of the locale setting.",
+       "数字，或以区域设置的小数点写成的数字文本。"),
       _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("capitalsMessage", "CAPITALSMESSAGE",
      "Why CAPITALS refuses the amount, in the words capsum-cli uses; empty when it converts.",
