@@ -9,7 +9,7 @@ what="${1:-test}"
 package_packages=(
   cmake make python3 git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  g++ python3-dev python3-build python3-setuptools python3-wheel  # the Python package's sdist and wheel
+  g++ python3-dev python3-build python3-setuptools python3-wheel  # the Python package's sdist and wheel; g++ also for the Linux library inside the Calc extension
 )
 run_packages=(
   "${package_packages[@]}" g++
@@ -24,6 +24,8 @@ test_packages=(
   # the database functions' hosts and headers (sql/)
   postgresql postgresql-server-dev-15 mariadb-server libmariadb-dev sqlite3 libsqlite3-dev
   python3-venv python3-pip python3-pytest python3-numpy python3-pandas  # the Python package's tests
+  # the Calc extension's tests, in the real Calc (calc/); poppler-utils for its picture
+  libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common python3-uno poppler-utils
 )
 case "$what" in
   package) packages=("${package_packages[@]}") ;;

@@ -62,6 +62,16 @@ else
   python3 -m zipfile -l "$b" >&2
 fi
 
+# The Calc extension written beside it: the same bytes too.
+oxt="capsum-$version.oxt"
+if [ ! -f "$work/first/out/$oxt" ] || [ ! -f "$work/second/out/$oxt" ]; then
+  fail "no $oxt beside the archive"
+elif cmp -s "$work/first/out/$oxt" "$work/second/out/$oxt"; then
+  echo "ok: the two builds give the same $oxt"
+else
+  fail "the two $oxt differ: $(cmp "$work/first/out/$oxt" "$work/second/out/$oxt" 2>&1 | head -n 1)"
+fi
+
 # Opens, and the entries' checksums hold.
 if python3 -m zipfile -t "$a" >/dev/null && python3 -m zipfile -l "$a"; then echo "ok: the archive opens"
 else fail "python3 -m zipfile cannot read $a"; fi
