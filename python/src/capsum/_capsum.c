@@ -152,6 +152,41 @@ static PyObject *text_of(const char *p, size_t n)
     return PyUnicode_DecodeUTF8(p, (Py_ssize_t)n, "backslashreplace");
 }
 
+/* Capitals the C face wrote, as a str.  The C face writes them as UTF-8;
+ * they are decoded here into wide characters and the str is made from those
+ * in one allocation of its exact size.  PyUnicode_DecodeUTF8 first makes a
+ * one-byte str as long as the bytes, widens it at the first CJK character
+ * and shrinks it at the end: three allocations and two copies a value, on a
+ * column of a million.  Anything but well-formed UTF-8 of at most three
+ * bytes a character (which the C face never writes) goes to the careful
+ * decoder. */
+static PyObject *capitals_of(const char *p, size_t n)
+{
+    wchar_t wide[CAPSUM_CAPITALS_CAPACITY];
+    if (n > CAPSUM_CAPITALS_CAPACITY)
+        return text_of(p, n);
+    const unsigned char *in = (const unsigned char *)p, *end = in + n;
+    wchar_t *out = wide;
+    while (in < end) {
+        unsigned c = *in;
+        if (c < 0x80) {
+            in += 1;
+        } else if (c >= 0xC2 && c < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            c = ((c & 0x1Fu) << 6) | (in[1] & 0x3Fu);
+            in += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && end - in >= 3 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+            c = ((c & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                return text_of(p, n);
+            in += 3;
+        } else {
+            return text_of(p, n);
+        }
+        *out++ = (wchar_t)c;
+    }
+    return PyUnicode_FromWideChar(wide, out - wide);
+}
+
 /* ---- Amounts --------------------------------------------------------------- */
 
 enum { KIND_TEXT, KIND_DOUBLE, KIND_WRONG_TYPE };
@@ -217,20 +252,24 @@ static int amount_of_decimal(PyObject *o, Arena *a, Amount *m)
                       : PyObject_CallFunctionObjArgs(decimal_str, o, NULL);
     if (!s)
         return -1;
-    Py_ssize_t n = PyUnicode_GetLength(s);
-    Py_UCS4 first = n > 0 ? PyUnicode_ReadChar(s, 0) : 0;
-    Py_UCS4 lead = (first == '-' && n > 1) ? PyUnicode_ReadChar(s, 1) : first;
+    /* The text goes into the arena first and is looked at there: one
+     * copy out of the str for every Decimal. */
+    int r = append_utf8(a, s, &m->offset, &m->length);
+    Py_DECREF(s);
+    if (r < 0)
+        return -1;
+    const char *text = a->data + m->offset;
+    char first = m->length > 0 ? text[0] : 0;
+    char lead = (first == '-' && m->length > 1) ? text[1] : first;
     if (lead == 'N' || lead == 's' || lead == 'I') {
+        a->used = m->offset;
         m->kind = KIND_DOUBLE;
         m->value = lead == 'I' ? (first == '-' ? -HUGE_VAL : HUGE_VAL) : NAN;
-        Py_DECREF(s);
         return 0;
     }
     m->kind = KIND_TEXT;
     m->separator = '.';
-    int r = append_utf8(a, s, &m->offset, &m->length);
-    Py_DECREF(s);
-    return r;
+    return 0;
 }
 
 /* Reads any amount the package takes: str (with the caller's separator),
@@ -591,7 +630,7 @@ static PyObject *to_capitals(PyObject *self, PyObject *args, PyObject *kwargs)
     size_t n = 0;
     int code = convert(&a, &m, c.style, out, &n);
     if (code == CAPSUM_OK) {
-        result = text_of(out, n);
+        result = capitals_of(out, n);
     } else {
         MessageCall call = {MESSAGE_AMOUNT, &a, &m, 0, 0, c.style};
         raise_fault(code, &call, -1);
@@ -685,7 +724,7 @@ static PyObject *pair_result(const Arena *a, const Pair *p, unsigned style)
     }
     PyObject *expected = NULL, *figure = NULL, *capitals = NULL, *text = NULL, *result = NULL;
     if (p->expected_code == CAPSUM_OK)
-        expected = text_of(p->expected, p->expected_length);
+        expected = capitals_of(p->expected, p->expected_length);
     else
         expected = (Py_INCREF(Py_None), Py_None);
     figure = p->figure_code == CAPSUM_OK ? decimal_of_cents(p->figure_cents) : (Py_INCREF(Py_None), Py_None);
@@ -747,16 +786,16 @@ enum { OP_CONVERT, OP_READ, OP_CHECK };
  * keep it for its switch interval each time), small enough to stay in cache. */
 #define CHUNK 8192
 
+/* Kept small: a chunk's items are written and read back once each, and
+ * what they do not hold (the capitals, a check's pair) lies apart. */
 typedef struct {
-    Amount amount;  /* OP_CONVERT; OP_CHECK uses pair */
-    Pair pair;
+    Amount amount;  /* OP_CONVERT; OP_CHECK uses the chunk's pairs */
     size_t offset, length; /* OP_READ */
     int wrong_type;        /* 0, or 1/2: which value has the wrong type */
     int code;
     int64_t cents;
     size_t position;
-    char out[CAPSUM_CAPITALS_CAPACITY];
-    size_t out_length;
+    size_t out_offset, out_length; /* OP_CONVERT: the capitals, in the output arena */
 } Item;
 
 /* A source of values: an iterator, or the float64 values of a NumPy column. */
@@ -765,6 +804,75 @@ typedef struct {
     const double *doubles;
     Py_ssize_t count, next;
 } Source;
+
+/* A column's working memory: the chunk's items (and pairs for the check),
+ * the values it holds, the texts read and the capitals written.  One is kept
+ * between calls, so that a program converting many short columns does not
+ * map and fault in fresh pages for each (most of such a column's time
+ * otherwise); it is taken and given back with the GIL held, and a thread
+ * that finds it taken makes its own.  Arenas grown by huge texts are not
+ * kept. */
+typedef struct {
+    Item *items;
+    Pair *pairs; /* made at the first check */
+    PyObject **held;
+    Arena in, out;
+} Workspace;
+
+static Workspace *spare_workspace;
+
+#define WORKSPACE_KEEP ((size_t)4 << 20)
+
+static void workspace_free(Workspace *w)
+{
+    if (!w)
+        return;
+    free(w->items);
+    free(w->pairs);
+    free(w->held);
+    arena_free(&w->in);
+    arena_free(&w->out);
+    free(w);
+}
+
+/* NULL with MemoryError set when there is no memory. */
+static Workspace *workspace_take(int op)
+{
+    Workspace *w = spare_workspace;
+    spare_workspace = NULL;
+    if (!w) {
+        w = (Workspace *)calloc(1, sizeof *w);
+        if (!w)
+            return (Workspace *)PyErr_NoMemory();
+        arena_init(&w->in, NULL, 0);
+        arena_init(&w->out, NULL, 0);
+        w->items = (Item *)malloc(sizeof(Item) * CHUNK);
+        /* The values of the chunk, for TypeError's message. */
+        w->held = (PyObject **)malloc(sizeof(PyObject *) * 2 * CHUNK);
+        if (!w->items || !w->held) {
+            workspace_free(w);
+            return (Workspace *)PyErr_NoMemory();
+        }
+    }
+    if (op == OP_CHECK && !w->pairs && !(w->pairs = (Pair *)malloc(sizeof(Pair) * CHUNK))) {
+        workspace_free(w);
+        return (Workspace *)PyErr_NoMemory();
+    }
+    w->in.used = w->out.used = 0;
+    return w;
+}
+
+static void workspace_give(Workspace *w)
+{
+    if (w->in.capacity > WORKSPACE_KEEP)
+        arena_free(&w->in), arena_init(&w->in, NULL, 0);
+    if (w->out.capacity > WORKSPACE_KEEP)
+        arena_free(&w->out), arena_init(&w->out, NULL, 0);
+    if (spare_workspace)
+        workspace_free(w);
+    else
+        spare_workspace = w;
+}
 
 /* 1 with a new reference in *o (NULL for a double, then *value), 0 at the
  * end, -1 on a Python error. */
@@ -830,19 +938,16 @@ static PyObject *many(PyObject *self, PyObject *args)
     }
 
     PyObject *list = PyList_New(0);
-    Item *items = (Item *)malloc(sizeof(Item) * CHUNK);
-    Arena a;
-    arena_init(&a, NULL, 0);
-    /* The values of the chunk, for TypeError's message. */
-    PyObject **held = (PyObject **)malloc(sizeof(PyObject *) * 2 * CHUNK);
+    Workspace *w = list ? workspace_take(op) : NULL;
+    Item *items = w ? w->items : NULL;
+    Pair *pairs = w ? w->pairs : NULL;
+    PyObject **held = w ? w->held : NULL;
     Py_ssize_t base = 0;
-    int failed = !list || !items || !held;
-    if (list && (!items || !held))
-        PyErr_NoMemory();
+    int failed = !w;
     int more = 1;
     while (!failed && more) {
         /* 1: the chunk's values into the arena. */
-        a.used = 0;
+        w->in.used = 0;
         int n = 0;
         while (n < CHUNK) {
             Item *it = &items[n];
@@ -877,7 +982,7 @@ static PyObject *many(PyObject *self, PyObject *args)
             int r = 0;
             if (op == OP_CONVERT) {
                 if (o) {
-                    r = amount_of(o, c.separator, &a, &it->amount);
+                    r = amount_of(o, c.separator, &w->in, &it->amount);
                 } else {
                     it->amount.kind = KIND_DOUBLE;
                     it->amount.value = value;
@@ -886,7 +991,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                     it->wrong_type = 1;
             } else if (op == OP_READ) {
                 if (PyUnicode_Check(o))
-                    r = append_utf8(&a, o, &it->offset, &it->length);
+                    r = append_utf8(&w->in, o, &it->offset, &it->length);
                 else
                     it->wrong_type = 1;
             } else {
@@ -894,7 +999,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                 if (!o && !(figure = PyFloat_FromDouble(value)))
                     r = -1;
                 if (r == 0)
-                    r = pair_of(figure, o2, c.separator, &a, &it->pair);
+                    r = pair_of(figure, o2, c.separator, &w->in, &pairs[n]);
                 if (!o)
                     Py_XDECREF(figure);
                 if (r > 0) {
@@ -916,19 +1021,27 @@ static PyObject *many(PyObject *self, PyObject *args)
         }
 
         /* 2: the C face on the chunk, without the GIL. */
+        /* The capitals' room, taken now: nothing is allocated without the GIL. */
+        w->out.used = 0;
+        if (!failed && op == OP_CONVERT && arena_reserve(&w->out, (size_t)n * CAPSUM_CAPITALS_CAPACITY) < 0)
+            failed = 1;
         if (!failed && n > 0) {
             PyThreadState *state = PyEval_SaveThread();
             for (int i = 0; i < n; i++) {
                 Item *it = &items[i];
                 if (it->wrong_type)
                     continue;
-                if (op == OP_CONVERT)
-                    it->code = convert(&a, &it->amount, c.style, it->out, &it->out_length);
+                if (op == OP_CONVERT) {
+                    it->out_offset = w->out.used;
+                    it->code = convert(&w->in, &it->amount, c.style, w->out.data + w->out.used, &it->out_length);
+                    if (it->code == CAPSUM_OK)
+                        w->out.used += it->out_length;
+                }
                 else if (op == OP_READ)
-                    it->code = capsum_read_capitals(a.data + it->offset, it->length, CAPSUM_UTF8, &it->cents,
+                    it->code = capsum_read_capitals(w->in.data + it->offset, it->length, CAPSUM_UTF8, &it->cents,
                                                     &it->position);
                 else
-                    check_pair(&a, &it->pair, c.style);
+                    check_pair(&w->in, &pairs[i], c.style);
             }
             PyEval_RestoreThread(state);
         }
@@ -952,11 +1065,11 @@ static PyObject *many(PyObject *self, PyObject *args)
                 }
             } else if (op == OP_CONVERT) {
                 if (it->code == CAPSUM_OK) {
-                    result = text_of(it->out, it->out_length);
+                    result = capitals_of(w->out.data + it->out_offset, it->out_length);
                 } else if (c.coerce) {
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
-                    MessageCall call = {MESSAGE_AMOUNT, &a, &it->amount, 0, 0, c.style};
+                    MessageCall call = {MESSAGE_AMOUNT, &w->in, &it->amount, 0, 0, c.style};
                     raise_fault(it->code, &call, -1);
                 }
             } else if (op == OP_READ) {
@@ -965,11 +1078,11 @@ static PyObject *many(PyObject *self, PyObject *args)
                 } else if (c.coerce) {
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
-                    MessageCall call = {MESSAGE_CAPITALS, &a, NULL, it->offset, it->length, 0};
+                    MessageCall call = {MESSAGE_CAPITALS, &w->in, NULL, it->offset, it->length, 0};
                     raise_fault(it->code, &call, (Py_ssize_t)it->position);
                 }
             } else {
-                result = pair_result(&a, &it->pair, c.style);
+                result = pair_result(&w->in, &pairs[i], c.style);
             }
             if (!result) {
                 set_index(base + i);
@@ -986,9 +1099,8 @@ static PyObject *many(PyObject *self, PyObject *args)
         }
         base += n;
     }
-    arena_free(&a);
-    free(items);
-    free(held);
+    if (w)
+        workspace_give(w);
     Py_XDECREF(figures.iterator);
     Py_XDECREF(capitals.iterator);
     if (failed) {
