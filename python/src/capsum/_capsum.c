@@ -152,23 +152,29 @@ static PyObject *text_of(const char *p, size_t n)
     return PyUnicode_DecodeUTF8(p, (Py_ssize_t)n, "backslashreplace");
 }
 
-/* Capitals the C face wrote, as a str.  The C face writes them as UTF-8;
- * they are decoded here into wide characters and the str is made from those
- * in one allocation of its exact size.  PyUnicode_DecodeUTF8 first makes a
- * one-byte str as long as the bytes, widens it at the first CJK character
- * and shrinks it at the end: three allocations and two copies a value, on a
- * column of a million.  Anything but well-formed UTF-8 of at most three
- * bytes a character (which the C face never writes) goes to the careful
- * decoder. */
-static PyObject *capitals_of(const char *p, size_t n)
+/* Capitals the C face wrote (UTF-8) as wide characters, for
+ * PyUnicode_FromWideChar: the number written, or (size_t)-1 for anything but
+ * well-formed UTF-8 of at most three bytes a character, which the C face
+ * never writes (the careful decoder, text_of, then says what it is).  Needs
+ * no GIL. */
+static size_t wide_of_capitals(const char *p, size_t n, wchar_t *wide)
 {
-    wchar_t wide[CAPSUM_CAPITALS_CAPACITY];
-    if (n > CAPSUM_CAPITALS_CAPACITY)
-        return text_of(p, n);
     const unsigned char *in = (const unsigned char *)p, *end = in + n;
     wchar_t *out = wide;
     while (in < end) {
         unsigned c = *in;
+        /* Capitals are CJK characters, three bytes each, all but always. */
+        if (end - in >= 3) {
+            uint32_t v = (uint32_t)in[0] | (uint32_t)in[1] << 8 | (uint32_t)in[2] << 16;
+            if ((v & 0xC0C0F0u) == 0x8080E0u) {
+                c = (v & 0x0Fu) << 12 | (v & 0x3F00u) >> 2 | (v >> 16 & 0x3Fu);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                    return (size_t)-1;
+                *out++ = (wchar_t)c;
+                in += 3;
+                continue;
+            }
+        }
         if (c < 0x80) {
             in += 1;
         } else if (c >= 0xC2 && c < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
@@ -177,14 +183,27 @@ static PyObject *capitals_of(const char *p, size_t n)
         } else if (c >= 0xE0 && c < 0xF0 && end - in >= 3 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
             c = ((c & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu);
             if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
-                return text_of(p, n);
+                return (size_t)-1;
             in += 3;
         } else {
-            return text_of(p, n);
+            return (size_t)-1;
         }
         *out++ = (wchar_t)c;
     }
-    return PyUnicode_FromWideChar(wide, out - wide);
+    return (size_t)(out - wide);
+}
+
+/* Capitals as a str, made from wide characters in one allocation of its
+ * exact size.  PyUnicode_DecodeUTF8 first makes a one-byte str as long as
+ * the bytes, widens it at the first CJK character and shrinks it at the end:
+ * three allocations and two copies a value. */
+static PyObject *capitals_of(const char *p, size_t n)
+{
+    wchar_t wide[CAPSUM_CAPITALS_CAPACITY];
+    size_t count = n <= CAPSUM_CAPITALS_CAPACITY ? wide_of_capitals(p, n, wide) : (size_t)-1;
+    if (count == (size_t)-1)
+        return text_of(p, n);
+    return PyUnicode_FromWideChar(wide, (Py_ssize_t)count);
 }
 
 /* ---- Amounts --------------------------------------------------------------- */
@@ -795,7 +814,8 @@ typedef struct {
     int code;
     int64_t cents;
     size_t position;
-    size_t out_offset, out_length; /* OP_CONVERT: the capitals, in the output arena */
+    size_t out_offset, out_length;   /* OP_CONVERT: the capitals' bytes, in the output arena */
+    size_t wide_offset, wide_length; /* and their characters in the chunk's wide text; length -1: none */
 } Item;
 
 /* A source of values: an iterator, or the float64 values of a NumPy column. */
@@ -817,6 +837,8 @@ typedef struct {
     Pair *pairs; /* made at the first check */
     PyObject **held;
     Arena in, out;
+    wchar_t *wide; /* the chunk's capitals, decoded */
+    size_t wide_capacity;
 } Workspace;
 
 static Workspace *spare_workspace;
@@ -830,6 +852,7 @@ static void workspace_free(Workspace *w)
     free(w->items);
     free(w->pairs);
     free(w->held);
+    free(w->wide);
     arena_free(&w->in);
     arena_free(&w->out);
     free(w);
@@ -1025,6 +1048,17 @@ static PyObject *many(PyObject *self, PyObject *args)
         w->out.used = 0;
         if (!failed && op == OP_CONVERT && arena_reserve(&w->out, (size_t)n * CAPSUM_CAPITALS_CAPACITY) < 0)
             failed = 1;
+        if (!failed && op == OP_CONVERT && w->wide_capacity < (size_t)n * CAPSUM_CAPITALS_CAPACITY) {
+            wchar_t *wide = (wchar_t *)realloc(w->wide, sizeof(wchar_t) * CHUNK * CAPSUM_CAPITALS_CAPACITY);
+            if (wide) {
+                w->wide = wide;
+                w->wide_capacity = (size_t)CHUNK * CAPSUM_CAPITALS_CAPACITY;
+            } else {
+                PyErr_NoMemory();
+                failed = 1;
+            }
+        }
+        size_t wide_used = 0;
         if (!failed && n > 0) {
             PyThreadState *state = PyEval_SaveThread();
             for (int i = 0; i < n; i++) {
@@ -1032,10 +1066,17 @@ static PyObject *many(PyObject *self, PyObject *args)
                 if (it->wrong_type)
                     continue;
                 if (op == OP_CONVERT) {
+                    const char *capitals = w->out.data + w->out.used;
                     it->out_offset = w->out.used;
                     it->code = convert(&w->in, &it->amount, c.style, w->out.data + w->out.used, &it->out_length);
-                    if (it->code == CAPSUM_OK)
+                    if (it->code == CAPSUM_OK) {
                         w->out.used += it->out_length;
+                        /* Decoded now, while the bytes are at hand. */
+                        it->wide_offset = wide_used;
+                        it->wide_length = wide_of_capitals(capitals, it->out_length, w->wide + wide_used);
+                        if (it->wide_length != (size_t)-1)
+                            wide_used += it->wide_length;
+                    }
                 }
                 else if (op == OP_READ)
                     it->code = capsum_read_capitals(w->in.data + it->offset, it->length, CAPSUM_UTF8, &it->cents,
@@ -1046,7 +1087,13 @@ static PyObject *many(PyObject *self, PyObject *args)
             PyEval_RestoreThread(state);
         }
 
-        /* 3: the results. */
+        /* 3: the results.  The chunk's capitals become one str, and each
+         * value's is cut from it: a value then costs one allocation of its
+         * exact size and a copy, where a str made from its own wide
+         * characters would scan and convert them again. */
+        PyObject *capitals_text = NULL;
+        if (!failed && wide_used > 0 && !(capitals_text = PyUnicode_FromWideChar(w->wide, (Py_ssize_t)wide_used)))
+            failed = 1;
         for (int i = 0; i < n && !failed; i++) {
             Item *it = &items[i];
             PyObject *result = NULL;
@@ -1065,7 +1112,10 @@ static PyObject *many(PyObject *self, PyObject *args)
                 }
             } else if (op == OP_CONVERT) {
                 if (it->code == CAPSUM_OK) {
-                    result = capitals_of(w->out.data + it->out_offset, it->out_length);
+                    result = it->wide_length == (size_t)-1
+                                 ? text_of(w->out.data + it->out_offset, it->out_length)
+                                 : PyUnicode_Substring(capitals_text, (Py_ssize_t)it->wide_offset,
+                                                       (Py_ssize_t)(it->wide_offset + it->wide_length));
                 } else if (c.coerce) {
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
@@ -1093,6 +1143,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                 Py_DECREF(result);
             }
         }
+        Py_XDECREF(capitals_text);
         for (int i = 0; i < n; i++) {
             Py_XDECREF(held[2 * i]);
             Py_XDECREF(held[2 * i + 1]);
