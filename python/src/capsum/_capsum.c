@@ -1112,7 +1112,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                 }
             } else if (op == OP_CONVERT) {
                 if (it->code == CAPSUM_OK) {
-                    result = it->wide_length == (size_t)-1
+                    result = it->wide_length == (size_t)-1 || !capitals_text
                                  ? text_of(w->out.data + it->out_offset, it->out_length)
                                  : PyUnicode_Substring(capitals_text, (Py_ssize_t)it->wide_offset,
                                                        (Py_ssize_t)(it->wide_offset + it->wide_length));
