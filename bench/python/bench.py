@@ -4,7 +4,9 @@ Prints, in one run:
   - to_capitals_many on 1,000,000 Decimals against [str(x) for x in values]
     (making one string per value is the floor in Python; goal <= 2x);
   - the same against a pure-Python integer-cents converter written below
-    (goal: capsum at least 20x faster);
+    (goal: capsum at least 20x faster), which must write capsum's text for
+    every amount measured (checked after the timing), and what 20x would
+    leave a value beside the floor;
   - one to_capitals call against one str(Decimal) (goal <= 3x);
   - for the record, a float64 NumPy column and a list of str.
 Each figure is the best of several runs.
@@ -18,12 +20,13 @@ import capsum
 
 N = 1_000_000
 DIGITS = "零壹贰叁肆伍陆柒捌玖"
+CENT = Decimal("0.01")
 
 
 def pure_python(amount):
     """A plain integer-cents converter, as a Python programmer writes one:
     the Decimal rounded to cents, then the places walked with the 零 rules."""
-    cents = int(amount.quantize(Decimal("0.01"), rounding=ROUND_HALF_UP).scaleb(2))
+    cents = int(amount.quantize(CENT, rounding=ROUND_HALF_UP).scaleb(2))
     if not -10 ** 15 < cents < 10 ** 15:
         raise ValueError("amount too large")
     negative = cents < 0
@@ -66,7 +69,8 @@ def best(function, runs=5):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        function()
+        result = function()
+        del result  # its strings' freeing is part of the time, on both sides
         times.append(time.perf_counter() - start)
     return min(times)
 
@@ -76,15 +80,17 @@ def main():
     # Ledger amounts: mostly small, some large, two places, both signs.
     values = [Decimal(rng.randrange(-10 ** rng.randrange(3, 14), 10 ** rng.randrange(3, 14))).scaleb(-2)
               for _ in range(N)]
-    # The pure-Python converter is held to capsum's text on these amounts.
-    for v in values[:20000]:
-        assert pure_python(v) == capsum.to_capitals(v), v
-
     to_str = best(lambda: [str(x) for x in values])
     many = best(lambda: capsum.to_capitals_many(values))
     one = best(lambda: [capsum.to_capitals(x) for x in values])
     pure = best(lambda: [pure_python(x) for x in values], runs=2)
     loop = best(lambda: [x for x in values])
+    # The pure-Python converter writes capsum's text for every amount measured.
+    plain, capitals = [pure_python(x) for x in values], capsum.to_capitals_many(values)
+    if plain != capitals:
+        i = next(i for i, (p, c) in enumerate(zip(plain, capitals)) if p != c)
+        raise SystemExit(f"the pure-Python converter differs from capsum at {values[i]}: {plain[i]} {capitals[i]}")
+    del plain, capitals
 
     print(f"capsum for Python {capsum.__version__}, CPython {sys.version.split()[0]}, {N:,} Decimals")
     print(f"  [str(x) for x in values]           {to_str * 1e9 / N:7.0f} ns a value")
@@ -94,6 +100,8 @@ def main():
     print(f"  [x for x in values] (the loop)     {loop * 1e9 / N:7.0f} ns a value")
     print(f"to_capitals_many / str:              {many / to_str:5.2f} x   (goal <= 2)")
     print(f"pure Python / to_capitals_many:      {pure / many:5.1f} x   (goal >= 20)")
+    print(f"  20 x would leave {pure * 1e9 / N / 20:.0f} ns a value: "
+          f"{pure / 20 / to_str:.2f} x the floor [str(x) for x in values]")
     print(f"one to_capitals / one str(Decimal):  {one / to_str:5.2f} x   (goal <= 3; the loop included in both)")
     print(f"  the same without the loop:         {(one - loop) / (to_str - loop):5.2f} x")
 

@@ -152,6 +152,60 @@ static PyObject *text_of(const char *p, size_t n)
     return PyUnicode_DecodeUTF8(p, (Py_ssize_t)n, "backslashreplace");
 }
 
+/* Capitals the C face wrote (UTF-8) as wide characters, for
+ * PyUnicode_FromWideChar: the number written, or (size_t)-1 for anything but
+ * well-formed UTF-8 of at most three bytes a character, which the C face
+ * never writes (the careful decoder, text_of, then says what it is).  Needs
+ * no GIL. */
+static size_t wide_of_capitals(const char *p, size_t n, wchar_t *wide)
+{
+    const unsigned char *in = (const unsigned char *)p, *end = in + n;
+    wchar_t *out = wide;
+    while (in < end) {
+        unsigned c = *in;
+        /* Capitals are CJK characters, three bytes each, all but always. */
+        if (end - in >= 3) {
+            uint32_t v = (uint32_t)in[0] | (uint32_t)in[1] << 8 | (uint32_t)in[2] << 16;
+            if ((v & 0xC0C0F0u) == 0x8080E0u) {
+                c = (v & 0x0Fu) << 12 | (v & 0x3F00u) >> 2 | (v >> 16 & 0x3Fu);
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                    return (size_t)-1;
+                *out++ = (wchar_t)c;
+                in += 3;
+                continue;
+            }
+        }
+        if (c < 0x80) {
+            in += 1;
+        } else if (c >= 0xC2 && c < 0xE0 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            c = ((c & 0x1Fu) << 6) | (in[1] & 0x3Fu);
+            in += 2;
+        } else if (c >= 0xE0 && c < 0xF0 && end - in >= 3 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+            c = ((c & 0x0Fu) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                return (size_t)-1;
+            in += 3;
+        } else {
+            return (size_t)-1;
+        }
+        *out++ = (wchar_t)c;
+    }
+    return (size_t)(out - wide);
+}
+
+/* Capitals as a str, made from wide characters in one allocation of its
+ * exact size.  PyUnicode_DecodeUTF8 first makes a one-byte str as long as
+ * the bytes, widens it at the first CJK character and shrinks it at the end:
+ * three allocations and two copies a value. */
+static PyObject *capitals_of(const char *p, size_t n)
+{
+    wchar_t wide[CAPSUM_CAPITALS_CAPACITY];
+    size_t count = n <= CAPSUM_CAPITALS_CAPACITY ? wide_of_capitals(p, n, wide) : (size_t)-1;
+    if (count == (size_t)-1)
+        return text_of(p, n);
+    return PyUnicode_FromWideChar(wide, (Py_ssize_t)count);
+}
+
 /* ---- Amounts --------------------------------------------------------------- */
 
 enum { KIND_TEXT, KIND_DOUBLE, KIND_WRONG_TYPE };
@@ -217,20 +271,24 @@ static int amount_of_decimal(PyObject *o, Arena *a, Amount *m)
                       : PyObject_CallFunctionObjArgs(decimal_str, o, NULL);
     if (!s)
         return -1;
-    Py_ssize_t n = PyUnicode_GetLength(s);
-    Py_UCS4 first = n > 0 ? PyUnicode_ReadChar(s, 0) : 0;
-    Py_UCS4 lead = (first == '-' && n > 1) ? PyUnicode_ReadChar(s, 1) : first;
+    /* The text goes into the arena first and is looked at there: one
+     * copy out of the str for every Decimal. */
+    int r = append_utf8(a, s, &m->offset, &m->length);
+    Py_DECREF(s);
+    if (r < 0)
+        return -1;
+    const char *text = a->data + m->offset;
+    char first = m->length > 0 ? text[0] : 0;
+    char lead = (first == '-' && m->length > 1) ? text[1] : first;
     if (lead == 'N' || lead == 's' || lead == 'I') {
+        a->used = m->offset;
         m->kind = KIND_DOUBLE;
         m->value = lead == 'I' ? (first == '-' ? -HUGE_VAL : HUGE_VAL) : NAN;
-        Py_DECREF(s);
         return 0;
     }
     m->kind = KIND_TEXT;
     m->separator = '.';
-    int r = append_utf8(a, s, &m->offset, &m->length);
-    Py_DECREF(s);
-    return r;
+    return 0;
 }
 
 /* Reads any amount the package takes: str (with the caller's separator),
@@ -591,7 +649,7 @@ static PyObject *to_capitals(PyObject *self, PyObject *args, PyObject *kwargs)
     size_t n = 0;
     int code = convert(&a, &m, c.style, out, &n);
     if (code == CAPSUM_OK) {
-        result = text_of(out, n);
+        result = capitals_of(out, n);
     } else {
         MessageCall call = {MESSAGE_AMOUNT, &a, &m, 0, 0, c.style};
         raise_fault(code, &call, -1);
@@ -685,7 +743,7 @@ static PyObject *pair_result(const Arena *a, const Pair *p, unsigned style)
     }
     PyObject *expected = NULL, *figure = NULL, *capitals = NULL, *text = NULL, *result = NULL;
     if (p->expected_code == CAPSUM_OK)
-        expected = text_of(p->expected, p->expected_length);
+        expected = capitals_of(p->expected, p->expected_length);
     else
         expected = (Py_INCREF(Py_None), Py_None);
     figure = p->figure_code == CAPSUM_OK ? decimal_of_cents(p->figure_cents) : (Py_INCREF(Py_None), Py_None);
@@ -747,16 +805,17 @@ enum { OP_CONVERT, OP_READ, OP_CHECK };
  * keep it for its switch interval each time), small enough to stay in cache. */
 #define CHUNK 8192
 
+/* Kept small: a chunk's items are written and read back once each, and
+ * what they do not hold (the capitals, a check's pair) lies apart. */
 typedef struct {
-    Amount amount;  /* OP_CONVERT; OP_CHECK uses pair */
-    Pair pair;
+    Amount amount;  /* OP_CONVERT; OP_CHECK uses the chunk's pairs */
     size_t offset, length; /* OP_READ */
     int wrong_type;        /* 0, or 1/2: which value has the wrong type */
     int code;
     int64_t cents;
     size_t position;
-    char out[CAPSUM_CAPITALS_CAPACITY];
-    size_t out_length;
+    size_t out_offset, out_length;   /* OP_CONVERT: the capitals' bytes, in the output arena */
+    size_t wide_offset, wide_length; /* and their characters in the chunk's wide text; length -1: none */
 } Item;
 
 /* A source of values: an iterator, or the float64 values of a NumPy column. */
@@ -765,6 +824,78 @@ typedef struct {
     const double *doubles;
     Py_ssize_t count, next;
 } Source;
+
+/* A column's working memory: the chunk's items (and pairs for the check),
+ * the values it holds, the texts read and the capitals written.  One is kept
+ * between calls, so that a program converting many short columns does not
+ * map and fault in fresh pages for each (most of such a column's time
+ * otherwise); it is taken and given back with the GIL held, and a thread
+ * that finds it taken makes its own.  Arenas grown by huge texts are not
+ * kept. */
+typedef struct {
+    Item *items;
+    Pair *pairs; /* made at the first check */
+    PyObject **held;
+    Arena in, out;
+    wchar_t *wide; /* the chunk's capitals, decoded */
+    size_t wide_capacity;
+} Workspace;
+
+static Workspace *spare_workspace;
+
+#define WORKSPACE_KEEP ((size_t)4 << 20)
+
+static void workspace_free(Workspace *w)
+{
+    if (!w)
+        return;
+    free(w->items);
+    free(w->pairs);
+    free(w->held);
+    free(w->wide);
+    arena_free(&w->in);
+    arena_free(&w->out);
+    free(w);
+}
+
+/* NULL with MemoryError set when there is no memory. */
+static Workspace *workspace_take(int op)
+{
+    Workspace *w = spare_workspace;
+    spare_workspace = NULL;
+    if (!w) {
+        w = (Workspace *)calloc(1, sizeof *w);
+        if (!w)
+            return (Workspace *)PyErr_NoMemory();
+        arena_init(&w->in, NULL, 0);
+        arena_init(&w->out, NULL, 0);
+        w->items = (Item *)malloc(sizeof(Item) * CHUNK);
+        /* The values of the chunk, for TypeError's message. */
+        w->held = (PyObject **)malloc(sizeof(PyObject *) * 2 * CHUNK);
+        if (!w->items || !w->held) {
+            workspace_free(w);
+            return (Workspace *)PyErr_NoMemory();
+        }
+    }
+    if (op == OP_CHECK && !w->pairs && !(w->pairs = (Pair *)malloc(sizeof(Pair) * CHUNK))) {
+        workspace_free(w);
+        return (Workspace *)PyErr_NoMemory();
+    }
+    w->in.used = w->out.used = 0;
+    return w;
+}
+
+static void workspace_give(Workspace *w)
+{
+    if (w->in.capacity > WORKSPACE_KEEP)
+        arena_free(&w->in), arena_init(&w->in, NULL, 0);
+    if (w->out.capacity > WORKSPACE_KEEP)
+        arena_free(&w->out), arena_init(&w->out, NULL, 0);
+    if (spare_workspace)
+        workspace_free(w);
+    else
+        spare_workspace = w;
+}
 
 /* 1 with a new reference in *o (NULL for a double, then *value), 0 at the
  * end, -1 on a Python error. */
@@ -830,19 +961,16 @@ static PyObject *many(PyObject *self, PyObject *args)
     }
 
     PyObject *list = PyList_New(0);
-    Item *items = (Item *)malloc(sizeof(Item) * CHUNK);
-    Arena a;
-    arena_init(&a, NULL, 0);
-    /* The values of the chunk, for TypeError's message. */
-    PyObject **held = (PyObject **)malloc(sizeof(PyObject *) * 2 * CHUNK);
+    Workspace *w = list ? workspace_take(op) : NULL;
+    Item *items = w ? w->items : NULL;
+    Pair *pairs = w ? w->pairs : NULL;
+    PyObject **held = w ? w->held : NULL;
     Py_ssize_t base = 0;
-    int failed = !list || !items || !held;
-    if (list && (!items || !held))
-        PyErr_NoMemory();
+    int failed = !w;
     int more = 1;
     while (!failed && more) {
         /* 1: the chunk's values into the arena. */
-        a.used = 0;
+        w->in.used = 0;
         int n = 0;
         while (n < CHUNK) {
             Item *it = &items[n];
@@ -877,7 +1005,7 @@ static PyObject *many(PyObject *self, PyObject *args)
             int r = 0;
             if (op == OP_CONVERT) {
                 if (o) {
-                    r = amount_of(o, c.separator, &a, &it->amount);
+                    r = amount_of(o, c.separator, &w->in, &it->amount);
                 } else {
                     it->amount.kind = KIND_DOUBLE;
                     it->amount.value = value;
@@ -886,7 +1014,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                     it->wrong_type = 1;
             } else if (op == OP_READ) {
                 if (PyUnicode_Check(o))
-                    r = append_utf8(&a, o, &it->offset, &it->length);
+                    r = append_utf8(&w->in, o, &it->offset, &it->length);
                 else
                     it->wrong_type = 1;
             } else {
@@ -894,7 +1022,7 @@ static PyObject *many(PyObject *self, PyObject *args)
                 if (!o && !(figure = PyFloat_FromDouble(value)))
                     r = -1;
                 if (r == 0)
-                    r = pair_of(figure, o2, c.separator, &a, &it->pair);
+                    r = pair_of(figure, o2, c.separator, &w->in, &pairs[n]);
                 if (!o)
                     Py_XDECREF(figure);
                 if (r > 0) {
@@ -916,24 +1044,56 @@ static PyObject *many(PyObject *self, PyObject *args)
         }
 
         /* 2: the C face on the chunk, without the GIL. */
+        /* The capitals' room, taken now: nothing is allocated without the GIL. */
+        w->out.used = 0;
+        if (!failed && op == OP_CONVERT && arena_reserve(&w->out, (size_t)n * CAPSUM_CAPITALS_CAPACITY) < 0)
+            failed = 1;
+        if (!failed && op == OP_CONVERT && w->wide_capacity < (size_t)n * CAPSUM_CAPITALS_CAPACITY) {
+            wchar_t *wide = (wchar_t *)realloc(w->wide, sizeof(wchar_t) * CHUNK * CAPSUM_CAPITALS_CAPACITY);
+            if (wide) {
+                w->wide = wide;
+                w->wide_capacity = (size_t)CHUNK * CAPSUM_CAPITALS_CAPACITY;
+            } else {
+                PyErr_NoMemory();
+                failed = 1;
+            }
+        }
+        size_t wide_used = 0;
         if (!failed && n > 0) {
             PyThreadState *state = PyEval_SaveThread();
             for (int i = 0; i < n; i++) {
                 Item *it = &items[i];
                 if (it->wrong_type)
                     continue;
-                if (op == OP_CONVERT)
-                    it->code = convert(&a, &it->amount, c.style, it->out, &it->out_length);
+                if (op == OP_CONVERT) {
+                    const char *capitals = w->out.data + w->out.used;
+                    it->out_offset = w->out.used;
+                    it->code = convert(&w->in, &it->amount, c.style, w->out.data + w->out.used, &it->out_length);
+                    if (it->code == CAPSUM_OK) {
+                        w->out.used += it->out_length;
+                        /* Decoded now, while the bytes are at hand. */
+                        it->wide_offset = wide_used;
+                        it->wide_length = wide_of_capitals(capitals, it->out_length, w->wide + wide_used);
+                        if (it->wide_length != (size_t)-1)
+                            wide_used += it->wide_length;
+                    }
+                }
                 else if (op == OP_READ)
-                    it->code = capsum_read_capitals(a.data + it->offset, it->length, CAPSUM_UTF8, &it->cents,
+                    it->code = capsum_read_capitals(w->in.data + it->offset, it->length, CAPSUM_UTF8, &it->cents,
                                                     &it->position);
                 else
-                    check_pair(&a, &it->pair, c.style);
+                    check_pair(&w->in, &pairs[i], c.style);
             }
             PyEval_RestoreThread(state);
         }
 
-        /* 3: the results. */
+        /* 3: the results.  The chunk's capitals become one str, and each
+         * value's is cut from it: a value then costs one allocation of its
+         * exact size and a copy, where a str made from its own wide
+         * characters would scan and convert them again. */
+        PyObject *capitals_text = NULL;
+        if (!failed && wide_used > 0 && !(capitals_text = PyUnicode_FromWideChar(w->wide, (Py_ssize_t)wide_used)))
+            failed = 1;
         for (int i = 0; i < n && !failed; i++) {
             Item *it = &items[i];
             PyObject *result = NULL;
@@ -952,11 +1112,14 @@ static PyObject *many(PyObject *self, PyObject *args)
                 }
             } else if (op == OP_CONVERT) {
                 if (it->code == CAPSUM_OK) {
-                    result = text_of(it->out, it->out_length);
+                    result = it->wide_length == (size_t)-1 || !capitals_text
+                                 ? text_of(w->out.data + it->out_offset, it->out_length)
+                                 : PyUnicode_Substring(capitals_text, (Py_ssize_t)it->wide_offset,
+                                                       (Py_ssize_t)(it->wide_offset + it->wide_length));
                 } else if (c.coerce) {
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
-                    MessageCall call = {MESSAGE_AMOUNT, &a, &it->amount, 0, 0, c.style};
+                    MessageCall call = {MESSAGE_AMOUNT, &w->in, &it->amount, 0, 0, c.style};
                     raise_fault(it->code, &call, -1);
                 }
             } else if (op == OP_READ) {
@@ -965,11 +1128,11 @@ static PyObject *many(PyObject *self, PyObject *args)
                 } else if (c.coerce) {
                     result = (Py_INCREF(Py_None), Py_None);
                 } else {
-                    MessageCall call = {MESSAGE_CAPITALS, &a, NULL, it->offset, it->length, 0};
+                    MessageCall call = {MESSAGE_CAPITALS, &w->in, NULL, it->offset, it->length, 0};
                     raise_fault(it->code, &call, (Py_ssize_t)it->position);
                 }
             } else {
-                result = pair_result(&a, &it->pair, c.style);
+                result = pair_result(&w->in, &pairs[i], c.style);
             }
             if (!result) {
                 set_index(base + i);
@@ -980,15 +1143,15 @@ static PyObject *many(PyObject *self, PyObject *args)
                 Py_DECREF(result);
             }
         }
+        Py_XDECREF(capitals_text);
         for (int i = 0; i < n; i++) {
             Py_XDECREF(held[2 * i]);
             Py_XDECREF(held[2 * i + 1]);
         }
         base += n;
     }
-    arena_free(&a);
-    free(items);
-    free(held);
+    if (w)
+        workspace_give(w);
     Py_XDECREF(figures.iterator);
     Py_XDECREF(capitals.iterator);
     if (failed) {
