@@ -92,8 +92,18 @@ void Converter::CheckLine(std::string_view text, std::string_view where, std::si
     out_.EndLine();
     return;
   }
-  const CheckCells cells = SplitCells(text);
-  AppendCells(cells);
+  CheckCells cells;
+  const std::size_t control = FindControl(text);
+  if (control != text.size() && text[control] == '\t' && FindControl(text, control + 1) == text.size()) {
+    // The usual line: one tab between the cells and nothing to escape, so
+    // the cells are echoed as the line came.
+    cells = {text.substr(0, control), text.substr(control + 1), true};
+    out_.Append(text);
+    out_.Append('\t');
+  } else {
+    cells = SplitCells(text);
+    AppendCells(cells);
+  }
   // A row whose two cells are both empty (a blank spreadsheet row) has
   // nothing to check.
   if (cells.figure.empty() && cells.capitals.empty()) {

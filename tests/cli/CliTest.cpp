@@ -567,6 +567,52 @@ TEST(Cli, ManyLinesAcrossReads) {
                                       << expected.size();
 }
 
+// Echoed text is looked through eight bytes at a time for the bytes it must
+// escape: each such byte (and its neighbours, which are not) at every place
+// of a long line, the word boundaries included, and several in one word.
+TEST(Cli, EscapesEveryControlByteAtEveryPlace) {
+  const auto escaped = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) {
+        const char hex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  };
+  std::string input, expected, expectedErrors;
+  int number = 0;
+  const auto add = [&](const std::string& text) {
+    input += text + "\n";
+    expected += escaped(text) + "\t\n";
+    expectedErrors += "capsum-cli: line " + std::to_string(++number) + ": '" + escaped(text) + kNotANumber;
+  };
+  for (const int byte : {0x00, 0x01, 0x09, 0x1B, 0x1F, 0x20, 0x21, 0x7E, 0x7F, 0x80, 0x9F, 0xA0, 0xFF}) {
+    for (std::size_t place = 0; place < 20; ++place) {
+      std::string text(20, 'a');
+      text[place] = static_cast<char>(byte);
+      add(text);
+    }
+  }
+  for (std::size_t place = 0; place < 19; ++place) {
+    std::string text(20, 'a');
+    text[place] = '\x01';
+    text[19] = '\x7F';
+    add(text);
+  }
+  add(std::string("ab\x01\x7F\x1F\x00" "cdefghij\x7Fklmnopq\x02", 21));
+  const RunResult result = RunCli({"--tsv"}, input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, expectedErrors);
+}
+
 }  // namespace
 
 namespace {
