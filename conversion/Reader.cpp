@@ -1,5 +1,7 @@
 #include "conversion/Reader.h"
 
+#include "conversion/Catalogue.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -387,34 +389,10 @@ enum Fault : std::uint8_t {
   kYuanNeededAfter,     // the integer part lacks 元 at the end of the text
 };
 
-// The reason's words, UTF-8 in the source; "%c" is the offending character
-// (quoted), "%n" its place, "%w" what to write instead.
-constexpr std::string_view kReasons[] = {
-    "",
-    "it says no amount",
-    "",
-    "text that is not %e: '%c' at character %n",
-    "a character that capitals do not hold: '%c' at character %n",
-    "an ordinary numeral, not a financial capital (write %w): '%c' at character %n",
-    "an incomplete 人民币: '%c' at character %n",
-    "人民币 stands only at the start: '%c' at character %n",
-    "a colon stands only after 人民币: '%c' at character %n",
-    "负 stands only at the start, after 人民币 if any: '%c' at character %n",
-    "整 or 正 stands only at the end: '%c' at character %n",
-    "a 零 is needed before '%c' at character %n",
-    "a 零 where no place is left out: '%c' at character %n",
-    "two 零 in a row: '%c' at character %n",
-    "a second 零 after 零角: '%c' at character %n",
-    "a 零 before the first digit (only 零元 may lead): '%c' at character %n",
-    "a 零 directly before '%c' at character %n",
-    "the text ends in 零: '%c' at character %n",
-    "a place out of order or repeated: '%c' at character %n",
-    "a digit without its place: '%c' at character %n",
-    "a digit after 分: '%c' at character %n",
-    "a place word with no digit before it: '%c' at character %n",
-    "元 is needed before '%c' at character %n",
-    "元 is needed after '%c' at character %n",
-};
+// The reasons' words are the catalogue's (Catalogue.inc, kReasonNone + the
+// code): "%c" is the offending character (quoted), "%n" its place, "%w"
+// what to write instead, "%e" the encoding's name.
+static_assert(kYuanNeededAfter + 1 == kReasonCount, "a reason for every fault code in the catalogue");
 
 // ---- The reading ------------------------------------------------------------
 
@@ -822,6 +800,16 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
+void WriteReadFaultAdvice(const ReadResult& result, TextEncoding encoding, const FaultMessageWriter& write) {
+  if (result.ok || result.fault != kOrdinaryNumeral) return;
+  if (result.detail == kWriteWanYi) {
+    WriteWords(write, WordOf(Word::kWan).utf8, encoding);
+    WriteWords(write, WordOf(Word::kYi).utf8, encoding);
+  } else if (result.detail < ProgramWords.size()) {
+    WriteWords(write, ProgramWords[result.detail].utf8, encoding);
+  }
+}
+
 bool SaysTooLarge(const ReadResult& result) noexcept { return !result.ok && result.fault == kTooLarge; }
 
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
@@ -833,7 +821,9 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
   write("'");
   WriteEchoed(write, text, encoding);
   write("' is not well-formed capitals: ");
-  std::string_view reason = result.fault < std::size(kReasons) ? kReasons[result.fault] : "";
+  std::string_view reason =
+      CatalogueText(result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone, Language::kEnglish,
+                    TextEncoding::kUtf8);
   for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
     WriteWords(write, reason.substr(0, mark), encoding);
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
@@ -847,12 +837,7 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
       }
       case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
-        if (result.detail == kWriteWanYi) {
-          WriteWords(write, WordOf(Word::kWan).utf8, encoding);
-          WriteWords(write, WordOf(Word::kYi).utf8, encoding);
-        } else if (result.detail < ProgramWords.size()) {
-          WriteWords(write, ProgramWords[result.detail].utf8, encoding);
-        }
+        WriteReadFaultAdvice(result, encoding, write);
         break;
     }
     reason.remove_prefix(mark + 2);
