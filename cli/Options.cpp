@@ -1,14 +1,14 @@
 #include "cli/Options.h"
 
 #include "capsum/Version.h"
+#include "conversion/Separator.h"
 
 namespace capsum::cli {
 
 namespace {
 
-// An amount's digits, blanks and signs are read before the separator is
-// looked for, so none of them could ever separate whole from fraction digits.
-bool CanSeparate(char c) { return !((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-'); }
+// The core's one rule of separators (conversion/Separator.h).
+using capsum::CanSeparate;
 
 // A negative amount, not an option: '-', then a digit or the separator.
 bool LooksLikeAmount(std::string_view argument, char separator) {
@@ -23,7 +23,8 @@ bool TakeSeparator(std::string_view value, Options& options, std::string& error)
     return false;
   }
   if (!CanSeparate(value[0])) {
-    error = "--separator cannot be '" + std::string(value) + "': a digit, a blank or a sign is never a decimal separator";
+    error = "--separator cannot be '" + std::string(value) +
+            "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
     return false;
   }
   options.separator = value[0];
@@ -170,6 +171,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.cp936 = true;
     } else if (argument == "--utf8") {
       options.cp936 = false;
+    } else if (argument == "--lang" || argument.starts_with("--lang=")) {
+      std::string_view value;
+      if (argument == "--lang") {
+        if (i + 1 >= argc) {
+          error = "--lang needs a value: en or zh";
+          return false;
+        }
+        value = argv[++i];
+      } else {
+        value = argument.substr(7);
+      }
+      if (!capsum::LanguageOf(value, options.language)) {
+        error = "--lang must be en or zh, not '" + std::string(value) + "'";
+        return false;
+      }
     } else if (argument == "--separator") {
       if (i + 1 >= argc) {
         error = "--separator needs a value: the one character between whole and fraction digits";

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/Catalogue.h"
 #include "conversion/Style.h"
 
 namespace capsum::cli {
@@ -33,6 +34,9 @@ struct Options {
   bool cp936 = false;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
+  // The language of the messages about lines: English (the default) or
+  // Chinese (--lang zh).
+  capsum::Language language = capsum::Language::kEnglish;
   // How capitals are written when converting, and what --check takes for
   // exactly capsum's (--read reads every style).
   capsum::WritingStyle style;

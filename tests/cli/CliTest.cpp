@@ -303,7 +303,8 @@ const std::string kNotANumber = "' is not a valid floating point value.\n";
 
 std::string RefusedSeparator(const std::string& separator) {
   return "capsum-cli: --separator cannot be '" + separator +
-         "': a digit, a blank or a sign is never a decimal separator\nTry 'capsum-cli --help'.\n";
+         "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal "
+         "separator\nTry 'capsum-cli --help'.\n";
 }
 
 struct Case {
@@ -339,7 +340,7 @@ const std::vector<Case>& Cases() {
            "capsum-cli: line 5: '1e4999" + kNotANumber},
       {"the input is echoed byte for byte, control bytes as \\xHH", {},
        "\xB0\xA1 5\t\r\n\xFF\r\r\n\x1B[31m\x7F\\x41\n", 1, "\n\n\n",
-       "capsum-cli: line 1: '\xB0\xA1 5\\x09" + kNotANumber + "capsum-cli: line 2: '\xFF\\x0D" + kNotANumber +
+       "capsum-cli: line 1: '\\xB0\\xA1 5\\x09" + kNotANumber + "capsum-cli: line 2: '\\xFF\\x0D" + kNotANumber +
            "capsum-cli: line 3: '\\x1B[31m\\x7F\\x41" + kNotANumber},
       {"a CR cannot forge a message line", {"1\rcapsum-cli: line 9: fine"}, "", 1, "\n",
        "capsum-cli: argument 1: '1\\x0Dcapsum-cli: line 9: fine" + kNotANumber},
@@ -428,12 +429,15 @@ const std::vector<Case>& Cases() {
        "character 1.\n"},
       {"--read: text that is not UTF-8", {"--read"}, "\xD5\xFB\n\xE5\xA3\n", 1, "\n\n",
        "capsum-cli: line 1: '\\xD5\\xFB' is not well-formed capitals: text that is not UTF-8: '\\xD5' at character 1.\n"
+       // The code page 936 line (整) gets the hint, once a run.
+       "capsum-cli: line 1: hint: this line reads as code page 936 (GBK) text, not UTF-8 (Notepad's \"ANSI\" on a Chinese Windows is code page 936): try --cp936.\n"
        "capsum-cli: line 2: '\\xE5\\xA3' is not well-formed capitals: text that is not UTF-8: '\\xE5\\xA3' at character "
        "1.\n"},
       {"--read --cp936 reads code page 936", {"--read", "--cp936"}, "\xD2\xBC\xD4\xAA\xD5\xFB\r\n壹元整\n", 1,
        "1.00\n\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
-       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 2: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
       {"--read: control characters are escaped in the message", {"--read"}, "壹元\x1B整\n", 1, "\n",
        "capsum-cli: line 1: '壹元\\x1B整' is not well-formed capitals: a character that capitals do not hold: "
        "'\\x1B' at character 3.\n"},
@@ -468,8 +472,8 @@ const std::vector<Case>& Cases() {
        "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"
        "capsum-cli: line 4: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n"
        "capsum-cli: line 7: '1,5" + kNotANumber +
-           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
-           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 8: figure: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 8: capitals: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
            "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: a character that capitals do not "
            "hold: '\\x09' at character 4.\n"},
@@ -481,7 +485,8 @@ const std::vector<Case>& Cases() {
       {"--check --cp936", {"--check", "--cp936"}, "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n1\t壹元整\n", 1,
        "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n1\t壹元整\terror\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
-       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 2: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
       {"--check arguments", {"--check", "10\t壹拾元整", "10\t拾元整", "10\t壹佰元整"}, "", 1,
        "10\t壹拾元整\tok\n10\t拾元整\tsame-amount\n10\t壹佰元整\tmismatch\n",
        "capsum-cli: argument 3: mismatch: the figure says 10.00, the capitals say 100.00.\n"},
@@ -571,11 +576,13 @@ TEST(Cli, ManyLinesAcrossReads) {
 // escape: each such byte (and its neighbours, which are not) at every place
 // of a long line, the word boundaries included, and several in one word.
 TEST(Cli, EscapesEveryControlByteAtEveryPlace) {
-  const auto escaped = [](const std::string& text) {
+  // The message escapes besides each byte that is no UTF-8 (here every byte
+  // above 0x7F stands alone); the --tsv column only the control bytes.
+  const auto escapedAs = [](const std::string& text, bool message) {
     std::string out;
     for (const char c : text) {
       const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte == 0x7F) {
+      if (byte < 0x20 || byte == 0x7F || (message && byte >= 0x80)) {
         const char hex[] = "0123456789ABCDEF";
         out += "\\x";
         out += hex[byte >> 4];
@@ -586,12 +593,13 @@ TEST(Cli, EscapesEveryControlByteAtEveryPlace) {
     }
     return out;
   };
+  const auto escaped = [&](const std::string& text) { return escapedAs(text, false); };
   std::string input, expected, expectedErrors;
   int number = 0;
   const auto add = [&](const std::string& text) {
     input += text + "\n";
     expected += escaped(text) + "\t\n";
-    expectedErrors += "capsum-cli: line " + std::to_string(++number) + ": '" + escaped(text) + kNotANumber;
+    expectedErrors += "capsum-cli: line " + std::to_string(++number) + ": '" + escapedAs(text, true) + kNotANumber;
   };
   for (const int byte : {0x00, 0x01, 0x09, 0x1B, 0x1F, 0x20, 0x21, 0x7E, 0x7F, 0x80, 0x9F, 0xA0, 0xFF}) {
     for (std::size_t place = 0; place < 20; ++place) {
