@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Separator.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -1201,6 +1203,110 @@ TEST(CliArguments, StyleValuesArriveWhole) {
   result = RunCli({"--unit", "圓"}, "");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "capsum-cli: --unit must be 元 or 圆, not '圓'\nTry 'capsum-cli --help'.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Text the eye cannot check, in the three modes: each shown visibly in the
+// message, \u{XXXX} for a character that shows nothing or looks like a
+// space, \xHH for a byte of another encoding; a byte order mark in the
+// middle of the input is such a character.
+TEST(CliUnseen, ShownVisiblyInEveryMode) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const std::string kHint936 =
+      "hint: this line reads as code page 936 (GBK) text, not UTF-8 (Notepad's \"ANSI\" on a Chinese Windows is "
+      "code page 936): try --cp936.\n";
+  const std::vector<Row> table = {
+      {{}, "1001.05\u200B\n",
+       "capsum-cli: line 1: '1001.05\\u{200B}' is not a valid floating point value.\n"},
+      {{}, "1\n\xEF\xBB\xBF" "2\n",
+       "capsum-cli: line 2: '\\u{FEFF}2' is not a valid floating point value.\n"},
+      {{}, "1001.05\u202E 9080.00 \n",
+       "capsum-cli: line 1: '1001.05\\u{202E} 9080.00 ' is not a valid floating point value.\n"},
+      {{}, "1\u00A0000\n\u30001\n",
+       "capsum-cli: line 1: '1\\u{00A0}000' is not a valid floating point value.\n"
+       "capsum-cli: line 2: '\\u{3000}1' is not a valid floating point value.\n"},
+      {{}, "1\xFF\n", "capsum-cli: line 1: '1\\xFF' is not a valid floating point value.\n"},
+      {{"--cp936"}, "\xA1\xA1" "1\n", "capsum-cli: line 1: '\\u{3000}1' is not a valid floating point value.\n"},
+      {{"--read"}, "壹元\u200B整\n",
+       "capsum-cli: line 1: '壹元\\u{200B}整' is not well-formed capitals: a character that capitals do not hold: "
+       "'\\u{200B}' at character 3.\n"},
+      // 壹仟零壹元零伍分整 saved in code page 936 (iconv -t gbk), read as UTF-8.
+      {{"--read"}, "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB\n",
+       "capsum-cli: line 1: '\xD2\xBC\xC7\xAA\\xC1\\xE3\xD2\xBC\xD4\xAA\\xC1\\xE3\\xCE\\xE9\\xB7\\xD6\\xD5\\xFB' is not "
+       "well-formed capitals: a character that capitals do not hold: '\xD2\xBC' at character 1.\n"
+       "capsum-cli: line 1: " + kHint936},
+      // and the other way round: UTF-8 capitals read with --cp936.
+      {{"--read", "--cp936"}, "壹元整\n",
+       "capsum-cli: line 1: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: a character that "
+       "capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 1: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
+      {{"--check"}, "1\u202E\t壹元\u00A0整\n",
+       "capsum-cli: line 1: figure: '1\\u{202E}' is not a valid floating point value.\n"
+       "capsum-cli: line 1: capitals: '壹元\\u{00A0}整' is not well-formed capitals: a character that capitals do "
+       "not hold: '\\u{00A0}' at character 3.\n"},
+  };
+  for (const Row& row : table) {
+    const RunResult result = RunCli(row.args, row.input);
+    EXPECT_EQ(result.status, 1) << row.input;
+    EXPECT_EQ(result.err, row.err) << row.input;
+  }
+}
+
+// The messages in Chinese with --lang zh, in UTF-8 and in code page 936;
+// --lang en is the default.
+TEST(CliLanguage, ChineseMessages) {
+  RunResult result = RunCli({"--lang", "zh", "1,000.00", "1e13"}, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字。\n"
+            "capsum-cli: argument 2: 金额太大：最大为 9999999999999.99。\n");
+  result = RunCli({"--read", "--lang=zh"}, "壹仟壹元整\n");
+  EXPECT_EQ(result.err, "capsum-cli: line 1: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  result = RunCli({"--check", "--lang", "zh"}, "9080\t玖仟捌佰元整\nabc\txyz\n");
+  EXPECT_EQ(result.err,
+            "capsum-cli: line 1: 大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
+            "capsum-cli: line 2: 小写金额：'abc' 不是有效的金额数字。\n"
+            "capsum-cli: line 2: 大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
+  // 金额太大：最大为 9999999999999.99。 in code page 936.
+  result = RunCli({"--cp936", "--lang", "zh", "1e13"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: argument 1: \xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
+                        "9999999999999.99\xA1\xA3\n");
+  result = RunCli({"--lang", "en", "x"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: argument 1: 'x' is not a valid floating point value.\n");
+  result = RunCli({"--lang", "fr", "x"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// The one separator rule (conversion/Separator.h): the same bytes refused
+// and accepted as the core's table says.
+TEST(CliSeparator, TheCoresRule) {
+  struct Row {
+    char separator;
+    bool accepted;
+  };
+  const Row table[] = {{',', true},  {'\'', true}, {'/', true},  {':', true},  {'_', true},  {'x', true},
+                       {'5', false}, {' ', false}, {'+', false}, {'-', false}, {'e', false}, {'E', false},
+                       {'\t', false}, {'\x7F', false}};
+  for (const Row& row : table) {
+    ASSERT_EQ(capsum::CanSeparate(row.separator), row.accepted) << row.separator;
+    const std::string separator(1, row.separator);
+    const RunResult result = RunCli({"--separator", separator, "1" + separator + "5"}, "");
+    if (row.accepted) {
+      EXPECT_EQ(result.status, 0) << separator;
+      EXPECT_EQ(result.out, "壹元伍角整\n") << separator;
+    } else {
+      EXPECT_EQ(result.status, 2) << separator;
+      EXPECT_NE(result.err.find("is never a decimal separator"), std::string::npos) << result.err;
+    }
+  }
 }
 
 }  // namespace
