@@ -2,7 +2,7 @@
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
 //              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
-//              [--rounding program|digits] [--input FILE] [--output FILE] [--] [LINE...]
+//              [--rounding program|digits] [--lang en|zh] [--input FILE] [--output FILE] [--] [LINE...]
 // An argument that starts with '-' followed by a digit or the decimal
 // separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
 // negative amounts (and "--separator , -,5" one); any other amount that

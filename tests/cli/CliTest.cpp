@@ -1310,3 +1310,16 @@ TEST(CliSeparator, TheCoresRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliHelp, NamesTheLanguageTheEncodingTrapAndTheNotation) {
+  const RunResult result = RunCli({"--help"}, "");
+  EXPECT_EQ(result.status, 0);
+  for (const char* words : {"--lang en|zh", "Notepad's \"ANSI\" on a", "code page 936: use --cp936", "\\u{XXXX}",
+                            "U+200B", "e or E", "\"figure: \" and \"capitals: \""}) {
+    EXPECT_NE(result.out.find(words), std::string::npos) << words;
+  }
+}
+
+}  // namespace
