@@ -10,7 +10,9 @@
 #      capitals with an 'x' after them: read to the end, then refused with
 #      the whole line echoed), beside converting's ratio of part 2: wall
 #      time on 1,000,000 lines, instructions per line on 100,000. Goal: a
-#      failing line at most 2x a succeeding one.
+#      failing line at most 2x a succeeding one. --check's succeeding lines
+#      both ways: capsum's capitals (ok, never read: "check") and the forms
+#      people write (same-amount, read: "check-same").
 #   bench/instruction-ratio.sh [BUILD_DIR]     (default build/linux)
 # Needs valgrind, /usr/bin/time (Debian packages "valgrind", "time") and
 # python3; BUILD_DIR must be configured with -DCAPSUM_BENCHMARKS=ON and built.
@@ -84,6 +86,13 @@ echo "4. failing --read and --check lines against succeeding ones"
 sed 's/$/x/' "$work/capitals" > "$work/capitals.bad"
 paste "$work/good" "$work/capitals" > "$work/pairs"
 paste "$work/good" "$work/capitals.bad" > "$work/pairs.bad"
+# Succeeding --check lines of two kinds: capsum's own capitals (ok: compared
+# byte for byte, never read) and the other ways people write them
+# (same-amount: read), each against the same lines failing at their end.
+python3 bench/check_pairs.py "$work/good" "$work/capitals" --variants > "$work/variants"
+sed 's/$/x/' "$work/variants" > "$work/variants.bad"
+for _ in $(seq 10); do cat "$work/variants"; done > "$work/variants1m"
+for _ in $(seq 10); do cat "$work/variants.bad"; done > "$work/variants.bad1m"
 for _ in $(seq 10); do cat "$work/capitals"; done > "$work/capitals1m"
 for _ in $(seq 10); do cat "$work/capitals.bad"; done > "$work/capitals.bad1m"
 for _ in $(seq 10); do cat "$work/pairs"; done > "$work/pairs1m"
@@ -94,13 +103,18 @@ wall_mode() {  # input, mode: the median wall time of three runs
     tail -n 1 "$work/time"
   done | sort -n | sed -n 2p
 }
-for mode in --read --check; do
-  if [ "$mode" = --read ]; then good_in="$work/capitals"; bad_in="$work/capitals.bad"; else good_in="$work/pairs"; bad_in="$work/pairs.bad"; fi
+for kind in read check check-same; do
+  mode="--${kind%-same}"
+  case "$kind" in
+    read) good_in="$work/capitals"; bad_in="$work/capitals.bad" ;;
+    check) good_in="$work/pairs"; bad_in="$work/pairs.bad" ;;
+    *) good_in="$work/variants"; bad_in="$work/variants.bad" ;;
+  esac
   g_ir="$(instructions "$good_in" "$cli" "$mode")"
   b_ir="$(instructions "$bad_in" "$cli" "$mode")"
   g_s="$(wall_mode "${good_in}1m" "$mode")"
   b_s="$(wall_mode "${bad_in}1m" "$mode")"
-  awk -v m="$mode" -v gi="$g_ir" -v bi="$b_ir" -v gs="$g_s" -v bs="$b_s" 'BEGIN {
-    printf "   %-8s instructions, 100,000 lines: good %d, bad %d per line: %.2fx;", m, gi / 100000, bi / 100000, bi / gi
+  awk -v m="$kind" -v gi="$g_ir" -v bi="$b_ir" -v gs="$g_s" -v bs="$b_s" 'BEGIN {
+    printf "   %-10s instructions, 100,000 lines: good %d, bad %d per line: %.2fx;", m, gi / 100000, bi / 100000, bi / gi
     printf " wall, 1,000,000 lines: good %.2f s, bad %.2f s: %.2fx   (goal <= 2x)\n", gs, bs, bs / gs }'
 done
