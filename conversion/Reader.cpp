@@ -1,5 +1,7 @@
 #include "conversion/Reader.h"
 
+#include "conversion/Catalogue.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -359,6 +361,22 @@ class Lexer {
   Token ahead_;  // the next token
 };
 
+// The place of the character at offset in valid UTF-8: 1 + the bytes before
+// it that are not continuation bytes (10xxxxxx), eight at a time.
+std::size_t Utf8Place(std::string_view text, std::size_t offset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t continuations = 0, at = 0;
+  for (; at + 8 <= offset; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + at, 8);
+    // One bit (the top one) in each continuation byte, summed by a multiply.
+    const std::uint64_t marks = (w & ~(w << 1) & 0x8080808080808080u) >> 7;
+    continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
+  }
+  for (; at < offset; ++at) continuations += (bytes[at] & 0xC0) == 0x80;
+  return offset - continuations + 1;
+}
+
 // The place, counted in characters from 1, of the character at offset.
 template <TextEncoding kEncoding>
 std::size_t CharacterPlace(std::string_view text, std::size_t offset) {
@@ -397,34 +415,10 @@ enum Fault : std::uint8_t {
   kYuanNeededAfter,     // the integer part lacks 元 at the end of the text
 };
 
-// The reason's words, UTF-8 in the source; "%c" is the offending character
-// (quoted), "%n" its place, "%w" what to write instead.
-constexpr std::string_view kReasons[] = {
-    "",
-    "it says no amount",
-    "",
-    "text that is not %e: '%c' at character %n",
-    "a character that capitals do not hold: '%c' at character %n",
-    "an ordinary numeral, not a financial capital (write %w): '%c' at character %n",
-    "an incomplete 人民币: '%c' at character %n",
-    "人民币 stands only at the start: '%c' at character %n",
-    "a colon stands only after 人民币: '%c' at character %n",
-    "负 stands only at the start, after 人民币 if any: '%c' at character %n",
-    "整 or 正 stands only at the end: '%c' at character %n",
-    "a 零 is needed before '%c' at character %n",
-    "a 零 where no place is left out: '%c' at character %n",
-    "two 零 in a row: '%c' at character %n",
-    "a second 零 after 零角: '%c' at character %n",
-    "a 零 before the first digit (only 零元 may lead): '%c' at character %n",
-    "a 零 directly before '%c' at character %n",
-    "the text ends in 零: '%c' at character %n",
-    "a place out of order or repeated: '%c' at character %n",
-    "a digit without its place: '%c' at character %n",
-    "a digit after 分: '%c' at character %n",
-    "a place word with no digit before it: '%c' at character %n",
-    "元 is needed before '%c' at character %n",
-    "元 is needed after '%c' at character %n",
-};
+// The reasons' words are the catalogue's (Catalogue.inc, kReasonNone + the
+// code): "%c" is the offending character (quoted), "%n" its place, "%w"
+// what to write instead, "%e" the encoding's name.
+static_assert(kYuanNeededAfter + 1 == kReasonCount, "a reason for every fault code in the catalogue");
 
 // ---- The reading ------------------------------------------------------------
 
@@ -450,7 +444,12 @@ class Reader {
   ReadResult Read() {
     ReadAll();
     if (result_.fault != kNoFault && result_.length != 0) {
-      result_.position = CharacterPlace<kEncoding>(text_, result_.offset);
+      // Everything before the fault was read as characters of the encoding
+      // (the first byte that is none is itself the fault), so in UTF-8 the
+      // place is one more than the count of bytes that start a character: a
+      // failing line costs a count, not a second decoding.
+      result_.position = kEncoding == TextEncoding::kUtf8 ? Utf8Place(text_, result_.offset)
+                                                           : CharacterPlace<kEncoding>(text_, result_.offset);
     }
     return result_;
   }
@@ -832,6 +831,16 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
+void WriteReadFaultAdvice(const ReadResult& result, TextEncoding encoding, const FaultMessageWriter& write) {
+  if (result.ok || result.fault != kOrdinaryNumeral) return;
+  if (result.detail == kWriteWanYi) {
+    WriteWords(write, WordOf(Word::kWan).utf8, encoding);
+    WriteWords(write, WordOf(Word::kYi).utf8, encoding);
+  } else if (result.detail < ProgramWords.size()) {
+    WriteWords(write, ProgramWords[result.detail].utf8, encoding);
+  }
+}
+
 bool SaysTooLarge(const ReadResult& result) noexcept { return !result.ok && result.fault == kTooLarge; }
 
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
@@ -843,7 +852,9 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
   write("'");
   WriteEchoed(write, text, encoding);
   write("' is not well-formed capitals: ");
-  std::string_view reason = result.fault < std::size(kReasons) ? kReasons[result.fault] : "";
+  std::string_view reason =
+      CatalogueText(result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone, Language::kEnglish,
+                    TextEncoding::kUtf8);
   for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
     WriteWords(write, reason.substr(0, mark), encoding);
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
@@ -857,12 +868,7 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
       }
       case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
-        if (result.detail == kWriteWanYi) {
-          WriteWords(write, WordOf(Word::kWan).utf8, encoding);
-          WriteWords(write, WordOf(Word::kYi).utf8, encoding);
-        } else if (result.detail < ProgramWords.size()) {
-          WriteWords(write, ProgramWords[result.detail].utf8, encoding);
-        }
+        WriteReadFaultAdvice(result, encoding, write);
         break;
     }
     reason.remove_prefix(mark + 2);
