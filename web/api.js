@@ -207,10 +207,20 @@ function convertOne(amount, separator, style) {
   return readOutput(result >>> 3);
 }
 
+// A byte order mark (U+FEFF) at the very start of a pasted text is no part of
+// its first line: Notepad before Windows 10 1903 and Windows PowerShell 5.1
+// start their UTF-8 files with one, and a text copied from such a file
+// carries it. One is skipped, there only; anywhere else it is a character
+// of its line, and a message shows it.
+const kByteOrderMark = 0xfeff;
+function withoutByteOrderMark(text) {
+  return text.charCodeAt(0) === kByteOrderMark ? text.slice(1) : text;
+}
+
 // The lines of a text as capsum-cli reads them: a line ends at "\n", a "\r"
 // before it is not part of the line, and a last line without "\n" still counts.
 function linesOf(text) {
-  const lines = text.split("\n");
+  const lines = withoutByteOrderMark(text).split("\n");
   if (lines[lines.length - 1] === "") lines.pop();
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
@@ -228,7 +238,8 @@ const kUnitsPerCall = 1 << 20;
  * Converts a column of amounts in one call: an array, or a text of lines.
  * Returns { amounts, texts, errors }, one entry per line in each: the line,
  * its capitals or, where it failed, its message, and null or the kind of the
- * failure. An empty line gives "" and no error.
+ * failure. An empty line gives "" and no error (a column keeps its rows).
+ * A byte order mark at the very start of a text is skipped.
  */
 export function convertMany(amounts, options) {
   const { separator, style } = optionsOf(options);
@@ -262,7 +273,8 @@ export function convertMany(amounts, options) {
 // module in pieces of the text itself, each a run of whole lines, whose
 // line ends the module reads as capsum-cli does (a "\r" before the "\n" is
 // no part of the line). Nothing is joined again.
-function convertText(text, separator, style) {
+function convertText(pasted, separator, style) {
+  const text = withoutByteOrderMark(pasted);
   const lines = text.split("\n");
   // A last line without "\n" still counts; the empty string after a final "\n" is none.
   if (lines[lines.length - 1] === "") lines.pop();
@@ -363,28 +375,51 @@ function checkOne(figure, capitals, separator, style) {
   return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
 }
 
-// capsum-cli's words for a line without the tab between its two cells.
-const noTab = "no capitals: the line has no tab between figure and capitals.";
+// The words for a line that holds no pair: one cell, without a tab or a
+// blank after its figure.
+const noPair = "no capitals: the line has no tab or blank between figure and capitals.";
+
+// A line's two cells. Pasted from a spreadsheet they are split by the first
+// tab (the capitals are all after it, as capsum-cli --check reads them).
+// Typed, the tab cannot be: Tab leaves the box. So a line without a tab is
+// split by the first run of blanks (' ' or U+3000, as an input method in
+// full-width mode types it) after the figure, which holds none inside;
+// blanks before the figure stay in its cell, as the conversion reads them.
+// A figure followed only by blanks has no capitals: null.
+function cellsOf(line) {
+  const tab = line.indexOf("\t");
+  if (tab >= 0) return [line.slice(0, tab), line.slice(tab + 1)];
+  let i = 0;
+  const blank = (at) => { const c = line.charCodeAt(at); return c === 0x20 || c === 0x3000; };
+  while (i < line.length && blank(i)) i++;
+  while (i < line.length && !blank(i)) i++;
+  const figureEnd = i;
+  while (i < line.length && blank(i)) i++;
+  if (figureEnd === line.length || i === line.length) return null;
+  return [line.slice(0, figureEnd), line.slice(i)];
+}
 
 /**
  * Checks a text of pairs as pasted from two spreadsheet columns, each line a
  * figure, a tab and capitals, by capsum-cli --check's rules: the line's
  * capitals are all after its first tab; an empty line, or one of two empty
- * cells, has nothing to check (verdict null); a line without a tab is an
- * error. Returns one row per line: { figure, capitals, verdict, expected,
- * message }, as checkPair gives them.
+ * cells, has nothing to check (verdict null). A line without a tab, as typed
+ * into a box where Tab moves on, is split at the first run of blanks after
+ * its figure (a figure has no blank inside); a line with neither is an
+ * error. A byte order mark at the very start of the text is skipped.
+ * Returns one row per line: { figure, capitals, verdict, expected, message },
+ * as checkPair gives them.
  */
 export function checkMany(text, options) {
   requireString(text, "the pairs");
   const { separator, style } = optionsOf(options);
   return linesOf(text).map((line) => {
-    const tab = line.indexOf("\t");
-    const figure = tab < 0 ? line : line.slice(0, tab);
-    const capitals = tab < 0 ? "" : line.slice(tab + 1);
+    const cells = cellsOf(line);
+    const [figure, capitals] = cells ?? [line, ""];
     if (figure === "" && capitals === "") return { figure, capitals, verdict: null, expected: "", message: "" };
     const check = checkOne(figure, capitals, separator, style);
-    // Without a tab the line's fault is that: what it holds is no pair.
-    if (tab < 0) check.message = noTab;
+    // Without a second cell the line's fault is that: what it holds is no pair.
+    if (cells === null) check.message = noPair;
     return { figure, capitals, ...check };
   });
 }

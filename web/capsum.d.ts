@@ -81,7 +81,10 @@ export interface ConvertManyResult {
 /**
  * Converts a column of amounts in one call: an array with one amount in
  * each element, or a text of lines (ending in "\n" or "\r\n"; a last line
- * without one counts) as capsum-cli reads them. Fails no line for another.
+ * without one counts) as capsum-cli reads them; a byte order mark (U+FEFF)
+ * at the very start of the text is skipped, as a UTF-8 file from Notepad
+ * begins with one. Fails no line for another; an empty line is kept as a row
+ * (texts "", errors null), where toCapitals("") throws.
  */
 export function convertMany(amounts: readonly string[] | string, options?: Options): ConvertManyResult;
 
@@ -128,9 +131,13 @@ export function checkPair(figure: string, capitals: string, options?: Options): 
 
 /** One line of checkMany's text. */
 export interface CheckRow {
-  /** The line up to its first tab (the whole line when it has none). */
+  /**
+   * The line up to its first tab; in a line without a tab, up to the first
+   * run of blanks (' ' or U+3000) after the figure; the whole line when it
+   * has neither.
+   */
   figure: string;
-  /** The line after its first tab ("" when it has none). */
+  /** The line after its first tab, or after that run of blanks ("" when it has neither). */
   capitals: string;
   /** null for an empty line or one of two empty cells: nothing to check. */
   verdict: Verdict | null;
@@ -142,6 +149,7 @@ export interface CheckRow {
 /**
  * Checks pairs pasted from two spreadsheet columns, a figure, a tab and
  * capitals on each line (lines as convertMany reads a text), by the rules of
- * capsum-cli --check. One row per line.
+ * capsum-cli --check; a line typed without a tab may separate its cells by
+ * blanks after the figure. One row per line.
  */
 export function checkMany(text: string, options?: Options): CheckRow[];

@@ -381,15 +381,15 @@ test("a style option that is none of its choices is a RangeError, the option nam
 });
 
 test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
-  const rows = checkMany("1001.05\t壹仟零壹圆零伍分\r\n1001.05\t壹仟零壹元零伍分整\n\n\t\n12 no tab\nx\t壹元整\n3\t叁圆整\tnote\n1\t壹佰元整",
+  const rows = checkMany("1001.05\t壹仟零壹圆零伍分\r\n1001.05\t壹仟零壹元零伍分整\n\n\t\n12\nx\t壹元整\n3\t叁圆整\tnote\n1\t壹佰元整",
     { unit: "圆", closing: "rules" });
   assert.deepEqual(rows, [
     { figure: "1001.05", capitals: "壹仟零壹圆零伍分", verdict: "ok", expected: "壹仟零壹圆零伍分", message: "" },
     { figure: "1001.05", capitals: "壹仟零壹元零伍分整", verdict: "same-amount", expected: "壹仟零壹圆零伍分", message: "" },
     { figure: "", capitals: "", verdict: null, expected: "", message: "" },
     { figure: "", capitals: "", verdict: null, expected: "", message: "" },
-    { figure: "12 no tab", capitals: "", verdict: "error", expected: "",
-      message: "no capitals: the line has no tab between figure and capitals." },
+    { figure: "12", capitals: "", verdict: "error", expected: "壹拾贰圆整",
+      message: "no capitals: the line has no tab or blank between figure and capitals." },
     { figure: "x", capitals: "壹元整", verdict: "error", expected: "", message: notANumber("x") },
     { figure: "3", capitals: "叁圆整\tnote", verdict: "error", expected: "叁圆整",
       message: "'叁圆整\\x09note' is not well-formed capitals: a character that capitals do not hold: '\\x09' at character 4." },
@@ -397,4 +397,63 @@ test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
   ]);
   assert.deepEqual(checkMany(""), []);
   assert.throws(() => checkMany(["1\t壹元整"]), TypeError);
+});
+
+test("checkMany: a line typed without a tab is split at the first run of blanks after the figure", () => {
+  // [line, figure, capitals, verdict]
+  const lines = [
+    ["1001.05 壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["1001.05   壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["  1001.05 壹仟零壹元零伍分整 ", "  1001.05", "壹仟零壹元零伍分整 ", "same-amount"],
+    ["1001.05\u3000壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["1001.05 壹仟 零壹元零伍分整", "1001.05", "壹仟 零壹元零伍分整", "same-amount"],
+    ["1001.05 壹仟零壹元整", "1001.05", "壹仟零壹元整", "mismatch"],
+    ["-0.5 负伍角整", "-0.5", "负伍角整", "ok"],
+    // A tab decides before any blank: the blanks then belong to the cells.
+    ["1 2\t壹元整", "1 2", "壹元整", "error"],
+    ["1001.05 x\t壹仟零壹元零伍分整", "1001.05 x", "壹仟零壹元零伍分整", "error"],
+    // One cell only: the figure with blanks around it, or nothing but blanks.
+    ["1001.05", "1001.05", "", "error"],
+    ["1001.05   ", "1001.05   ", "", "error"],
+    ["   ", "   ", "", "error"],
+  ];
+  const rows = checkMany(lines.map(([line]) => line).join("\n"));
+  assert.equal(rows.length, lines.length);
+  lines.forEach(([line, figure, capitals, verdict], i) => {
+    assert.deepEqual([rows[i].figure, rows[i].capitals, rows[i].verdict], [figure, capitals, verdict], JSON.stringify(line));
+    // The same cells with a tab between them are judged alike.
+    if (capitals !== "") assert.deepEqual(rows[i].verdict, checkPair(figure, capitals).verdict, JSON.stringify(line));
+  });
+  for (const i of [9, 10, 11]) {
+    assert.equal(rows[i].message, "no capitals: the line has no tab or blank between figure and capitals.", JSON.stringify(lines[i][0]));
+  }
+});
+
+test("a byte order mark at the very start of a pasted text is skipped, once; anywhere else it stays in its line", () => {
+  const bom = "\uFEFF";
+  // [text, the lines convertMany reads]
+  const cases = [
+    [`${bom}1001.05\n2\n`, ["1001.05", "2"]],
+    [`${bom}1001.05\r\n`, ["1001.05"]],
+    [`${bom}\n5`, ["", "5"]],
+    [bom, []],
+    [`${bom}${bom}1\n`, [`${bom}1`]],
+    [`1\n${bom}2\n`, ["1", `${bom}2`]],
+    [`1${bom}\n`, [`1${bom}`]],
+    [` ${bom}1\n`, [` ${bom}1`]],
+  ];
+  for (const [text, lines] of cases) {
+    const result = convertMany(text);
+    assert.deepEqual(result.amounts, lines, JSON.stringify(text));
+    assert.deepEqual(result.texts, convertMany(lines).texts, JSON.stringify(text));
+  }
+  assert.deepEqual(convertMany(`${bom}1001.05\n`).texts, ["壹仟零壹元零伍分整"]);
+  assert.equal(convertMany(`1\n${bom}2\n`).errors[1], "convert");
+  // An array's elements are amounts, not a text: a mark there is the amount's.
+  assert.deepEqual(convertMany([`${bom}1`]).errors, ["convert"]);
+  // toCapitals takes one amount, not a pasted text: the mark is refused.
+  assert.throws(() => toCapitals(`${bom}1`), { name: "CapsumError", kind: "convert" });
+  // checkMany reads a pasted text's lines alike.
+  assert.deepEqual(checkMany(`${bom}1001.05\t壹仟零壹元零伍分整\n`).map((row) => [row.figure, row.verdict]), [["1001.05", "ok"]]);
+  assert.deepEqual(checkMany(`1\t壹元整\n${bom}1\t壹元整\n`).map((row) => row.verdict), ["ok", "error"]);
 });
