@@ -152,8 +152,8 @@ void capsum_reserve_input(std::uint32_t bytes) {
 }
 
 // Converts the first length bytes of the input in the style (StyleFlag
-// bits). Returns the Outcome in the
-// low three bits and the output's length in code units above them.
+// bits). Returns the Outcome in the low three bits and the output's length
+// in code units above them.
 std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator, std::uint32_t style) {
   output.clear();
   const Outcome outcome =
@@ -164,11 +164,11 @@ std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator, std:
 
 // Converts the first length bytes of the input as lines separated by '\n'
 // (count of them: count - 1 separators), in the style of the low bits of
-// flags (StyleFlag). With kLinesOfText among them, a '\r' that ends
-// a line is not part of it, as capsum-cli reads a text's lines (JavaScript
-// hands over the text as it came, rather than its lines joined anew). The
-// output holds one result per line, separated by '\n'; an empty line gives
-// an empty result and counts as converted. Returns the number of lines.
+// flags (StyleFlag). With kLinesOfText among them, a '\r' that ends a line
+// is not part of it, as capsum-cli reads a text's lines (JavaScript hands
+// over the text as it came, rather than its lines joined anew). The output
+// holds one result per line, separated by '\n'; an empty line gives an
+// empty result and counts as converted. Returns the number of lines.
 std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator, std::uint32_t flags) {
   output.clear();
   const WritingStyle style = StyleOf(flags);
