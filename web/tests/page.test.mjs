@@ -9,7 +9,8 @@
 // (CAPSUM_SCREENSHOT, if set, names it instead).
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { once } from "node:events";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -20,8 +21,9 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
 
 const dist = process.env.CAPSUM_DIST;
+const cli = process.env.CAPSUM_CLI;
 const drivers = process.env.CAPSUM_TEST_NODE_MODULES;
-assert.ok(dist && drivers, "CAPSUM_DIST and CAPSUM_TEST_NODE_MODULES must be set");
+assert.ok(dist && drivers && cli, "CAPSUM_DIST, CAPSUM_TEST_NODE_MODULES and CAPSUM_CLI must be set");
 const CDP = createRequire(path.join(drivers, "index.js"))("chrome-remote-interface");
 const pageUrl = pathToFileURL(path.join(dist, "index.html")).href;
 const screenshot = process.env.CAPSUM_SCREENSHOT || path.join(process.env.CAPSUM_WORK || dist, "web-page.png");
@@ -149,6 +151,11 @@ const clipboard = () => evaluate("navigator.clipboard.readText()", true);
 const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbody tr"),
   (tr) => [tr.className, tr.dataset.verdict ?? "", ...Array.from(tr.cells, (td) => td.textContent)])`);
 
+// A panel's work runs in slices: done when its progress bar is gone.
+async function settled(panel) {
+  await waitFor(() => evaluate(`document.getElementById("${panel}-progress").hidden`), `${panel} to finish`);
+}
+
 async function replaceAmount(text) {
   await evaluate(`document.getElementById("amount").focus()`);
   await press("a", "Control");
@@ -238,28 +245,34 @@ test("Alt+D and Alt+J move to the boxes with their text selected", async () => {
 
 test("the column panel converts a pasted column, failures in place, and copies it as tab-separated text", async () => {
   await evaluate(`document.getElementById("batch-input").focus()`);
-  await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n" });
+  await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n1\t2\u0001\n" });
   await click("#batch-convert");
+  await settled("batch");
   assert.deepEqual(await rows("batch-table"), [
     ["", "", "1001.05", "壹仟零壹元零伍分整"],
     ["failed", "", "abc", notANumber("abc")],
     ["", "", "", ""],
     ["", "", "-0.5", "负伍角整"],
     ["failed", "", "1e500", "Floating point overflow."],
+    ["failed", "", "1\t2\u0001", notANumber("1\\x092\\x01")],
   ]);
-  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /5 行.*2 行/);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /6 行.*3 行/);
   await click("#batch-copy");
   await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  // The amount column escaped as capsum-cli --tsv escapes it: a tab in a
+  // cell adds no column where the copy is pasted.
   assert.equal(await clipboard(),
-    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\tFloating point overflow.\n`);
+    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\tFloating point overflow.\n` +
+    `1\\x092\\x01\t${notANumber("1\\x092\\x01")}\n`);
 });
 
 test("the check panel marks each pair with its verdict", async () => {
   await evaluate(`document.getElementById("check-input").focus()`);
   await client.Input.insertText({
-    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12 no tab\n",
+    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12\n",
   });
   await click("#check-run");
+  await settled("check");
   const checked = await rows("check-table");
   assert.deepEqual(checked.map((row) => row.slice(1, 4)), [
     ["ok", "1001.05", "壹仟零壹元零伍分整"],
@@ -267,11 +280,11 @@ test("the check panel marks each pair with its verdict", async () => {
     ["mismatch", "1001.05", "壹仟零壹元整"],
     ["error", "x", "壹元整"],
     ["", "", ""],
-    ["error", "12 no tab", ""],
+    ["error", "12", ""],
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
     "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
-    "错误:no capitals: the line has no tab between figure and capitals.",
+    "错误:no capitals: the line has no tab or blank between figure and capitals.",
   ]);
 });
 
@@ -281,7 +294,7 @@ test("every box has its label, and Tab goes through every control in order", asy
     ["amount", "金额(J):"],
     ["capitals", "大写(D):"],
     ["batch-input", "金额列,每行一个(可从表格粘贴):"],
-    ["check-input", "两列,每行:小写金额、制表符、大写金额(可从表格粘贴):"],
+    ["check-input", "两列,每行:小写金额、制表符(手动输入时可用空格)、大写金额(可从表格粘贴):"],
   ]);
   await evaluate(`document.getElementById("amount").focus()`);
   const order = [];
@@ -309,6 +322,8 @@ test("the screenshot: a conversion, a column and a check", async () => {
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分整\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
   await click("#batch-convert");
   await click("#check-run");
+  await settled("batch");
+  await settled("check");
   await evaluate(`document.querySelectorAll("textarea").forEach((t) => { t.scrollTop = 0; })`);
   await replaceAmount("1001.05");
   await press("Enter");
@@ -366,6 +381,8 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n"`);
   await click("#batch-convert");
   await click("#check-run");
+  await settled("batch");
+  await settled("check");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"]]);
   assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount"]);
 
@@ -382,6 +399,119 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
   assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program"]);
+});
+
+test("核对 from the keyboard alone: blanks after the figure stand for the tab", async () => {
+  await evaluate(`document.getElementById("check-input").value = ""; document.getElementById("check-input").focus()`);
+  await type("1001.05 壹仟零壹元零伍分整");
+  await press("Enter");
+  await type("60.07  陆拾元柒分");
+  await press("Enter");
+  await type("9080 玖仟捌佰元整");
+  await press("Tab");
+  assert.equal(await focused(), "check-run");
+  await press(" ");
+  await settled("check");
+  assert.deepEqual((await rows("check-table")).map((row) => row.slice(1)), [
+    ["ok", "1001.05", "壹仟零壹元零伍分整", "一致"],
+    ["same-amount", "60.07", "陆拾元柒分", "金额相同:应为 陆拾元零柒分整"],
+    ["mismatch", "9080", "玖仟捌佰元整", "不符:应为 玖仟零捌拾元整"],
+  ]);
+});
+
+test("figures stay on one line in the tables, even at phone width", async () => {
+  await client.Emulation.setDeviceMetricsOverride({ width: 360, height: 740, deviceScaleFactor: 3, mobile: true });
+  await evaluate(`document.getElementById("batch-input").value = "1234567890123.45\\n-1001.05\\n";
+    document.getElementById("check-input").value = "1234567890123.45\\t壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分整\\n"`);
+  await click("#batch-convert");
+  await click("#check-run");
+  await settled("batch");
+  await settled("check");
+  // The lines a cell's text takes: the distinct tops of its text's boxes.
+  const lines = await evaluate(`Array.from(document.querySelectorAll("#batch-table td.amount, #check-table td.amount"), (td) => {
+    const range = document.createRange(); range.selectNodeContents(td);
+    return new Set(Array.from(range.getClientRects(), (r) => Math.round(r.top))).size; })`);
+  assert.deepEqual(lines, [1, 1, 1]);
+  await client.Emulation.clearDeviceMetricsOverride();
+});
+
+// The same column in the page and for capsum-cli: a million lines of
+// amounts, failures, blanks and empty lines.
+const columnOf = `(count) => { const lines = new Array(count);
+  for (let i = 0; i < count; i++) lines[i] = i % 997 === 5 ? "x" + i : i % 1009 === 7 ? "" : i % 499 === 3 ? "1e" + (i % 600)
+    : String((i * 7919) % 1000000007 / 100);
+  return lines.join("\\n") + "\\n"; }`;
+
+// Watches the page paint while a panel works: at each frame, whether the
+// progress bar shows and how far.
+const watchFrames = (panel) => evaluate(`window.frameLog = []; (function frame() {
+  const bar = document.getElementById("${panel}-progress");
+  frameLog.push(bar.hidden ? null : bar.value);
+  if (frameLog.length < 100000) requestAnimationFrame(frame); })(); true`);
+const framesSeen = () => evaluate(`(() => { const log = frameLog; window.frameLog = []; return log.filter((v) => v !== null); })()`);
+
+test("a column of a million lines: converted in slices with a progress bar while the page paints, and what it copies is capsum-cli's", { timeout: 240_000 }, async () => {
+  const count = 1_000_000;
+  const text = eval(columnOf)(count);
+  await evaluate(`document.getElementById("batch-input").value = (${columnOf})(${count}); true`);
+  await watchFrames("batch");
+  const started = performance.now();
+  await click("#batch-convert");
+  await waitFor(() => evaluate(`!document.getElementById("batch-progress").hidden`), "the progress bar");
+  for (let i = 0; i < 600 && !(await evaluate(`document.getElementById("batch-progress").hidden`)); i++) await sleep(200);
+  await settled("batch");
+  console.log(`converted: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  const progress = await framesSeen();
+  // Painted while it worked, the bar moving on between frames.
+  assert.ok(progress.length >= 5, `frames painted during the work: ${progress.length}`);
+  assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /^1000000 行,其中 \d+ 行无法转换$/);
+  // Rendered as it is read: the first rows, not a million.
+  const shownRows = await evaluate(`document.querySelectorAll("#batch-table tbody tr").length`);
+  assert.ok(shownRows >= 100 && shownRows < 5000, `rows in the table: ${shownRows}`);
+  // More come as the table is scrolled.
+  await evaluate(`document.querySelector("#batch-table").closest(".table-wrap").scrollTop = 1e9; true`);
+  await waitFor(async () => (await evaluate(`document.querySelectorAll("#batch-table tbody tr").length`)) > shownRows, "more rows");
+
+  // What 复制表格 copies: capsum-cli --tsv's rows, the message in place of a
+  // failing row's capitals (capsum-cli writes it to standard error).
+  const run = spawnSync(cli, ["--tsv"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
+  const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
+    const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
+    return [Number(number), message];
+  }));
+  const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
+    (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");
+  await click("#batch-copy");
+  await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  console.log(`copied: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  const digest = await evaluate(`navigator.clipboard.readText().then(async (text) => Array.from(new Uint8Array(
+    await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text))), (b) => b.toString(16).padStart(2, "0")).join(""))`, true);
+  assert.equal(digest, createHash("sha256").update(expected).digest("hex"));
+});
+
+test("a million lines checked in slices, and 停止 ends the work with what is done", { timeout: 240_000 }, async () => {
+  await evaluate(`document.getElementById("check-input").value = (${columnOf})(1_000_000).split("\\n")
+    .map((line, i) => i % 3 ? line + "\\t壹元整" : line + " 壹元整").join("\\n"); true`);
+  await watchFrames("check");
+  await click("#check-run");
+  await settled("check");
+  const progress = await framesSeen();
+  console.log(`checked: ${progress.length} frames`);
+  assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
+  const status = await evaluate(`document.getElementById("check-status").textContent`);
+  const counted = Array.from(status.matchAll(/(\d+) 行/g), (m) => Number(m[1])).reduce((a, b) => a + b, 0);
+  // Every line but the empty ones has its verdict.
+  assert.ok(counted > 990_000 && counted <= 1_000_000, status);
+  // Again, stopped on the way.
+  await click("#check-run");
+  await waitFor(() => evaluate(`!document.getElementById("check-progress").hidden`), "the progress bar");
+  await click("#check-stop");
+  await settled("check");
+  assert.match(await evaluate(`document.getElementById("check-status").textContent`), /^已停止:已核对 \d+ 行;/);
+  const done = Number(/已核对 (\d+) 行/.exec(await evaluate(`document.getElementById("check-status").textContent`))[1]);
+  assert.ok(done > 0 && done < 1_000_000, `stopped after ${done} lines`);
+  await evaluate(`document.getElementById("check-input").value = ""; document.getElementById("batch-input").value = ""; true`);
 });
 
 test("no console error, no dialog, no request beyond the page itself", () => {
