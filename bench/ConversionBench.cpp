@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capsum.h"
 #include "conversion/Amount.h"
 #include "conversion/Capitals.h"
 #include "conversion/Reader.h"
@@ -124,6 +125,25 @@ void BM_TryConvertTextUtf8(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TryConvertTextUtf8);
+
+// The same through the C face, as every other host calls it: capsum_to_capitals
+// from the shared library (libcapsum.so.1, through its PLT), the window's
+// style, UTF-8, into a buffer of the same size. bench/ratios.sh compares it
+// with BM_TryConvertTextUtf8 (goal: at most 1.1 x).
+void BM_CapiToCapitalsUtf8(benchmark::State& state) {
+  const Mix& mix = LedgerMix();
+  char buffer[CAPSUM_CAPITALS_CAPACITY];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = mix.texts[i++ & (kMixSize - 1)];
+    std::size_t length = 0;
+    benchmark::DoNotOptimize(capsum_to_capitals(text.data(), text.size(), '.', CAPSUM_STYLE_DEFAULT, CAPSUM_UTF8,
+                                                buffer, sizeof buffer, &length));
+    benchmark::DoNotOptimize(buffer);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CapiToCapitalsUtf8);
 
 // A failing line the same way: the fault comes back, nothing is thrown.
 void BM_TryConvertTextFailing(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "conversion/Figure.h"
 #include "conversion/Messages.h"
 #include "conversion/Reader.h"
+#include "conversion/Separator.h"
 #include "conversion/Style.h"
 #include "conversion/Words.h"
 
@@ -54,6 +55,17 @@ bool EncodingOf(int encoding, TextEncoding& result) {
 }
 constexpr unsigned kKnownStyles =
     CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
+// The message flags, taken by the message functions beside the style flags.
+constexpr unsigned kMessageFlags =
+    CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE | CAPSUM_MESSAGE_FIGURE_CELL | CAPSUM_MESSAGE_CAPITALS_CELL;
+capsum::MessageOptions MessageOptionsOf(unsigned flags) {
+  capsum::MessageOptions options;
+  if ((flags & CAPSUM_MESSAGE_FIGURE_CELL) != 0) options.cell = capsum::Cell::kFigure;
+  if ((flags & CAPSUM_MESSAGE_CAPITALS_CELL) != 0) options.cell = capsum::Cell::kCapitals;
+  if ((flags & CAPSUM_MESSAGE_CHINESE) != 0) options.language = capsum::Language::kChinese;
+  if ((flags & CAPSUM_MESSAGE_SHORT_QUOTE) != 0) options.quoteEnds = capsum::kQuoteEnds;
+  return options;
+}
 // The flags as the core's style; false for a flag this version does not know.
 bool StyleOf(unsigned flags, WritingStyle& style) {
   if ((flags & ~kKnownStyles) != 0) return false;
@@ -63,18 +75,12 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
   style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
   return true;
 }
-// What capsum-cli refuses as --separator, and besides what the number's own
-// exponent, the control characters and the bytes of multi-byte characters
-// would make ambiguous.
-constexpr bool CanSeparate(unsigned c) {
-  return !((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == 'e' || c == 'E' || c < 0x20 ||
-           c >= 0x7F);
-}
-// One load per call, where converting costs a few dozen nanoseconds.
+// The core's one rule of separators (conversion/Separator.h), as a table:
+// one load per call, where converting costs a few dozen nanoseconds.
 struct SeparatorTable {
   bool ok[256];
   constexpr SeparatorTable() : ok() {
-    for (unsigned c = 0; c < 256; ++c) ok[c] = CanSeparate(c);
+    for (unsigned c = 0; c < 256; ++c) ok[c] = capsum::CanSeparate(static_cast<char>(c));
   }
 };
 constexpr SeparatorTable kSeparators;
@@ -260,13 +266,14 @@ CAPSUM_API int capsum_amount_message(const char* text, size_t length, char separ
   TextEncoding enc;
   WritingStyle writing;
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
-      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+      !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
   const std::string_view amount = TextOf(text, length);
   char capitals[capsum::kStyledCapitalsBufferSize];
   std::size_t n = 0;
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, buffer);
+  capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, enc, buffer,
+                            MessageOptionsOf(style));
   return Finish(buffer, written);
 }
 
@@ -277,10 +284,10 @@ CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding,
   if (length == 0) {
     TextEncoding enc;
     WritingStyle writing;
-    if (!BufferOk(out, capacity, written) || !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+    if (!BufferOk(out, capacity, written) || !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
       return CAPSUM_E_ARGUMENT;
     capsum::MessageBuffer buffer(out, capacity);
-    capsum::WriteFaultMessage(Fault::kNotFinite, {}, buffer);
+    capsum::WriteFaultMessage(Fault::kNotFinite, {}, enc, buffer, MessageOptionsOf(style));
     return Finish(buffer, written);
   }
   return capsum_amount_message(text, length, '.', style, encoding, out, capacity, written);
@@ -288,12 +295,18 @@ CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding,
 
 CAPSUM_API int capsum_capitals_message(const char* text, size_t length, int encoding, char* out, size_t capacity,
                                        size_t* written) CAPSUM_NOEXCEPT {
+  return capsum_capitals_message_ex(text, length, encoding, 0, out, capacity, written);
+}
+
+CAPSUM_API int capsum_capitals_message_ex(const char* text, size_t length, int encoding, unsigned flags, char* out,
+                                          size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
-  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !EncodingOf(encoding, enc))
+  if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !EncodingOf(encoding, enc) ||
+      (flags & ~kMessageFlags) != 0)
     return CAPSUM_E_ARGUMENT;
   const std::string_view capitals = TextOf(text, length);
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteCapitalsMessage(capitals, enc, capsum::TryReadCapitals(capitals, enc), buffer);
+  capsum::WriteCapitalsMessage(capitals, enc, capsum::TryReadCapitals(capitals, enc), buffer, MessageOptionsOf(flags));
   return Finish(buffer, written);
 }
 
@@ -303,13 +316,13 @@ CAPSUM_API int capsum_check_message(const char* figure, size_t figure_length, ch
   TextEncoding enc;
   WritingStyle writing;
   if (!TextOk(figure, figure_length) || !TextOk(capitals, capitals_length) || !BufferOk(out, capacity, written) ||
-      !SeparatorOk(separator) || !StyleOf(style, writing) || !EncodingOf(encoding, enc))
+      !SeparatorOk(separator) || !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
   const std::string_view figureText = TextOf(figure, figure_length);
   const std::string_view capitalsText = TextOf(capitals, capitals_length);
   const capsum::CheckResult check = capsum::CheckPair(figureText, separator, capitalsText, enc, writing);
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer);
+  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, MessageOptionsOf(style));
   return Finish(buffer, written);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "conversion/Capitals.h"
+#include "conversion/Catalogue.h"
+#include "conversion/Encodings.h"
 #include "conversion/Check.h"
 #include "conversion/ErrorText.h"
 #include "conversion/Errors.h"
@@ -92,8 +94,18 @@ void Converter::CheckLine(std::string_view text, std::string_view where, std::si
     out_.EndLine();
     return;
   }
-  const CheckCells cells = SplitCells(text);
-  AppendCells(cells);
+  CheckCells cells;
+  const std::size_t control = FindControl(text);
+  if (control != text.size() && text[control] == '\t' && FindControl(text, control + 1) == text.size()) {
+    // The usual line: one tab between the cells and nothing to escape, so
+    // the cells are echoed as the line came.
+    cells = {text.substr(0, control), text.substr(control + 1), true};
+    out_.Append(text);
+    out_.Append('\t');
+  } else {
+    cells = SplitCells(text);
+    AppendCells(cells);
+  }
   // A row whose two cells are both empty (a blank spreadsheet row) has
   // nothing to check.
   if (cells.figure.empty() && cells.capitals.empty()) {
@@ -111,24 +123,33 @@ void Converter::CheckLine(std::string_view text, std::string_view where, std::si
       someFailed_ = true;
       out_.Append("mismatch");
       BeginReport(where, number);
-      WriteMismatchMessage(check.figure.Signed(), check.capitals.cents, [&](std::string_view piece) {
-        errors_.Append(piece);
-      });
+      WriteMismatchMessage(check.figure.Signed(), check.capitals.cents, encoding,
+                           [&](std::string_view piece) { errors_.Append(piece); }, MessageOptionsFor(Cell::kNone));
       errors_.EndLine();
       break;
-    case Verdict::kError:
+    case Verdict::kError: {
       someFailed_ = true;
       out_.Append("error");
-      // Both faults, the figure's first, each on a line of its own.
-      if (check.figureFault != Fault::kNone) ReportFault(where, number, check.figureFault, cells.figure);
+      // Both faults, the figure's first, each on a line of its own; when both
+      // cells fail, each message says its cell (a line without a tab says
+      // that it has no capitals).
+      const bool both = BothCellsFail(check) && cells.hasTab;
+      if (check.figureFault != Fault::kNone) {
+        ReportFault(where, number, check.figureFault, cells.figure, both ? Cell::kFigure : Cell::kNone);
+      }
       if (!check.capitals.ok) {
+        const Cell cell = both ? Cell::kCapitals : Cell::kNone;
         if (cells.hasTab) {
-          ReportReadFault(where, number, cells.capitals, check.capitals);
+          ReportReadFault(where, number, cells.capitals, check.capitals, cell);
         } else {
-          ReportMessage(where, number, "no capitals: the line has no tab between figure and capitals");
+          BeginReport(where, number);
+          WriteCatalogueMessage(TextId::kNoTab, encoding, [&](std::string_view piece) { errors_.Append(piece); },
+                                MessageOptionsFor(Cell::kNone));
+          errors_.EndLine();
         }
       }
       break;
+    }
   }
   out_.EndLine();
 }
@@ -153,11 +174,9 @@ void Converter::UnreadableLine(std::string_view text, std::string_view where, st
   }
   someFailed_ = true;
   BeginReport(where, number);
-  errors_.Append("'");
-  errors_.AppendEscaped(text);
-  static constexpr std::string_view kLost = "' holds characters that code page 936 does not have, shown as question marks";
-  errors_.Append(kLost);
-  EndReport(kLost);
+  WriteLostCharactersMessage(text, EncodingOf(options_), [&](std::string_view piece) { errors_.Append(piece); },
+                             MessageOptionsFor(Cell::kNone));
+  errors_.EndLine();
   out_.EndLine();
 }
 
@@ -169,35 +188,41 @@ void Converter::BeginReport(std::string_view where, std::size_t number) {
   errors_.Append(": ");
 }
 
-void Converter::EndReport(std::string_view lastPiece) {
-  // The error box's rule: a full stop unless the message closes itself.
-  if (TakesFullStop(lastPiece)) errors_.Append('.');
-  errors_.EndLine();
+MessageOptions Converter::MessageOptionsFor(Cell cell) const {
+  MessageOptions options;
+  options.language = options_.language;
+  options.cell = cell;
+  return options;  // quoteEnds 0: a line is echoed whole, streamed
 }
 
-void Converter::ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text) {
+void Converter::ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text,
+                            Cell cell) {
   // The core's words, their echoed text escaped and the full stop added by
   // the writer itself.
   BeginReport(where, number);
-  WriteFaultMessage(fault, text, [&](std::string_view piece) { errors_.Append(piece); });
+  WriteFaultMessage(fault, text, EncodingOf(options_), [&](std::string_view piece) { errors_.Append(piece); },
+                    MessageOptionsFor(cell));
   errors_.EndLine();
-}
-
-void Converter::ReportMessage(std::string_view where, std::size_t number, std::string_view message) {
-  BeginReport(where, number);
-  // The program's own words hold no control characters: escaping the whole
-  // message escapes just the input it echoes.
-  errors_.AppendEscaped(message);
-  EndReport(message);
 }
 
 void Converter::ReportReadFault(std::string_view where, std::size_t number, std::string_view capitals,
-                                const ReadResult& result) {
+                                const ReadResult& result, Cell cell) {
   // Echoed to the error stream as the core words it, piece by piece, so that
   // a failing line of megabytes is never held twice.
   BeginReport(where, number);
-  WriteCapitalsMessage(capitals, EncodingOf(options_), result, [&](std::string_view piece) { errors_.Append(piece); });
+  const TextEncoding encoding = EncodingOf(options_);
+  const auto sink = [&](std::string_view piece) { errors_.Append(piece); };
+  WriteCapitalsMessage(capitals, encoding, result, sink, MessageOptionsFor(cell));
   errors_.EndLine();
+  // Capitals saved in the other encoding (Notepad's "ANSI" on a Chinese
+  // Windows is code page 936): said once a run, after the first such line.
+  if (!hinted_ && LooksLikeOtherEncoding(capitals, encoding)) {
+    hinted_ = true;
+    BeginReport(where, number);
+    WriteCatalogueMessage(encoding == TextEncoding::kUtf8 ? TextId::kHintUseCp936 : TextId::kHintUseUtf8, encoding,
+                          sink, MessageOptionsFor(Cell::kNone));
+    errors_.EndLine();
+  }
 }
 
 }  // namespace capsum::cli

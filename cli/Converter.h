@@ -11,6 +11,7 @@
 #include "cli/Options.h"
 #include "cli/Streams.h"
 #include "conversion/Errors.h"
+#include "conversion/Messages.h"
 #include "conversion/Reader.h"
 
 namespace capsum::cli {
@@ -54,18 +55,18 @@ class Converter {
   // "capsum-cli: line N: " on the error stream, then the message: its
   // pieces with the echoed input escaped, the full stop, the line end.
   void BeginReport(std::string_view where, std::size_t number);
-  void EndReport(std::string_view lastPiece);
-  void ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text);
-  void ReportMessage(std::string_view where, std::size_t number, std::string_view message);
+  MessageOptions MessageOptionsFor(Cell cell) const;
+  void ReportFault(std::string_view where, std::size_t number, Fault fault, std::string_view text, Cell cell = Cell::kNone);
   // The reader's message, echoed to the error stream as it is made, so that
   // a failing line of megabytes is never held twice.
   void ReportReadFault(std::string_view where, std::size_t number, std::string_view capitals,
-                       const ReadResult& result);
+                       const ReadResult& result, Cell cell = Cell::kNone);
 
   const Options& options_;
   OutputStream& out_;
   OutputStream& errors_;
   bool someFailed_ = false;
+  bool hinted_ = false;  // the hint of the other encoding was given
 };
 
 }  // namespace capsum::cli

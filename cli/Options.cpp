@@ -1,14 +1,14 @@
 #include "cli/Options.h"
 
 #include "capsum/Version.h"
+#include "conversion/Separator.h"
 
 namespace capsum::cli {
 
 namespace {
 
-// An amount's digits, blanks and signs are read before the separator is
-// looked for, so none of them could ever separate whole from fraction digits.
-bool CanSeparate(char c) { return !((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-'); }
+// The core's one rule of separators (conversion/Separator.h).
+using capsum::CanSeparate;
 
 // A negative amount, not an option: '-', then a digit or the separator.
 bool LooksLikeAmount(std::string_view argument, char separator) {
@@ -23,7 +23,8 @@ bool TakeSeparator(std::string_view value, Options& options, std::string& error)
     return false;
   }
   if (!CanSeparate(value[0])) {
-    error = "--separator cannot be '" + std::string(value) + "': a digit, a blank or a sign is never a decimal separator";
+    error = "--separator cannot be '" + std::string(value) +
+            "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
     return false;
   }
   options.separator = value[0];
@@ -170,6 +171,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.cp936 = true;
     } else if (argument == "--utf8") {
       options.cp936 = false;
+    } else if (argument == "--lang" || argument.starts_with("--lang=")) {
+      std::string_view value;
+      if (argument == "--lang") {
+        if (i + 1 >= argc) {
+          error = "--lang needs a value: en or zh";
+          return false;
+        }
+        value = argv[++i];
+      } else {
+        value = argument.substr(7);
+      }
+      if (!capsum::LanguageOf(value, options.language)) {
+        error = "--lang must be en or zh, not '" + std::string(value) + "'";
+        return false;
+      }
     } else if (argument == "--separator") {
       if (i + 1 >= argc) {
         error = "--separator needs a value: the one character between whole and fraction digits";
@@ -255,7 +271,8 @@ Modes:
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
-             always stands in the third column.
+             always stands in the third column. When both cells fail, the
+             messages say "figure: " and "capitals: " in front.
 
 Writing style (converting, and what --check takes for capsum's own text;
 --read reads every style). Each defaults to what the capsum window writes:
@@ -293,13 +310,20 @@ with '-' after "--".
 
 Options:
   --separator C    the decimal separator of figures, one byte (default
-                   '.'), e.g. ','; never a digit, a blank or a sign
+                   '.'), e.g. ','; never a digit, a blank, a sign, e or E,
+                   a control character or a non-ASCII byte
   --separator=C    the same
   --tsv            write the input line, a tab and the result on each line,
                    ready to paste into a spreadsheet (--check always does)
   --cp936          capitals in code page 936 (GB2312) bytes: written when
                    converting, read with --read and --check; arguments too
-  --utf8           capitals in UTF-8 (the default)
+  --utf8           capitals in UTF-8 (the default). Notepad's "ANSI" on a
+                   Chinese Windows is code page 936: use --cp936 for its
+                   files. When capitals fail and the line looks like the
+                   other encoding, a hint says so (once a run).
+  --lang en|zh     the language of the messages about lines: en, English
+                   (the default), or zh, Simplified Chinese (closing with
+                   。), in the output's encoding. --lang=zh also works.
   --input FILE     read the lines from FILE instead of standard input
   --output FILE    write the results to FILE instead of standard output
                    (an existing FILE is replaced). --input=FILE and
@@ -319,7 +343,11 @@ Results and errors:
   error: "capsum-cli: line N: MESSAGE" (for arguments "argument N", the
   N-th line argument), where MESSAGE echoes the input byte for byte, except
   that bytes below 0x20 and 0x7F are written as \xHH (a tab as \x09, a CR
-  as \x0D), so that no input can move the cursor or forge a message line.
+  as \x0D), so that no input can move the cursor or forge a message line;
+  bytes that are no text of the encoding are written as \xHH too, and
+  characters that show nothing or look like a space as \u{XXXX}: U+200B,
+  U+202E, U+FEFF, U+00A0, U+3000 (left as it is in capitals, which may
+  hold it as a blank) and the like.
   The input column of --tsv and --check is escaped the same way (its first
   tab with --check excepted), so that rows and columns stay whole.
   Output lines end in LF on every system, also on Windows. On a Windows

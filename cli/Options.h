@@ -2,7 +2,7 @@
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
 //              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
-//              [--rounding program|digits] [--input FILE] [--output FILE] [--] [LINE...]
+//              [--rounding program|digits] [--lang en|zh] [--input FILE] [--output FILE] [--] [LINE...]
 // An argument that starts with '-' followed by a digit or the decimal
 // separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
 // negative amounts (and "--separator , -,5" one); any other amount that
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/Catalogue.h"
 #include "conversion/Style.h"
 
 namespace capsum::cli {
@@ -33,6 +34,9 @@ struct Options {
   bool cp936 = false;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
+  // The language of the messages about lines: English (the default) or
+  // Chinese (--lang zh).
+  capsum::Language language = capsum::Language::kEnglish;
   // How capitals are written when converting, and what --check takes for
   // exactly capsum's (--read reads every style).
   capsum::WritingStyle style;

@@ -5,11 +5,16 @@
 // not be copied on its way through.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
 
 namespace capsum::cli {
+
+// Where the first byte of bytes at or after from stands that echoed input
+// shows as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.
+std::size_t FindControl(std::string_view bytes, std::size_t from = 0);
 
 // How bytes are shown when a stream turns out to be a Windows console. A
 // file or a pipe always receives the bytes themselves.
@@ -32,10 +37,20 @@ class OutputStream {
   // Room for count bytes (count at most kRoom) at the buffer's end, to be
   // written in place and then taken with Commit.
   static constexpr std::size_t kRoom = 4096;
+  // Output is handed over once this much has gathered (or before a wait).
+  static constexpr std::size_t kFlushThreshold = 64 * 1024;
   char* Reserve(std::size_t count);
   void Commit(std::size_t count) { used_ += count; }
 
-  void Append(std::string_view bytes);
+  void Append(std::string_view bytes) {
+    // Most pieces fit the buffer as it is: copied here, without a call.
+    if (used_ + bytes.size() <= kFlushThreshold + kRoom && !bytes.empty()) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    AppendLarge(bytes);
+  }
   void Append(char byte) { *Reserve(1) = byte; ++used_; }
   // Input echoed back: every byte below 0x20 and 0x7F as \xHH (a tab as
   // \x09, a CR as \x0D), so that it can neither break the rows and columns
@@ -50,6 +65,7 @@ class OutputStream {
   bool Failed() const { return failed_; }
 
  private:
+  void AppendLarge(std::string_view bytes);
   bool WriteBytes(std::string_view bytes);
 
   int fd_;

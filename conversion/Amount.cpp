@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "conversion/Digits.h"
 #include "conversion/Errors.h"
 #include "conversion/Extended.h"
 
@@ -70,29 +71,16 @@ constexpr std::uint64_t kPowersOfTen[19] = {
     1'000'000'000'000'000'000,
 };
 
-// "00" "01" .. "99": two digits per division.
-constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes a value below 10^8 as exactly eight digits, two at a time; every
-// divisor is a constant, so the divisions are multiplications.
-void WriteEightDigits(char* out, std::uint32_t value) {
-  const std::uint32_t high = value / 10'000;
-  const std::uint32_t low = value % 10'000;
-  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
-}
+// Writes a value below 10^8 as exactly eight digits.
+void WriteEightDigits(char* out, std::uint32_t value) { StoreBytes(out, EightDigitValues(value) + kZeroBytes); }
 
 // Writes a value below 10^19 as exactly nineteen digits, leading zeros included.
 void WriteNineteenDigits(char* out, std::uint64_t value) {
   const auto top = static_cast<std::uint32_t>(value / 10'000'000'000'000'000);  // below 1000
   const std::uint64_t rest = value % 10'000'000'000'000'000;
   out[0] = static_cast<char>('0' + top / 100);
-  std::memcpy(out + 1, kDigitPairs + 2 * (top % 100), 2);
+  out[1] = static_cast<char>('0' + top / 10 % 10);
+  out[2] = static_cast<char>('0' + top % 10);
   WriteEightDigits(out + 3, static_cast<std::uint32_t>(rest / 100'000'000));
   WriteEightDigits(out + 11, static_cast<std::uint32_t>(rest % 100'000'000));
 }
@@ -129,6 +117,11 @@ class DigitAccumulator {
   bool wide_ = false;
   Extended value_;
 };
+
+// The limit of a plain text's digits read as one number N, and the factor
+// that makes N cents, by the number of decimals (0, 1 or 2).
+constexpr std::uint64_t kPlainLimits[3] = {kPlainCentsLimit / 100, kPlainCentsLimit / 10, kPlainCentsLimit};
+constexpr std::uint64_t kPlainScales[3] = {100, 10, 1};
 
 }  // namespace
 
@@ -300,57 +293,71 @@ AmountField RenderAmount(Amount magnitude) {
 }
 
 bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept {
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  while (i < length && text[i] == ' ') ++i;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end && *at == ' ') ++at;
   negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+  if (at != end && (*at == '+' || *at == '-')) {
+    negative = *at == '-';
+    ++at;
   }
   // Eighteen digits at most: N stays far below 2^64 and needs no check.
-  constexpr std::size_t kMostDigits = 18;
+  constexpr std::ptrdiff_t kMostDigits = 18;
+  const char* const integerBegin = at;
+  const char* const integerEnd = end - at > kMostDigits ? at + kMostDigits : end;
   std::uint64_t n = 0;
-  const std::size_t integerBegin = i;
-  while (i < length && IsDigit(text[i]) && i - integerBegin < kMostDigits) {
-    n = n * 10 + static_cast<unsigned>(text[i++] - '0');
+  for (; at != integerEnd; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit > 9) break;
+    n = n * 10 + digit;
   }
-  const std::size_t integerCount = i - integerBegin;
+  const bool hasInteger = at != integerBegin;
   std::size_t fractionCount = 0;
-  bool hasSeparator = false;
-  if (i < length && text[i] == separator) {
-    hasSeparator = true;
-    ++i;
-    while (i < length && IsDigit(text[i]) && fractionCount < 2) {
-      n = n * 10 + static_cast<unsigned>(text[i++] - '0');
-      ++fractionCount;
+  if (at != end && *at == separator) {
+    ++at;
+    for (; at != end && fractionCount < 2; ++at, ++fractionCount) {
+      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+      if (digit > 9) break;
+      n = n * 10 + digit;
     }
+  } else if (!hasInteger) {
+    return false;
   }
-  if (integerCount == 0 && !hasSeparator) return false;
-  while (i < length && text[i] == ' ') ++i;
+  while (at != end && *at == ' ') ++at;
   // Anything else (a third decimal, an exponent, a nineteenth digit, a
   // stray character) is left to the general path, which reads it or fails.
-  if (i != length) return false;
-  const std::uint64_t scale = kPowersOfTen[2 - fractionCount];
-  if (n >= kPlainCentsLimit / scale) return false;
-  cents = n * scale;
+  if (at != end) return false;
+  // N holds the integer digits and fractionCount decimals: below 10^13 in
+  // whole units is below 10^(13 + fractionCount) in N. Compared and scaled
+  // by tables of constants: a division here would cost more than the rest.
+  if (n >= kPlainLimits[fractionCount]) return false;
+  cents = n * kPlainScales[fractionCount];
   return true;
 }
 
 AmountField FieldOfCents(std::uint64_t cents) noexcept {
-  // Nineteen digits, of which the last fifteen are the field's places: the
-  // thirteen integer places with blanks for the leading zeros (the units
-  // place always a digit), '.', and the two decimals.
-  char digits[19];
-  WriteNineteenDigits(digits, cents);
+  // The sixteen characters as two words of eight digit values: places 1..8
+  // (10^12..10^5 units), then places 9..13 (10^4..10^0 units), the point
+  // and the two decimals, the point's byte a digit 0 from the three-digit
+  // room the decimals are given. Then '0' is added to every digit, '.' to
+  // the point, and a blank to each leading zero but the units place's.
+  const auto high = static_cast<std::uint32_t>(cents / 10'000'000);
+  const auto rest = static_cast<std::uint32_t>(cents % 10'000'000);
+  const std::uint64_t first = EightDigitValues(high);
+  const std::uint64_t second = EightDigitValues(rest / 100 * 1000 + rest % 100);
+  // The bytes below a word's lowest set bit are its leading zeros (a digit
+  // value is below 16, so the part of the lowest set bit's own byte under
+  // that bit never reaches 0x10). The second word's run stops at the units
+  // place (byte 4), and counts only when the first word is all zeros.
+  constexpr std::uint64_t kBlankDifference = 0x1010'1010'1010'1010;  // '0' - ' ' in every byte
+  const std::uint64_t firstBlanks = ((first & (0 - first)) - 1) & kBlankDifference;
+  const std::uint64_t second4 = second | std::uint64_t{1} << 32;
+  const std::uint64_t secondBlanks =
+      ((second4 & (0 - second4)) - 1) & kBlankDifference & (0 - static_cast<std::uint64_t>(first == 0));
   AmountField field;
-  constexpr std::size_t kIntegerPlaces = 13;
-  const char* integer = digits + 19 - 2 - kIntegerPlaces;
-  std::memcpy(field.chars_, integer, kIntegerPlaces);
-  for (std::size_t p = 0; p + 1 < kIntegerPlaces && field.chars_[p] == '0'; ++p) field.chars_[p] = ' ';
-  field.chars_[kIntegerPlaces] = '.';
-  field.chars_[kIntegerPlaces + 1] = static_cast<unsigned char>(digits[17]);
-  field.chars_[kIntegerPlaces + 2] = static_cast<unsigned char>(digits[18]);
+  StoreBytes(field.chars_, first + kZeroBytes - firstBlanks);
+  constexpr std::uint64_t kPointAndZeros = 0x3030'2E30'3030'3030;  // byte 5 the point
+  StoreBytes(field.chars_ + 8, second + kPointAndZeros - secondBlanks);
   field.length_ = AmountField::kWidth;
   return field;
 }

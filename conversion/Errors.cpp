@@ -1,11 +1,18 @@
 #include "conversion/Errors.h"
 
+#include "conversion/Catalogue.h"
+
 namespace capsum {
 
 FaultMessage MessageOf(Fault fault) {
   switch (fault) {
-    case Fault::kNotANumber: return {"'", true, "' is not a valid floating point value"};
-    case Fault::kOverflow: return {"Floating point overflow", false, {}};
+    case Fault::kNotANumber: {
+      // The catalogue's words around the echoed text.
+      const std::string_view words = CatalogueText(TextId::kNotANumber, Language::kEnglish, TextEncoding::kUtf8);
+      const std::size_t mark = words.find("%t");
+      return {words.substr(0, mark), true, words.substr(mark + 2)};
+    }
+    case Fault::kOverflow: return {CatalogueText(TextId::kOverflow, Language::kEnglish, TextEncoding::kUtf8), false, {}};
     case Fault::kTooLarge: return {TooLargeMessage, false, {}};
     case Fault::kNotFinite: return {NotFiniteMessage, false, {}};
     case Fault::kNone: break;

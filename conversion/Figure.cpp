@@ -1,5 +1,6 @@
 #include "conversion/Figure.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "conversion/Amount.h"
+#include "conversion/Digits.h"
 #include "conversion/Errors.h"
 
 namespace capsum {
@@ -121,15 +123,57 @@ std::size_t WriteFigure(std::int64_t cents, char* out) noexcept {
   // The magnitude without overflow, also for the smallest int64.
   std::uint64_t magnitude =
       negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  constexpr std::uint64_t kSixteenDigits = 10'000'000'000'000'000;
+  if (magnitude < kSixteenDigits) {
+    // Sixteen digits in two words; the leading zeros are shifted out, all
+    // but those of the last three places (the units of 元 and the two
+    // decimals), and the rest stored whole: the integer digits, then the
+    // decimals, which the point then pushes one place on.
+    constexpr std::uint64_t kEightDigits = 100'000'000;
+    if (magnitude < kEightDigits) {
+      // Most amounts are below 10^6 yuan: one word of eight digits, no
+      // division, at most five leading zeros shifted out.
+      const std::uint64_t digits = EightDigitValues(static_cast<std::uint32_t>(magnitude)) + kZeroBytes;
+      const unsigned zeros = static_cast<unsigned>(std::countr_zero((digits - kZeroBytes) | std::uint64_t{1} << 40)) / 8;
+      StoreBytes(out + length, digits >> (8 * zeros));
+      length += 6 - zeros;  // past the integer digits
+      out[length] = '.';
+      out[length + 1] = static_cast<char>(digits >> 48);
+      out[length + 2] = static_cast<char>(digits >> 56);
+      return length + 3;
+    }
+    const std::uint64_t high = EightDigitValues(static_cast<std::uint32_t>(magnitude / kEightDigits));
+    const std::uint64_t low = EightDigitValues(static_cast<std::uint32_t>(magnitude % kEightDigits));
+    const unsigned zeros = high != 0 ? static_cast<unsigned>(std::countr_zero(high)) / 8
+                                     : 8 + static_cast<unsigned>(std::countr_zero(low | std::uint64_t{1} << 40)) / 8;
+    const std::uint64_t a = high + kZeroBytes, b = low + kZeroBytes;
+    const unsigned shift = 8 * zeros;
+    std::uint64_t first = 0, second = 0;
+    if (zeros == 0) {
+      first = a;
+      second = b;
+    } else if (zeros < 8) {
+      first = a >> shift | b << (64 - shift);
+      second = b >> shift;
+    } else {
+      first = b >> (shift - 64);
+    }
+    StoreBytes(out + length, first);
+    StoreBytes(out + length + 8, second);
+    length += 14 - zeros;  // past the integer digits
+    out[length] = '.';
+    out[length + 1] = static_cast<char>(b >> 48);
+    out[length + 2] = static_cast<char>(b >> 56);
+    return length + 3;
+  }
   char digits[kFigureCapacity];
   std::size_t count = 0;
-  // At least three digits: the units of 元 and the two decimals.
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
-  } while (magnitude != 0 || count < 3);
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
+  } while (magnitude != 0);
   while (count > 2) out[length++] = digits[--count];
   out[length++] = '.';
   out[length++] = digits[1];

@@ -1,9 +1,11 @@
 #include "conversion/Messages.h"
 
+#include <charconv>
 #include <cstring>
 
+#include "conversion/Catalogue.h"
 #include "conversion/Check.h"
-#include "conversion/ErrorText.h"
+#include "conversion/Encodings.h"
 #include "conversion/Figure.h"
 #include "conversion/Reader.h"
 
@@ -11,71 +13,271 @@ namespace capsum {
 
 namespace {
 
-constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+constexpr char kHex[] = "0123456789ABCDEF";
 
-// Hands a piece on in runs, each control byte as \xHH between them.
-void WriteEscaped(std::string_view piece, MessageSink sink) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(piece[i]);
-    if (!IsControl(byte)) continue;
-    if (i > run) sink(piece.substr(run, i - run));
-    const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    sink(std::string_view(escaped, 4));
-    run = i + 1;
-  }
-  if (piece.size() > run) sink(piece.substr(run));
+// Whether any of eight bytes is below 0x20, 0x7F, or above it: the bytes an
+// echo must look at; the rest pass in runs, eight at a time.
+inline bool AnyToLookAt(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const std::uint64_t below = (w - kOnes * 0x20) & ~w;
+  const std::uint64_t del = w ^ (kOnes * 0x7F);
+  const std::uint64_t isDel = (del - kOnes) & ~del;
+  return ((below | isDel | w) & kHigh) != 0;
 }
 
-void WriteFullStopAfter(std::string_view lastPiece, MessageSink sink) {
-  if (TakesFullStop(lastPiece)) sink(".");
+// One message on its way to the sink: its words from the catalogue, the
+// echoed text escaped, the last byte kept for the full stop.
+class Writer {
+ public:
+  Writer(TextEncoding encoding, MessageSink sink, const MessageOptions& options)
+      : encoding_(encoding), sink_(sink), options_(options) {}
+
+  void Put(std::string_view piece) {
+    if (piece.empty()) return;
+    sink_(piece);
+    last_ = static_cast<unsigned char>(piece.back());
+  }
+
+  // The cell's name in front, when there is one.
+  void Begin() {
+    if (options_.cell == Cell::kFigure) Put(Text(TextId::kFigureCell));
+    if (options_.cell == Cell::kCapitals) Put(Text(TextId::kCapitalsCell));
+  }
+
+  // The full stop: 。 after every Chinese message; '.' after an English one
+  // unless it closes itself.
+  void End() {
+    if (options_.language == Language::kChinese) {
+      Put(Text(TextId::kFullStop));
+    } else if (last_ > static_cast<unsigned char>('.')) {
+      Put(".");
+    }
+  }
+
+  std::string_view Text(TextId id) const { return CatalogueText(id, options_.language, encoding_); }
+
+  // The words of id, each placeholder filled by fill(letter); a quoted text
+  // shortened by %t gets its length right after its closing quote.
+  template <typename Fill>
+  void Expand(TextId id, Fill&& fill) {
+    std::string_view words = Text(id);
+    while (!words.empty()) {
+      const std::size_t mark = words.find('%');
+      std::string_view literal = words.substr(0, mark);
+      if (shortenedLength_ != 0 && !literal.empty() && literal.front() == '\'') {
+        Put("'");
+        WriteLength();
+        literal.remove_prefix(1);
+      }
+      Put(literal);
+      if (mark == std::string_view::npos || mark + 1 >= words.size()) break;
+      fill(words[mark + 1]);
+      words.remove_prefix(mark + 2);
+    }
+  }
+
+  // A text echoed: whole, or (quoteEnds) its two ends around "…".
+  void Echo(std::string_view text, bool blankAccepted) {
+    const std::size_t ends = options_.quoteEnds;
+    if (ends == 0 || text.size() <= 2 * ends) {
+      Escaped(text, blankAccepted);
+      return;
+    }
+    std::size_t count = 0, headEnd = text.size();
+    for (std::size_t at = 0; at < text.size(); ++count) {
+      if (count == ends) headEnd = at;
+      at += StepAt(text, at, encoding_).length;
+    }
+    if (count <= 2 * ends) {
+      Escaped(text, blankAccepted);
+      return;
+    }
+    std::size_t tailStart = 0;
+    for (std::size_t at = 0, index = 0; at < text.size(); ++index) {
+      if (index == count - ends) {
+        tailStart = at;
+        break;
+      }
+      at += StepAt(text, at, encoding_).length;
+    }
+    Escaped(text.substr(0, headEnd), blankAccepted);
+    Put(Text(TextId::kEllipsis));
+    Escaped(text.substr(tailStart), blankAccepted);
+    shortenedLength_ = count;
+  }
+
+  void Number(std::size_t number) {
+    char digits[24];
+    Put(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits)));
+  }
+
+  void Figure(std::int64_t cents) {
+    char figure[kFigureCapacity];
+    Put(std::string_view(figure, WriteFigure(cents, figure)));
+  }
+
+ private:
+  void WriteLength() {
+    const std::size_t length = shortenedLength_;
+    shortenedLength_ = 0;
+    Expand(TextId::kQuotedLength, [&](char) {
+      char digits[24];
+      const std::size_t n =
+          static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, length).ptr - digits);
+      char grouped[32];
+      std::size_t g = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i != 0 && (n - i) % 3 == 0) grouped[g++] = ',';
+        grouped[g++] = digits[i];
+      }
+      Put(std::string_view(grouped, g));
+    });
+  }
+
+  void Escaped(std::string_view text, bool blankAccepted) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t run = 0, at = 0;
+    while (at < size) {
+      if (at + 8 <= size) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + at, 8);
+        if (!AnyToLookAt(w)) {
+          at += 8;
+          continue;
+        }
+      }
+      const unsigned char byte = bytes[at];
+      if (byte >= 0x20 && byte < 0x7F) {
+        ++at;
+        continue;
+      }
+      const TextStep step = StepAt(text, at, encoding_);
+      const bool control = byte < 0x20 || byte == 0x7F;
+      const bool hidden = step.valid && !control && IsInvisible(step.code) && !(blankAccepted && step.code == 0x3000);
+      if (step.valid && !control && !hidden) {
+        at += step.length;
+        continue;
+      }
+      if (at > run) Put(text.substr(run, at - run));
+      if (hidden) {
+        char escaped[12] = {'\\', 'u', '{'};
+        std::size_t n = 3;
+        int shift = step.code > 0xFFFF ? (step.code > 0xFFFFF ? 20 : 16) : 12;
+        for (; shift >= 0; shift -= 4) escaped[n++] = kHex[(step.code >> shift) & 15];
+        escaped[n++] = '}';
+        Put(std::string_view(escaped, n));
+      } else {
+        for (std::size_t i = 0; i < step.length; ++i) {
+          const char escaped[4] = {'\\', 'x', kHex[bytes[at + i] >> 4], kHex[bytes[at + i] & 15]};
+          Put(std::string_view(escaped, 4));
+        }
+      }
+      at += step.length;
+      run = at;
+    }
+    if (size > run) Put(text.substr(run));
+  }
+
+  TextEncoding encoding_;
+  MessageSink sink_;
+  const MessageOptions& options_;
+  unsigned char last_ = 0;
+  std::size_t shortenedLength_ = 0;
+};
+
+TextId FaultText(Fault fault) {
+  switch (fault) {
+    case Fault::kNotANumber: return TextId::kNotANumber;
+    case Fault::kOverflow: return TextId::kOverflow;
+    case Fault::kTooLarge: return TextId::kTooLarge;
+    case Fault::kNotFinite: break;
+    case Fault::kNone: break;
+  }
+  return TextId::kNotFinite;
 }
 
 }  // namespace
 
 void WriteFaultMessage(Fault fault, std::string_view text, MessageSink sink) {
+  WriteFaultMessage(fault, text, TextEncoding::kUtf8, sink);
+}
+
+void WriteFaultMessage(Fault fault, std::string_view text, TextEncoding encoding, MessageSink sink,
+                       const MessageOptions& options) {
   if (fault == Fault::kNone) return;
-  const FaultMessage parts = MessageOf(fault);
-  WriteEscaped(parts.before, sink);
-  if (parts.echoesText) WriteEscaped(text, sink);
-  WriteEscaped(parts.after, sink);
-  WriteFullStopAfter(!parts.after.empty() ? parts.after : parts.echoesText && !text.empty() ? text : parts.before,
-                     sink);
+  Writer writer(encoding, sink, options);
+  writer.Begin();
+  writer.Expand(FaultText(fault), [&](char) { writer.Echo(text, false); });
+  writer.End();
 }
 
 void WriteCapitalsMessage(std::string_view capitals, TextEncoding encoding, const ReadResult& result,
-                          MessageSink sink) {
+                          MessageSink sink, const MessageOptions& options) {
   if (result.ok) return;
-  // The full stop is decided on the last piece, whose last character is the
-  // message's.
-  bool fullStop = false;
-  WriteReadFaultMessage(capitals, encoding, result, [&](std::string_view piece) {
-    WriteEscaped(piece, sink);
-    fullStop = TakesFullStop(piece);
+  Writer writer(encoding, sink, options);
+  writer.Begin();
+  if (SaysTooLarge(result)) {
+    writer.Put(writer.Text(TextId::kTooLarge));
+    writer.End();
+    return;
+  }
+  const auto fill = [&](char letter) {
+    switch (letter) {
+      case 't': writer.Echo(capitals, true); break;
+      case 'c': writer.Echo(capitals.substr(result.offset, result.length), true); break;
+      case 'n': writer.Number(result.position); break;
+      case 'e':
+        writer.Put(writer.Text(encoding == TextEncoding::kUtf8 ? TextId::kEncodingUtf8 : TextId::kEncodingCp936));
+        break;
+      case 'w': WriteReadFaultAdvice(result, encoding, [&](std::string_view words) { writer.Put(words); }); break;
+      default: break;
+    }
+  };
+  writer.Expand(TextId::kNotCapitals, [&](char letter) {
+    if (letter == 'r') {
+      writer.Expand(result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone, fill);
+    } else {
+      fill(letter);
+    }
   });
-  if (fullStop) sink(".");
+  writer.End();
 }
 
 void WriteMismatchMessage(std::int64_t figureCents, std::int64_t capitalsCents, MessageSink sink) {
-  char figure[kFigureCapacity];
-  sink("mismatch: the figure says ");
-  sink(std::string_view(figure, WriteFigure(figureCents, figure)));
-  sink(", the capitals say ");
-  const std::string_view said(figure, WriteFigure(capitalsCents, figure));
-  sink(said);
-  WriteFullStopAfter(said, sink);
+  WriteMismatchMessage(figureCents, capitalsCents, TextEncoding::kUtf8, sink);
+}
+
+void WriteMismatchMessage(std::int64_t figureCents, std::int64_t capitalsCents, TextEncoding encoding,
+                          MessageSink sink, const MessageOptions& options) {
+  Writer writer(encoding, sink, options);
+  writer.Expand(TextId::kMismatch, [&](char letter) { writer.Figure(letter == 'f' ? figureCents : capitalsCents); });
+  writer.End();
 }
 
 void WriteCheckMessage(const CheckResult& result, std::string_view figure, std::string_view capitals,
-                       TextEncoding encoding, MessageSink sink) {
+                       TextEncoding encoding, MessageSink sink, const MessageOptions& options) {
   if (result.figureFault != Fault::kNone) {
-    WriteFaultMessage(result.figureFault, figure, sink);
+    WriteFaultMessage(result.figureFault, figure, encoding, sink, options);
   } else if (!result.capitals.ok) {
-    WriteCapitalsMessage(capitals, encoding, result.capitals, sink);
+    WriteCapitalsMessage(capitals, encoding, result.capitals, sink, options);
   } else if (result.verdict == Verdict::kMismatch) {
-    WriteMismatchMessage(result.figure.Signed(), result.capitals.cents, sink);
+    WriteMismatchMessage(result.figure.Signed(), result.capitals.cents, encoding, sink, options);
   }
+}
+
+void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, const MessageOptions& options) {
+  Writer writer(encoding, sink, options);
+  writer.Begin();
+  writer.Expand(id, [](char) {});
+  writer.End();
+}
+
+void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, MessageSink sink,
+                                const MessageOptions& options) {
+  Writer writer(encoding, sink, options);
+  writer.Expand(TextId::kLostCharacters, [&](char) { writer.Echo(text, false); });
+  writer.End();
 }
 
 void MessageBuffer::operator()(std::string_view piece) noexcept {

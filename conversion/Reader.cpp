@@ -1,10 +1,14 @@
 #include "conversion/Reader.h"
 
+#include "conversion/Catalogue.h"
+
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "conversion/Errors.h"
 #include "conversion/Words.h"
@@ -108,11 +112,33 @@ constexpr Vocable ProgramVocable(Word word) {
   }
 }
 
-// A character's key: its bytes as one number, first byte highest (two bytes
+// A character's key: its bytes as one number, first byte lowest (two bytes
 // in code page 936, three in UTF-8 for every word of the vocabulary).
 constexpr std::uint32_t KeyOfBytes(std::string_view bytes) {
   std::uint32_t key = 0;
-  for (const char c : bytes) key = key << 8 | static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < bytes.size(); ++i) key |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return key;
+}
+
+// The key of the width bytes at p, of which left (at least width) are the
+// text's: where the machine keeps words lowest byte first, one load of four
+// bytes when there are four, its surplus masked off.
+template <std::size_t kWidth>
+inline std::uint32_t KeyAt(const unsigned char* p, std::size_t left) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (left >= 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, p, 4);
+      return word & ((std::uint32_t{1} << (8 * kWidth)) - 1);
+    }
+    if constexpr (kWidth == 3) {  // a text's last character: two bytes and one
+      std::uint16_t pair = 0;
+      std::memcpy(&pair, p, 2);
+      return pair | std::uint32_t{p[2]} << 16;
+    }
+  }
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < kWidth; ++i) key |= std::uint32_t{p[i]} << (8 * i);
   return key;
 }
 
@@ -120,8 +146,11 @@ constexpr std::uint32_t KeyOfBytes(std::string_view bytes) {
 // a perfect hash: one multiply, one load, one compare.
 struct Slot {
   std::uint32_t key = 0;
-  Kind kind = Kind::kOther;
-  std::uint8_t value = 0;
+  // The character's kind and value as a token holds them: kind | value << 8.
+  std::uint16_t token = static_cast<std::uint16_t>(Kind::kOther);
+
+  constexpr Kind kind() const { return static_cast<Kind>(token & 0xFF); }
+  constexpr std::uint8_t value() const { return static_cast<std::uint8_t>(token >> 8); }
 };
 
 constexpr std::size_t kSlotBits = 9;
@@ -152,13 +181,16 @@ constexpr CharacterTable BuildTable(TextEncoding encoding) {
     table.multiplier = multiplier;
     bool distinct = true;
     for (const Vocable& v : words) {
+      // The blank U+3000 is decoded (DecodeOther*), so that every word
+      // the table holds can become a token as it is.
+      if (v.kind == Kind::kBlank) continue;
       const std::uint32_t key = KeyOf(v, encoding);
       Slot& slot = table.slots[table.SlotOf(key)];
       if (slot.key != 0) {
         distinct = false;
         break;
       }
-      slot = {key, v.kind, v.value};
+      slot = {key, static_cast<std::uint16_t>(static_cast<unsigned>(v.kind) | unsigned{v.value} << 8)};
     }
     if (distinct) return table;
   }
@@ -191,6 +223,7 @@ inline Character AsciiCharacter(unsigned char byte) {
   if (lead == 0xFF || left < 2) return {Kind::kInvalid, 0, 1};
   const unsigned char trail = p[1];
   if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return {Kind::kInvalid, 0, 1};
+  if (lead == 0xA1 && trail == 0xA1) return {Kind::kBlank, 0, 2};  // U+3000
   return {Kind::kOther, 0, 2};
 }
 
@@ -216,7 +249,10 @@ constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80
   if (lead == 0xF4) high = 0x8F;
   if (left < 2 || p[1] < low || p[1] > high) return {Kind::kInvalid, 0, 1};
   if (left < 3 || !IsContinuation(p[2])) return {Kind::kInvalid, 0, 2};
-  if (lead < 0xF0) return {Kind::kOther, 0, 3};
+  if (lead < 0xF0) {
+    if (lead == 0xE3 && p[1] == 0x80 && p[2] == 0x80) return {Kind::kBlank, 0, 3};  // U+3000
+    return {Kind::kOther, 0, 3};
+  }
   if (left < 4 || !IsContinuation(p[3])) return {Kind::kInvalid, 0, 3};
   return {Kind::kOther, 0, 4};
 }
@@ -230,11 +266,10 @@ inline Character Decode(const unsigned char* p, std::size_t left) {
   if (lead < 0x80) return AsciiCharacter(lead);
   constexpr std::uint8_t kWidth = kEncoding == TextEncoding::kCp936 ? 2 : 3;
   if (left >= kWidth) {
-    std::uint32_t key = static_cast<std::uint32_t>(lead) << 8 | p[1];
-    if constexpr (kWidth == 3) key = key << 8 | p[2];
+    const std::uint32_t key = KeyAt<kWidth>(p, left);
     const CharacterTable& table = kEncoding == TextEncoding::kCp936 ? kCp936Table : kUtf8Table;
     const Slot& slot = table.slots[table.SlotOf(key)];
-    if (slot.key == key) return {slot.kind, slot.value, kWidth};
+    if (slot.key == key) return {slot.kind(), slot.value(), kWidth};
   }
   if constexpr (kEncoding == TextEncoding::kCp936) {
     return DecodeOtherCp936(p, left);
@@ -258,31 +293,27 @@ struct Token {
       : offset(at),
         bits(static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(value) << 8 |
              static_cast<std::uint64_t>(length) << 32) {}
+  // A character of the vocabulary, straight from its slot.
+  Token(std::size_t at, std::uint16_t kindAndValue, std::uint32_t length)
+      : offset(at), bits(kindAndValue | static_cast<std::uint64_t>(length) << 32) {}
   Kind kind() const { return static_cast<Kind>(bits & 0xFF); }
   std::uint8_t value() const { return static_cast<std::uint8_t>(bits >> 8); }
   std::uint32_t length() const { return static_cast<std::uint32_t>(bits >> 32); }  // 0: the end of the text
 };
 
-// The text as tokens, blanks passed over, with one token of look-ahead. The
-// look-ahead is decoded again rather than kept: a token kept in memory and
-// read back costs more than one more table look-up.
+// The text as tokens, blanks passed over, with one token of look-ahead: the
+// token after the last one taken is always decoded already, so that every
+// character is decoded once however often the reader looks ahead at it.
 template <TextEncoding kEncoding>
 class Lexer {
  public:
   explicit Lexer(std::string_view text)
-      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {}
+      : bytes_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()), ahead_(Scan(0)) {}
 
-  Token Peek() const {
-    for (std::size_t at = at_; at < size_;) {
-      const Character c = Decode<kEncoding>(bytes_ + at, size_ - at);
-      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
-      at += c.length;
-    }
-    return Token{size_, Kind::kEnd, 0, 0};
-  }
+  Token Peek() const { return ahead_; }
   Token Next() {
-    const Token token = Peek();
-    at_ = token.offset + token.length();
+    const Token token = ahead_;
+    ahead_ = Scan(token.offset + token.length());
     return token;
   }
   // The text's last character that is not a blank (looked for again: only a
@@ -295,9 +326,29 @@ class Lexer {
   }
 
  private:
+  // The first token at or after byte at. A word of the vocabulary becomes
+  // its token straight from its slot (no key of ASCII bytes is in the
+  // table); anything else is decoded.
+  Token Scan(std::size_t at) const {
+    constexpr std::uint32_t kWidth = kEncoding == TextEncoding::kCp936 ? 2 : 3;
+    const CharacterTable& table = kEncoding == TextEncoding::kCp936 ? kCp936Table : kUtf8Table;
+    while (at < size_) {
+      const unsigned char* p = bytes_ + at;
+      if (size_ - at >= kWidth) {
+        const std::uint32_t key = KeyAt<kWidth>(p, size_ - at);
+        const Slot& slot = table.slots[table.SlotOf(key)];
+        if (slot.key == key) return Token{at, slot.token, kWidth};
+      }
+      const Character c = Decode<kEncoding>(p, size_ - at);
+      if (c.kind != Kind::kBlank) return Token{at, c.kind, c.value, c.length};
+      at += c.length;
+    }
+    return Token{size_, Kind::kEnd, 0, 0};
+  }
+
   const unsigned char* bytes_;
   std::size_t size_;
-  std::size_t at_ = 0;  // just past the last token read
+  Token ahead_;  // the next token
 };
 
 // The place, counted in characters from 1, of the character at offset.
@@ -338,34 +389,10 @@ enum Fault : std::uint8_t {
   kYuanNeededAfter,     // the integer part lacks 元 at the end of the text
 };
 
-// The reason's words, UTF-8 in the source; "%c" is the offending character
-// (quoted), "%n" its place, "%w" what to write instead.
-constexpr std::string_view kReasons[] = {
-    "",
-    "it says no amount",
-    "",
-    "text that is not %e: '%c' at character %n",
-    "a character that capitals do not hold: '%c' at character %n",
-    "an ordinary numeral, not a financial capital (write %w): '%c' at character %n",
-    "an incomplete 人民币: '%c' at character %n",
-    "人民币 stands only at the start: '%c' at character %n",
-    "a colon stands only after 人民币: '%c' at character %n",
-    "负 stands only at the start, after 人民币 if any: '%c' at character %n",
-    "整 or 正 stands only at the end: '%c' at character %n",
-    "a 零 is needed before '%c' at character %n",
-    "a 零 where no place is left out: '%c' at character %n",
-    "two 零 in a row: '%c' at character %n",
-    "a second 零 after 零角: '%c' at character %n",
-    "a 零 before the first digit (only 零元 may lead): '%c' at character %n",
-    "a 零 directly before '%c' at character %n",
-    "the text ends in 零: '%c' at character %n",
-    "a place out of order or repeated: '%c' at character %n",
-    "a digit without its place: '%c' at character %n",
-    "a digit after 分: '%c' at character %n",
-    "a place word with no digit before it: '%c' at character %n",
-    "元 is needed before '%c' at character %n",
-    "元 is needed after '%c' at character %n",
-};
+// The reasons' words are the catalogue's (Catalogue.inc, kReasonNone + the
+// code): "%c" is the offending character (quoted), "%n" its place, "%w"
+// what to write instead, "%e" the encoding's name.
+static_assert(kYuanNeededAfter + 1 == kReasonCount, "a reason for every fault code in the catalogue");
 
 // ---- The reading ------------------------------------------------------------
 
@@ -773,6 +800,16 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
 
+void WriteReadFaultAdvice(const ReadResult& result, TextEncoding encoding, const FaultMessageWriter& write) {
+  if (result.ok || result.fault != kOrdinaryNumeral) return;
+  if (result.detail == kWriteWanYi) {
+    WriteWords(write, WordOf(Word::kWan).utf8, encoding);
+    WriteWords(write, WordOf(Word::kYi).utf8, encoding);
+  } else if (result.detail < ProgramWords.size()) {
+    WriteWords(write, ProgramWords[result.detail].utf8, encoding);
+  }
+}
+
 bool SaysTooLarge(const ReadResult& result) noexcept { return !result.ok && result.fault == kTooLarge; }
 
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
@@ -784,7 +821,9 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
   write("'");
   WriteEchoed(write, text, encoding);
   write("' is not well-formed capitals: ");
-  std::string_view reason = result.fault < std::size(kReasons) ? kReasons[result.fault] : "";
+  std::string_view reason =
+      CatalogueText(result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone, Language::kEnglish,
+                    TextEncoding::kUtf8);
   for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
     WriteWords(write, reason.substr(0, mark), encoding);
     if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
@@ -798,12 +837,7 @@ void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const R
       }
       case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
       default:  // 'w'
-        if (result.detail == kWriteWanYi) {
-          WriteWords(write, WordOf(Word::kWan).utf8, encoding);
-          WriteWords(write, WordOf(Word::kYi).utf8, encoding);
-        } else if (result.detail < ProgramWords.size()) {
-          WriteWords(write, ProgramWords[result.detail].utf8, encoding);
-        }
+        WriteReadFaultAdvice(result, encoding, write);
         break;
     }
     reason.remove_prefix(mark + 2);

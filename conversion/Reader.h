@@ -79,6 +79,10 @@ using FaultMessageWriter = MessageSink;
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
                            const FaultMessageWriter& write);
 
+// What a failed read advises to write instead, in the encoding (壹 for 一,
+// 万亿 for 兆): the "%w" of the reason's words; nothing for other faults.
+void WriteReadFaultAdvice(const ReadResult& result, TextEncoding encoding, const FaultMessageWriter& write);
+
 // The amount in cents of capitals (code page 936 unless told otherwise);
 // throws ECapitalsError with ReadFaultMessage's message.
 std::int64_t ReadCapitals(std::string_view text);

@@ -219,6 +219,35 @@ CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separ
  * CAPSUM_E_ARGUMENT.  A message echoes its text, so a long text has a long
  * message: ask with a small buffer first when the text may be long. */
 
+/* Message flags, or-ed into the style argument of capsum_amount_message,
+ * capsum_double_message and capsum_check_message (the style flags beside
+ * them still choose the style), and into the flags of
+ * capsum_capitals_message_ex.  Without them every message is the English one
+ * above, its echoed text whole. */
+/* The message in Simplified Chinese, as a bookkeeper reads it; it closes
+ * with 。 ("'1,000.00' 不是有效的金额数字。", "金额太大：最大为
+ * 9999999999999.99。", "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹'
+ * 前需要写 零。"). */
+#define CAPSUM_MESSAGE_CHINESE 0x100u
+/* An echoed text of more than 200 characters is quoted by its first and
+ * last 100 characters around "…", its length in characters after the quote:
+ * "'1111…1111' (10,000,000 characters) is not a valid floating point value."
+ * so that a message stays short whatever the text. */
+#define CAPSUM_MESSAGE_SHORT_QUOTE 0x200u
+/* The cell of a check the message is about, said in front of it:
+ * "figure: " or "capitals: " (in Chinese "小写金额：", "大写金额：").
+ * capsum-cli --check says them when both cells of a line fail: the
+ * figure's message with CAPSUM_MESSAGE_FIGURE_CELL, then the capitals' one
+ * (capsum_capitals_message_ex) with CAPSUM_MESSAGE_CAPITALS_CELL.  With both
+ * bits, the capitals'. */
+#define CAPSUM_MESSAGE_FIGURE_CELL 0x400u
+#define CAPSUM_MESSAGE_CAPITALS_CELL 0x800u
+
+/* In every message, an echoed text shows what the eye cannot check: a byte
+ * below 0x20 or 0x7F, and a byte that is no text of the encoding, as \xHH;
+ * a format character or an unusual blank (U+200B, U+202E, U+FEFF, U+00A0,
+ * U+3000 in a figure, ...) as \u{200B}. */
+
 /*   capsum_to_capitals("abc") -> "'abc' is not a valid floating point value." */
 CAPSUM_API int capsum_amount_message(const char *text, size_t length, char separator, unsigned style,
                                      int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
@@ -231,12 +260,16 @@ CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding,
  *   before '壹' at character 3." */
 CAPSUM_API int capsum_capitals_message(const char *text, size_t length, int encoding, char *out,
                                        size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
+/* The same with message flags (CAPSUM_MESSAGE_*; any other bit is
+ * CAPSUM_E_ARGUMENT); flags 0 is capsum_capitals_message. */
+CAPSUM_API int capsum_capitals_message_ex(const char *text, size_t length, int encoding, unsigned flags,
+                                          char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* The check's message: the figure's fault if it has one, else the
  * capitals' fault, else for a mismatch "mismatch: the figure says 9080.00,
  * the capitals say 9800.00."; empty for ok and same-amount.  (When both
- * fail, capsum-cli --check writes both: the capitals' one is
- * capsum_capitals_message's.) */
+ * fail, capsum-cli --check writes both, each with its cell: see
+ * CAPSUM_MESSAGE_FIGURE_CELL.) */
 CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, char separator,
                                     const char *capitals, size_t capitals_length, unsigned style,
                                     int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;

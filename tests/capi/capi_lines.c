@@ -75,17 +75,18 @@ struct texts {
   size_t b_length;
   char separator;
   int encoding;
+  unsigned flags; /* CAPSUM_MESSAGE_* */
 };
 
 static int amount_message(const void *args, char *out, size_t capacity, size_t *written) {
   const struct texts *t = (const struct texts *)args;
-  return capsum_amount_message(t->a, t->a_length, t->separator, CAPSUM_STYLE_DEFAULT, t->encoding, out, capacity,
-                               written);
+  return capsum_amount_message(t->a, t->a_length, t->separator, CAPSUM_STYLE_DEFAULT | t->flags, t->encoding, out,
+                               capacity, written);
 }
 
 static int capitals_message(const void *args, char *out, size_t capacity, size_t *written) {
   const struct texts *t = (const struct texts *)args;
-  return capsum_capitals_message(t->a, t->a_length, t->encoding, out, capacity, written);
+  return capsum_capitals_message_ex(t->a, t->a_length, t->encoding, t->flags, out, capacity, written);
 }
 
 static int check_message(const void *args, char *out, size_t capacity, size_t *written) {
@@ -113,6 +114,7 @@ static void convert_line(const char *line, size_t length, size_t number, char se
     t.b_length = 0;
     t.separator = separator;
     t.encoding = encoding;
+    t.flags = 0;
     failed = 1;
     report(number, amount_message, &t);
   }
@@ -140,6 +142,7 @@ static void read_line(const char *line, size_t length, size_t number, int encodi
     t.b_length = 0;
     t.separator = '.';
     t.encoding = encoding;
+    t.flags = 0;
     failed = 1;
     report(number, capitals_message, &t);
   }
@@ -149,7 +152,7 @@ static void read_line(const char *line, size_t length, size_t number, int encodi
 static void check_line(const char *line, size_t length, size_t number, char separator, int encoding) {
   const char *tab = (const char *)memchr(line, '\t', length);
   struct texts t;
-  int verdict, figure_code = -1, capitals_code = -1;
+  int verdict, figure_code = -1, capitals_code = -1, both;
   if (length == 0) {
     put(stdout, "\n", 1);
     return;
@@ -160,6 +163,7 @@ static void check_line(const char *line, size_t length, size_t number, char sepa
   t.b_length = tab != NULL ? length - t.a_length - 1 : 0;
   t.separator = separator;
   t.encoding = encoding;
+  t.flags = 0;
   put_escaped(stdout, t.a, t.a_length);
   put(stdout, "\t", 1);
   put_escaped(stdout, t.b, t.b_length);
@@ -171,12 +175,20 @@ static void check_line(const char *line, size_t length, size_t number, char sepa
   verdict = capsum_check(t.a, t.a_length, separator, t.b, t.b_length, CAPSUM_STYLE_DEFAULT, encoding, &figure_code,
                          NULL, &capitals_code, NULL);
   if (verdict < 0) exit(3);
-  if (figure_code != CAPSUM_OK) report(number, amount_message, &t);
+  /* When both cells fail, each message says its cell (the line without a
+   * tab says it has no capitals). */
+  both = figure_code != CAPSUM_OK && capitals_code != CAPSUM_OK && tab != NULL;
+  if (figure_code != CAPSUM_OK) {
+    struct texts f = t;
+    f.flags = both ? CAPSUM_MESSAGE_FIGURE_CELL : 0;
+    report(number, amount_message, &f);
+  }
   if (verdict == CAPSUM_VERDICT_ERROR && capitals_code != CAPSUM_OK) {
     if (tab != NULL) {
       struct texts c = t;
       c.a = t.b;
       c.a_length = t.b_length;
+      c.flags = both ? CAPSUM_MESSAGE_CAPITALS_CELL : 0;
       report(number, capitals_message, &c);
     } else {
       fprintf(stderr, "capsum-cli: line %lu: no capitals: the line has no tab between figure and capitals.\n",

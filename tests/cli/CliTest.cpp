@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Separator.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -303,7 +305,8 @@ const std::string kNotANumber = "' is not a valid floating point value.\n";
 
 std::string RefusedSeparator(const std::string& separator) {
   return "capsum-cli: --separator cannot be '" + separator +
-         "': a digit, a blank or a sign is never a decimal separator\nTry 'capsum-cli --help'.\n";
+         "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal "
+         "separator\nTry 'capsum-cli --help'.\n";
 }
 
 struct Case {
@@ -339,7 +342,7 @@ const std::vector<Case>& Cases() {
            "capsum-cli: line 5: '1e4999" + kNotANumber},
       {"the input is echoed byte for byte, control bytes as \\xHH", {},
        "\xB0\xA1 5\t\r\n\xFF\r\r\n\x1B[31m\x7F\\x41\n", 1, "\n\n\n",
-       "capsum-cli: line 1: '\xB0\xA1 5\\x09" + kNotANumber + "capsum-cli: line 2: '\xFF\\x0D" + kNotANumber +
+       "capsum-cli: line 1: '\\xB0\\xA1 5\\x09" + kNotANumber + "capsum-cli: line 2: '\\xFF\\x0D" + kNotANumber +
            "capsum-cli: line 3: '\\x1B[31m\\x7F\\x41" + kNotANumber},
       {"a CR cannot forge a message line", {"1\rcapsum-cli: line 9: fine"}, "", 1, "\n",
        "capsum-cli: argument 1: '1\\x0Dcapsum-cli: line 9: fine" + kNotANumber},
@@ -428,12 +431,15 @@ const std::vector<Case>& Cases() {
        "character 1.\n"},
       {"--read: text that is not UTF-8", {"--read"}, "\xD5\xFB\n\xE5\xA3\n", 1, "\n\n",
        "capsum-cli: line 1: '\\xD5\\xFB' is not well-formed capitals: text that is not UTF-8: '\\xD5' at character 1.\n"
+       // The code page 936 line (整) gets the hint, once a run.
+       "capsum-cli: line 1: hint: this line reads as code page 936 (GBK) text, not UTF-8 (Notepad's \"ANSI\" on a Chinese Windows is code page 936): try --cp936.\n"
        "capsum-cli: line 2: '\\xE5\\xA3' is not well-formed capitals: text that is not UTF-8: '\\xE5\\xA3' at character "
        "1.\n"},
       {"--read --cp936 reads code page 936", {"--read", "--cp936"}, "\xD2\xBC\xD4\xAA\xD5\xFB\r\n壹元整\n", 1,
        "1.00\n\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
-       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 2: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
       {"--read: control characters are escaped in the message", {"--read"}, "壹元\x1B整\n", 1, "\n",
        "capsum-cli: line 1: '壹元\\x1B整' is not well-formed capitals: a character that capitals do not hold: "
        "'\\x1B' at character 3.\n"},
@@ -468,8 +474,8 @@ const std::vector<Case>& Cases() {
        "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"
        "capsum-cli: line 4: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n"
        "capsum-cli: line 7: '1,5" + kNotANumber +
-           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
-           "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 8: figure: Amount too large: the largest is 9999999999999.99.\n"
+           "capsum-cli: line 8: capitals: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
            "capsum-cli: line 12: '叁元整\\x09note' is not well-formed capitals: a character that capitals do not "
            "hold: '\\x09' at character 4.\n"},
@@ -481,7 +487,8 @@ const std::vector<Case>& Cases() {
       {"--check --cp936", {"--check", "--cp936"}, "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n1\t壹元整\n", 1,
        "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n1\t壹元整\terror\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
-       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"},
+       "a character that capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 2: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
       {"--check arguments", {"--check", "10\t壹拾元整", "10\t拾元整", "10\t壹佰元整"}, "", 1,
        "10\t壹拾元整\tok\n10\t拾元整\tsame-amount\n10\t壹佰元整\tmismatch\n",
        "capsum-cli: argument 3: mismatch: the figure says 10.00, the capitals say 100.00.\n"},
@@ -565,6 +572,55 @@ TEST(Cli, ManyLinesAcrossReads) {
                                             << expectedErrors.size();
   EXPECT_TRUE(result.out == expected) << "output differs; " << result.out.size() << " bytes, expected "
                                       << expected.size();
+}
+
+// Echoed text is looked through eight bytes at a time for the bytes it must
+// escape: each such byte (and its neighbours, which are not) at every place
+// of a long line, the word boundaries included, and several in one word.
+TEST(Cli, EscapesEveryControlByteAtEveryPlace) {
+  // The message escapes besides each byte that is no UTF-8 (here every byte
+  // above 0x7F stands alone); the --tsv column only the control bytes.
+  const auto escapedAs = [](const std::string& text, bool message) {
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F || (message && byte >= 0x80)) {
+        const char hex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  };
+  const auto escaped = [&](const std::string& text) { return escapedAs(text, false); };
+  std::string input, expected, expectedErrors;
+  int number = 0;
+  const auto add = [&](const std::string& text) {
+    input += text + "\n";
+    expected += escaped(text) + "\t\n";
+    expectedErrors += "capsum-cli: line " + std::to_string(++number) + ": '" + escapedAs(text, true) + kNotANumber;
+  };
+  for (const int byte : {0x00, 0x01, 0x09, 0x1B, 0x1F, 0x20, 0x21, 0x7E, 0x7F, 0x80, 0x9F, 0xA0, 0xFF}) {
+    for (std::size_t place = 0; place < 20; ++place) {
+      std::string text(20, 'a');
+      text[place] = static_cast<char>(byte);
+      add(text);
+    }
+  }
+  for (std::size_t place = 0; place < 19; ++place) {
+    std::string text(20, 'a');
+    text[place] = '\x01';
+    text[19] = '\x7F';
+    add(text);
+  }
+  add(std::string("ab\x01\x7F\x1F\x00" "cdefghij\x7Fklmnopq\x02", 21));
+  const RunResult result = RunCli({"--tsv"}, input);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, expectedErrors);
 }
 
 }  // namespace
@@ -1147,6 +1203,123 @@ TEST(CliArguments, StyleValuesArriveWhole) {
   result = RunCli({"--unit", "圓"}, "");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "capsum-cli: --unit must be 元 or 圆, not '圓'\nTry 'capsum-cli --help'.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Text the eye cannot check, in the three modes: each shown visibly in the
+// message, \u{XXXX} for a character that shows nothing or looks like a
+// space, \xHH for a byte of another encoding; a byte order mark in the
+// middle of the input is such a character.
+TEST(CliUnseen, ShownVisiblyInEveryMode) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const std::string kHint936 =
+      "hint: this line reads as code page 936 (GBK) text, not UTF-8 (Notepad's \"ANSI\" on a Chinese Windows is "
+      "code page 936): try --cp936.\n";
+  const std::vector<Row> table = {
+      {{}, "1001.05\u200B\n",
+       "capsum-cli: line 1: '1001.05\\u{200B}' is not a valid floating point value.\n"},
+      {{}, "1\n\xEF\xBB\xBF" "2\n",
+       "capsum-cli: line 2: '\\u{FEFF}2' is not a valid floating point value.\n"},
+      {{}, "1001.05\u202E 9080.00 \n",
+       "capsum-cli: line 1: '1001.05\\u{202E} 9080.00 ' is not a valid floating point value.\n"},
+      {{}, "1\u00A0000\n\u30001\n",
+       "capsum-cli: line 1: '1\\u{00A0}000' is not a valid floating point value.\n"
+       "capsum-cli: line 2: '\\u{3000}1' is not a valid floating point value.\n"},
+      {{}, "1\xFF\n", "capsum-cli: line 1: '1\\xFF' is not a valid floating point value.\n"},
+      {{"--cp936"}, "\xA1\xA1" "1\n", "capsum-cli: line 1: '\\u{3000}1' is not a valid floating point value.\n"},
+      {{"--read"}, "壹元\u200B整\n",
+       "capsum-cli: line 1: '壹元\\u{200B}整' is not well-formed capitals: a character that capitals do not hold: "
+       "'\\u{200B}' at character 3.\n"},
+      // 壹仟零壹元零伍分整 saved in code page 936 (iconv -t gbk), read as UTF-8.
+      {{"--read"}, "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB\n",
+       "capsum-cli: line 1: '\xD2\xBC\xC7\xAA\\xC1\\xE3\xD2\xBC\xD4\xAA\\xC1\\xE3\\xCE\\xE9\\xB7\\xD6\\xD5\\xFB' is not "
+       "well-formed capitals: a character that capitals do not hold: '\xD2\xBC' at character 1.\n"
+       "capsum-cli: line 1: " + kHint936},
+      // and the other way round: UTF-8 capitals read with --cp936.
+      {{"--read", "--cp936"}, "壹元整\n",
+       "capsum-cli: line 1: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: a character that "
+       "capitals do not hold: '\xE5\xA3' at character 1.\n"
+       "capsum-cli: line 1: hint: this line reads as UTF-8 text, not code page 936: leave out --cp936.\n"},
+      {{"--check"}, "1\u202E\t壹元\u00A0整\n",
+       "capsum-cli: line 1: figure: '1\\u{202E}' is not a valid floating point value.\n"
+       "capsum-cli: line 1: capitals: '壹元\\u{00A0}整' is not well-formed capitals: a character that capitals do "
+       "not hold: '\\u{00A0}' at character 3.\n"},
+  };
+  for (const Row& row : table) {
+    const RunResult result = RunCli(row.args, row.input);
+    EXPECT_EQ(result.status, 1) << row.input;
+    EXPECT_EQ(result.err, row.err) << row.input;
+  }
+}
+
+// The messages in Chinese with --lang zh, in UTF-8 and in code page 936;
+// --lang en is the default.
+TEST(CliLanguage, ChineseMessages) {
+  RunResult result = RunCli({"--lang", "zh", "1,000.00", "1e13"}, "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字。\n"
+            "capsum-cli: argument 2: 金额太大：最大为 9999999999999.99。\n");
+  result = RunCli({"--read", "--lang=zh"}, "壹仟壹元整\n");
+  EXPECT_EQ(result.err, "capsum-cli: line 1: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  result = RunCli({"--check", "--lang", "zh"}, "9080\t玖仟捌佰元整\nabc\txyz\n");
+  EXPECT_EQ(result.err,
+            "capsum-cli: line 1: 大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
+            "capsum-cli: line 2: 小写金额：'abc' 不是有效的金额数字。\n"
+            "capsum-cli: line 2: 大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
+  // 金额太大：最大为 9999999999999.99。 in code page 936.
+  result = RunCli({"--cp936", "--lang", "zh", "1e13"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: argument 1: \xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
+                        "9999999999999.99\xA1\xA3\n");
+  result = RunCli({"--lang", "en", "x"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: argument 1: 'x' is not a valid floating point value.\n");
+  result = RunCli({"--lang", "fr", "x"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// The one separator rule (conversion/Separator.h): the same bytes refused
+// and accepted as the core's table says.
+TEST(CliSeparator, TheCoresRule) {
+  struct Row {
+    char separator;
+    bool accepted;
+  };
+  const Row table[] = {{',', true},  {'\'', true}, {'/', true},  {':', true},  {'_', true},  {'x', true},
+                       {'5', false}, {' ', false}, {'+', false}, {'-', false}, {'e', false}, {'E', false},
+                       {'\t', false}, {'\x7F', false}};
+  for (const Row& row : table) {
+    ASSERT_EQ(capsum::CanSeparate(row.separator), row.accepted) << row.separator;
+    const std::string separator(1, row.separator);
+    const RunResult result = RunCli({"--separator", separator, "1" + separator + "5"}, "");
+    if (row.accepted) {
+      EXPECT_EQ(result.status, 0) << separator;
+      EXPECT_EQ(result.out, "壹元伍角整\n") << separator;
+    } else {
+      EXPECT_EQ(result.status, 2) << separator;
+      EXPECT_NE(result.err.find("is never a decimal separator"), std::string::npos) << result.err;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliHelp, NamesTheLanguageTheEncodingTrapAndTheNotation) {
+  const RunResult result = RunCli({"--help"}, "");
+  EXPECT_EQ(result.status, 0);
+  for (const char* words : {"--lang en|zh", "Notepad's \"ANSI\" on a", "code page 936: use --cp936", "\\u{XXXX}",
+                            "U+200B", "e or E", "\"figure: \" and \"capitals: \""}) {
+    EXPECT_NE(result.out.find(words), std::string::npos) << words;
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ const std::vector<Recorded>& RecordedMessages() {
     {Mode::kConvert, TextEncoding::kUtf8, "1e500", {"Floating point overflow."}},
     {Mode::kConvert, TextEncoding::kUtf8, "1e4999", {"'1e4999' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "  ", {"'  ' is not a valid floating point value."}},
-    {Mode::kConvert, TextEncoding::kUtf8, "\xB0\xA1 5\x09", {"'\xB0\xA1 5\\x09' is not a valid floating point value."}},
+    {Mode::kConvert, TextEncoding::kUtf8, "\xB0\xA1 5\x09", {"'\\xB0\\xA1 5\\x09' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "\x1B[31m\x7F\\x41", {"'\\x1B[31m\\x7F\\x41' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "1\x0D" "2", {"'1\\x0D2' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "-", {"'-' is not a valid floating point value."}},
@@ -53,8 +53,8 @@ const std::vector<Recorded>& RecordedMessages() {
     {Mode::kConvert, TextEncoding::kUtf8, "9999999999999.995e1", {"Amount too large: the largest is 9999999999999.99."}},
     {Mode::kConvert, TextEncoding::kUtf8, "-1e13", {"Amount too large: the largest is 9999999999999.99."}},
     {Mode::kConvert, TextEncoding::kCp936, "\xD2\xBC\xD4\xAA", {"'\xD2\xBC\xD4\xAA' is not a valid floating point value."}},
-    {Mode::kConvert, TextEncoding::kCp936, "\xFF\xFE", {"'\xFF\xFE' is not a valid floating point value."}},
-    {Mode::kConvert, TextEncoding::kCp936, "\x81", {"'\x81' is not a valid floating point value."}},
+    {Mode::kConvert, TextEncoding::kCp936, "\xFF\xFE", {"'\\xFF\\xFE' is not a valid floating point value."}},
+    {Mode::kConvert, TextEncoding::kCp936, "\x81", {"'\\x81' is not a valid floating point value."}},
     {Mode::kRead, TextEncoding::kUtf8, "壹仟壹元整", {"'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."}},
     {Mode::kRead, TextEncoding::kUtf8, "壹\x01元", {"'壹\\x01元' is not well-formed capitals: a character that capitals do not hold: '\\x01' at character 2."}},
     {Mode::kRead, TextEncoding::kUtf8, "拾万万元", {"'拾万万元' is not well-formed capitals: a place out of order or repeated: '万' at character 3."}},
@@ -118,7 +118,7 @@ std::vector<std::string> CoreMessages(const Recorded& r) {
       char out[kStyledCapitalsBufferSize];
       std::size_t length = 0;
       const Fault fault = TryConvertText(r.line, '.', kDefaultStyle, r.encoding, out, length);
-      add([&](Gather& g) { WriteFaultMessage(fault, r.line, g); });
+      add([&](Gather& g) { WriteFaultMessage(fault, r.line, r.encoding, g); });
       break;
     }
     case Mode::kRead: {
@@ -130,7 +130,7 @@ std::vector<std::string> CoreMessages(const Recorded& r) {
       const std::size_t tab = r.line.find('\t');
       const std::string_view figure = r.line.substr(0, tab), capitals = r.line.substr(tab + 1);
       const CheckResult result = CheckPair(figure, '.', capitals, r.encoding, kDefaultStyle);
-      add([&](Gather& g) { WriteFaultMessage(result.figureFault, figure, g); });
+      add([&](Gather& g) { WriteFaultMessage(result.figureFault, figure, r.encoding, g); });
       add([&](Gather& g) { WriteCapitalsMessage(capitals, r.encoding, result.capitals, g); });
       if (result.verdict == Verdict::kMismatch) {
         add([&](Gather& g) { WriteMismatchMessage(result.figure.Signed(), result.capitals.cents, g); });
@@ -166,7 +166,8 @@ TEST(Messages, ABufferTooShortGetsAPrefixAndTheSizeNeeded) {
       } else if (r.mode == Mode::kConvert) {
         char capitals[kStyledCapitalsBufferSize];
         std::size_t length = 0;
-        WriteFaultMessage(TryConvertText(r.line, '.', kDefaultStyle, r.encoding, capitals, length), r.line, buffer);
+        WriteFaultMessage(TryConvertText(r.line, '.', kDefaultStyle, r.encoding, capitals, length), r.line, r.encoding,
+                          buffer);
       } else {
         const std::size_t tab = r.line.find('\t');
         const CheckResult result =
