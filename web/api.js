@@ -20,13 +20,17 @@ const exchangeAddress = core._capsum_exchange();
 core._capsum_reserve_input(256);
 core._capsum_convert(0, 46, 0);
 core._capsum_convert_many(0, 46, 0);
-core._capsum_read(0);
+core._capsum_read(0, 0);
 core._capsum_check(0, 0, 46, 0);
+core._capsum_can_separate(46);
+core._capsum_no_tab_message(0);
 const wasmReserveInput = core._capsum_reserve_input;
 const wasmConvert = core._capsum_convert;
 const wasmConvertMany = core._capsum_convert_many;
 const wasmRead = core._capsum_read;
 const wasmCheck = core._capsum_check;
+const wasmCanSeparate = core._capsum_can_separate;
+const wasmNoTabMessage = core._capsum_no_tab_message;
 
 // The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
 const exchange = exchangeAddress >>> 2;
@@ -127,34 +131,49 @@ function failure(outcome, message, position) {
 const kPoint = 46;  // "."
 
 // The options every function that writes capitals takes: the separator of
-// the figure, and the writing style; each option read once. The values last
-// seen are remembered with what they mean, so that a caller converting
-// amount after amount with the same options has them checked once.
+// the figure, the writing style and the language of messages; each option
+// read once. The values last seen are remembered with what they mean, so
+// that a caller converting amount after amount with the same options has
+// them checked once. style holds the style's flags and the language's.
 const defaultOptions = { separator: kPoint, style: 0 };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding;
+let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding } = options;
+  const { separator, unit, closing, opening, rounding, lang } = options;
   if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding) {
+      rounding === seenRounding && lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
-  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding] = [separator, unit, closing, opening, rounding];
+  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) | langOf(lang) };
+  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang] = [separator, unit, closing, opening, rounding, lang];
   seenOptions = checked;
   return checked;
 }
 
+// The separator by the core's one rule, as capsum-cli's --separator: one
+// printable ASCII character that is no digit, blank, sign, "e" or "E".
 function separatorOf(separator) {
   if (separator === undefined) return kPoint;
-  if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80) {
-    throw new RangeError("capsum: the separator must be one ASCII character, such as \".\" or \",\"");
+  if (typeof separator !== "string" || separator.length !== 1 || !wasmCanSeparate(separator.charCodeAt(0))) {
+    const shown = typeof separator === "string" ? JSON.stringify(separator) : String(typeof separator);
+    throw new RangeError(`capsum: the separator must be one printable ASCII character other than a digit, a blank, ` +
+      `a sign, "e" or "E", such as "." or ",", not ${shown}`);
   }
   return separator.charCodeAt(0);
+}
+
+// The language of messages: "en" (the default, the window's words) or "zh",
+// the catalogue's Chinese, as a flag beside the style's (web/Bridge.cpp).
+const kChinese = 0x200;
+function langOf(lang) {
+  if (lang === undefined || lang === "en") return 0;
+  if (lang === "zh") return kChinese;
+  const shown = typeof lang === "string" ? JSON.stringify(lang) : String(typeof lang);
+  throw new RangeError(`capsum: lang must be "en" or "zh", not ${shown}`);
 }
 
 // The writing style as the module's flags (web/Bridge.cpp, the C face's
@@ -338,9 +357,10 @@ function kindOf(outcome, text) {
  * (人民币, 圆, 正, traditional 貳參陸萬億圓, blanks). Throws CapsumError of
  * kind "capitals", its position the offending character's place.
  */
-export function readCapitals(text) {
+export function readCapitals(text, options) {
   requireString(text, "the capitals");
-  const result = wasmRead(writeInput(text));
+  const { style } = optionsOf(options);
+  const result = wasmRead(writeInput(text), style & kChinese);
   refreshViews();
   const outcome = result & 7;
   const figure = readOutput(result >>> 3);
@@ -375,9 +395,13 @@ function checkOne(figure, capitals, separator, style) {
   return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
 }
 
-// The words for a line that holds no pair: one cell, without a tab or a
-// blank after its figure.
-const noPair = "no capitals: the line has no tab or blank between figure and capitals.";
+// The catalogue's words for a line that holds no pair, in each language.
+const noTabMessages = new Map();
+function noTabMessage(flags) {
+  const lang = flags & kChinese;
+  if (!noTabMessages.has(lang)) noTabMessages.set(lang, readOutput(wasmNoTabMessage(lang)));
+  return noTabMessages.get(lang);
+}
 
 // A line's two cells. Pasted from a spreadsheet they are split by the first
 // tab (the capitals are all after it, as capsum-cli --check reads them).
@@ -419,7 +443,7 @@ export function checkMany(text, options) {
     if (figure === "" && capitals === "") return { figure, capitals, verdict: null, expected: "", message: "" };
     const check = checkOne(figure, capitals, separator, style);
     // Without a second cell the line's fault is that: what it holds is no pair.
-    if (cells === null) check.message = noPair;
+    if (cells === null) check.message = noTabMessage(style);
     return { figure, capitals, ...check };
   });
 }
