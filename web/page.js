@@ -33,8 +33,20 @@ amount.addEventListener("compositionend", (event) => {
 const styleKey = "capsum.style";
 const styleBoxes = ["unit", "closing", "opening", "rounding"].map((name) => [name, byId(`style-${name}`)]);
 
-function chosenStyle() {
-  return Object.fromEntries(styleBoxes.map(([name, box]) => [name, box.value]));
+function chosenStyle(lang) {
+  const style = Object.fromEntries(styleBoxes.map(([name, box]) => [name, box.value]));
+  return lang === undefined ? style : { ...style, lang };
+}
+
+// The English words of a message shown in Chinese: what the call, made in
+// English, throws or reports.
+function english(call) {
+  try {
+    return call() ?? "";
+  } catch (error) {
+    if (!(error instanceof CapsumError)) throw error;
+    return error.message;
+  }
 }
 
 function restoreStyle() {
@@ -72,8 +84,44 @@ byId("style-form").addEventListener("submit", (event) => event.preventDefault())
 // A message about text that has since changed is cleared.
 amount.addEventListener("input", () => showError(""));
 
-function showError(message) {
-  amountError.textContent = message;
+// A huge paste is held rather than put into its box: a browser takes many
+// seconds to lay out ten million characters in a box, or a million lines,
+// and the page would freeze before any conversion began. The box shows its
+// start (金额: its ends), a note under it says what is held, and 转换 and
+// 核对 take the text held; typing into the box lets it go.
+const heldTexts = new Map();
+function textOf(box) {
+  return heldTexts.get(box) ?? box.value;
+}
+function holdHugePastes(box, atLeast, preview) {
+  const note = byId(`${box.id}-held`);
+  box.addEventListener("paste", (event) => {
+    const text = event.clipboardData?.getData("text/plain") ?? "";
+    if (text.length < atLeast) return;
+    event.preventDefault();
+    heldTexts.set(box, text);
+    box.value = preview(text);
+    const lines = text.split("\n").length - (text.endsWith("\n") ? 1 : 0);
+    note.textContent = `已粘贴 ${text.length} 个字符(${lines} 行),框中只显示一部分;转换时用粘贴的全部内容。在框中输入即放弃粘贴的内容。`;
+    note.hidden = false;
+    box.dispatchEvent(new Event("held"));
+  });
+  box.addEventListener("input", () => {
+    heldTexts.delete(box);
+    note.hidden = true;
+  });
+}
+const firstLines = (text) => text.split("\n", 200).join("\n") + "\n…";
+holdHugePastes(amount, 100_000, (text) => shown(text));
+amount.addEventListener("held", () => showError(""));
+
+// A message in Chinese, the catalogue's, with the English original (the
+// window's words) in a detail line below it and on hover.
+const amountErrorEnglish = byId("amount-error-en");
+function showError(message, english = "") {
+  amountError.firstChild.textContent = message;
+  amountErrorEnglish.textContent = english;
+  amountError.title = english;
   amountError.hidden = message === "";
   if (message === "") amount.removeAttribute("aria-invalid");
   else amount.setAttribute("aria-invalid", "true");
@@ -83,14 +131,14 @@ function showError(message) {
 // output held, or the message appears beside the box, which keeps its text
 // (and the output keeps the capitals it had).
 function convert() {
-  const text = amount.value;
+  const text = textOf(amount);
   if (text === "") return;
   try {
-    capitals.value = toCapitals(text, chosenStyle());
+    capitals.value = toCapitals(text, chosenStyle("zh"));
     showError("");
   } catch (error) {
     if (!(error instanceof CapsumError)) throw error;
-    showError(error.message);
+    showError(error.message, english(() => toCapitals(text, chosenStyle("en"))));
   }
   copyStatus.textContent = "";
 }
@@ -222,6 +270,7 @@ const batchInput = byId("batch-input");
 const batchTable = byId("batch-table");
 const batchCopy = byId("batch-copy");
 const batchStatus = byId("batch-status");
+holdHugePastes(batchInput, 200_000, firstLines);
 const batch = { job: null, progress: byId("batch-progress"), stop: byId("batch-stop") };
 let batchRows = { amounts: [], texts: [], errors: [] };
 
@@ -230,14 +279,15 @@ batch.stop.addEventListener("click", () => batch.job?.stop());
 
 async function convertColumn() {
   const job = new Job(batch);
-  const text = batchInput.value;
-  const style = chosenStyle();
+  const text = textOf(batchInput);
+  const style = chosenStyle("zh");
   const rows = { amounts: [], texts: [], errors: [] };
   batchRows = rows;
   batchCopy.disabled = true;
   const table = new LongTable(batchTable, (i) => ({
     cells: [[rows.amounts[i], "amount"], [rows.texts[i], "result"]],
     failed: rows.errors[i] !== null,
+    english: rows.errors[i] === null ? "" : english(() => toCapitals(rows.amounts[i], chosenStyle("en"))),
   }));
   let failed = 0;
   const done = await inSlices(job, text, (slice, first) => {
@@ -273,6 +323,10 @@ const verdictWords = { "ok": "一致", "same-amount": "金额相同", "mismatch"
 const checkInput = byId("check-input");
 const checkTable = byId("check-table");
 const checkStatus = byId("check-status");
+// The one message a row gets for itself rather than from its cells.
+const noTabChinese = checkMany("x", { lang: "zh" })[0].message;
+const noTabEnglish = checkMany("x", { lang: "en" })[0].message;
+holdHugePastes(checkInput, 200_000, firstLines);
 const check = { job: null, progress: byId("check-progress"), stop: byId("check-stop") };
 
 byId("check-run").addEventListener("click", () => checkColumn());
@@ -280,8 +334,8 @@ check.stop.addEventListener("click", () => check.job?.stop());
 
 async function checkColumn() {
   const job = new Job(check);
-  const text = checkInput.value;
-  const style = chosenStyle();
+  const text = textOf(checkInput);
+  const style = chosenStyle("zh");
   const counts = { "ok": 0, "same-amount": 0, "mismatch": 0, "error": 0 };
   const rows = [];
   const table = new LongTable(checkTable, (i) => {
@@ -289,7 +343,11 @@ async function checkColumn() {
     if (verdict === null) return { cells: [[figure, "amount"], [written, "capitals"], ["", "verdict"]] };
     const detail = verdict === "error" ? message : verdict === "ok" ? "" : `应为 ${expected}`;
     const mark = verdictWords[verdict] + (detail === "" ? "" : `:${detail}`);
-    return { cells: [[figure, "amount"], [written, "capitals"], [mark, `verdict verdict-${verdict}`]], verdict };
+    return {
+      cells: [[figure, "amount"], [written, "capitals"], [mark, `verdict verdict-${verdict}`]], verdict,
+      english: verdict !== "error" ? "" : message === noTabChinese ? noTabEnglish
+        : checkPair(figure, written, chosenStyle("en")).message,
+    };
   });
   const tally = () => Object.entries(counts)
     .filter(([, n]) => n > 0)
@@ -352,6 +410,11 @@ class LongTable {
         td.className = className;
         td.textContent = shown(text);
         tr.append(td);
+      }
+      // A message's English original, on hover over its cell.
+      if (row.english) {
+        tr.lastElementChild.title = row.english;
+        tr.lastElementChild.lang = "zh-CN";
       }
       fragment.append(tr);
     }

@@ -28,7 +28,10 @@ const CDP = createRequire(path.join(drivers, "index.js"))("chrome-remote-interfa
 const pageUrl = pathToFileURL(path.join(dist, "index.html")).href;
 const screenshot = process.env.CAPSUM_SCREENSHOT || path.join(process.env.CAPSUM_WORK || dist, "web-page.png");
 
-const notANumber = (text) => `'${text}' is not a valid floating point value.`;
+// The page shows the catalogue's Chinese, the English original below it.
+const notANumber = (text) => `'${text}' 不是有效的金额数字。`;
+const notANumberEnglish = (text) => `'${text}' is not a valid floating point value.`;
+const overflow = "数字超出了可以计算的范围。";
 
 let chrome, profile, client;
 const requests = [];
@@ -146,7 +149,9 @@ async function click(selector) {
 const value = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).value`);
 const focused = () => evaluate("document.activeElement.id");
 const errorShown = () => evaluate(`(() => { const e = document.getElementById("amount-error");
-  return e.hidden ? null : e.textContent; })()`);
+  return e.hidden ? null : e.firstChild.textContent; })()`);
+const englishShown = () => evaluate(`(() => { const e = document.getElementById("amount-error-en");
+  return e.closest("p").hidden ? null : [e.textContent, e.closest("p").title, e.getClientRects().length > 0]; })()`);
 const clipboard = () => evaluate("navigator.clipboard.readText()", true);
 const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbody tr"),
   (tr) => [tr.className, tr.dataset.verdict ?? "", ...Array.from(tr.cells, (td) => td.textContent)])`);
@@ -154,6 +159,15 @@ const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbod
 // A panel's work runs in slices: done when its progress bar is gone.
 async function settled(panel) {
   await waitFor(() => evaluate(`document.getElementById("${panel}-progress").hidden`), `${panel} to finish`);
+}
+
+// Pastes what the expression makes, in the page, over the box's text, as
+// Ctrl+A and Ctrl+V do.
+async function paste(id, expression) {
+  await evaluate(`navigator.clipboard.writeText(${expression})`, true);
+  await evaluate(`document.getElementById("${id}").focus()`);
+  await press("a", "Control");
+  await press("v", "Control");
 }
 
 async function replaceAmount(text) {
@@ -182,6 +196,7 @@ test("the key filter lets through digits, '-' and '.', and editing keys still wo
 test("Enter converts; the error shows beside the box, which keeps the text", async () => {
   await press("Enter");
   assert.equal(await errorShown(), notANumber("2345.-"));
+  assert.deepEqual(await englishShown(), [notANumberEnglish("2345.-"), notANumberEnglish("2345.-"), true]);
   assert.equal(await value("amount"), "2345.-");
   assert.equal(await value("capitals"), "");
   assert.equal(await evaluate(`amount.getAttribute("aria-invalid")`), "true");
@@ -207,7 +222,8 @@ test("editing clears the error; Alt+C converts and leaves the focus in 金额", 
 test("a failed conversion keeps the capitals there were; an empty box converts nothing", async () => {
   await replaceAmount("10000000000000");
   await press("c", "Alt");
-  assert.equal(await errorShown(), "Amount too large: the largest is 9999999999999.99.");
+  assert.equal(await errorShown(), "金额太大：最大为 9999999999999.99。");
+  assert.equal((await englishShown())[0], "Amount too large: the largest is 9999999999999.99.");
   assert.equal(await value("capitals"), "负壹亿零壹万元整");
   await press("a", "Control");
   await press("Backspace");
@@ -253,7 +269,7 @@ test("the column panel converts a pasted column, failures in place, and copies i
     ["failed", "", "abc", notANumber("abc")],
     ["", "", "", ""],
     ["", "", "-0.5", "负伍角整"],
-    ["failed", "", "1e500", "Floating point overflow."],
+    ["failed", "", "1e500", overflow],
     ["failed", "", "1\t2\u0001", notANumber("1\\x092\\x01")],
   ]);
   assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /6 行.*3 行/);
@@ -262,7 +278,7 @@ test("the column panel converts a pasted column, failures in place, and copies i
   // The amount column escaped as capsum-cli --tsv escapes it: a tab in a
   // cell adds no column where the copy is pasted.
   assert.equal(await clipboard(),
-    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\tFloating point overflow.\n` +
+    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\t${overflow}\n` +
     `1\\x092\\x01\t${notANumber("1\\x092\\x01")}\n`);
 });
 
@@ -284,8 +300,11 @@ test("the check panel marks each pair with its verdict", async () => {
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
     "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
-    "错误:no capitals: the line has no tab or blank between figure and capitals.",
+    "错误:没有大写金额：这一行的小写金额和大写金额之间没有制表符。",
   ]);
+  // Each message's English original on hover.
+  assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#check-table td.verdict-error"), (td) => td.title)`),
+    [notANumberEnglish("x"), "no capitals: the line has no tab between figure and capitals."]);
 });
 
 test("every box has its label, and Tab goes through every control in order", async () => {
@@ -435,6 +454,32 @@ test("figures stay on one line in the tables, even at phone width", async () => 
   await client.Emulation.clearDeviceMetricsOverride();
 });
 
+test("ten million characters pasted into 金额 and Enter: answered within a second of the conversion, the message shortened", async () => {
+  const expression = `"1".repeat(9_999_999) + "x"`;
+  // The conversion's own time, in Node with the same module.
+  const { toCapitals } = await import(pathToFileURL(path.join(dist, "capsum.mjs")).href);
+  const text = eval(expression);
+  const started = performance.now();
+  assert.throws(() => toCapitals(text, { lang: "zh" }));
+  const conversion = performance.now() - started;
+  await paste("amount", expression);
+  assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), false);
+  const before = await evaluate("performance.now()");
+  await press("Enter");
+  const painted = await evaluate("new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))");
+  const message = await errorShown();
+  assert.ok(message.startsWith(`'${"1".repeat(100)}…${"1".repeat(99)}x'`), message.slice(0, 300));
+  assert.ok(message.includes("10,000,000") && message.length < 400, message.slice(0, 300));
+  assert.ok((await englishShown())[0].includes("(10,000,000 characters)"));
+  console.log(`conversion ${conversion.toFixed(0)} ms, Enter to the next paint ${(painted - before).toFixed(0)} ms`);
+  assert.ok(painted - before < conversion + 1000, `answered ${(painted - before).toFixed(0)} ms after Enter, the conversion takes ${conversion.toFixed(0)} ms`);
+  // Typing lets the held text go: the box's own text is converted again.
+  await replaceAmount("1001.05");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), true);
+});
+
 // The same column in the page and for capsum-cli: a million lines of
 // amounts, failures, blanks and empty lines.
 const columnOf = `(count) => { const lines = new Array(count);
@@ -453,7 +498,10 @@ const framesSeen = () => evaluate(`(() => { const log = frameLog; window.frameLo
 test("a column of a million lines: converted in slices with a progress bar while the page paints, and what it copies is capsum-cli's", { timeout: 240_000 }, async () => {
   const count = 1_000_000;
   const text = eval(columnOf)(count);
-  await evaluate(`document.getElementById("batch-input").value = (${columnOf})(${count}); true`);
+  await paste("batch-input", `(${columnOf})(${count})`);
+  // Held, not laid out in the box: the box shows its start and a note says so.
+  assert.ok((await value("batch-input")).length < 10_000);
+  assert.match(await evaluate(`document.getElementById("batch-input-held").textContent`), /已粘贴 \d+ 个字符\(1000000 行\)/);
   await watchFrames("batch");
   const started = performance.now();
   await click("#batch-convert");
@@ -475,7 +523,7 @@ test("a column of a million lines: converted in slices with a progress bar while
 
   // What 复制表格 copies: capsum-cli --tsv's rows, the message in place of a
   // failing row's capitals (capsum-cli writes it to standard error).
-  const run = spawnSync(cli, ["--tsv"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
+  const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
   const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
     const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
     return [Number(number), message];
@@ -491,8 +539,8 @@ test("a column of a million lines: converted in slices with a progress bar while
 });
 
 test("a million lines checked in slices, and 停止 ends the work with what is done", { timeout: 240_000 }, async () => {
-  await evaluate(`document.getElementById("check-input").value = (${columnOf})(1_000_000).split("\\n")
-    .map((line, i) => i % 3 ? line + "\\t壹元整" : line + " 壹元整").join("\\n"); true`);
+  await paste("check-input", `(${columnOf})(1_000_000).split("\\n")
+    .map((line, i) => i % 3 ? line + "\\t壹元整" : line + " 壹元整").join("\\n")`);
   await watchFrames("check");
   await click("#check-run");
   await settled("check");
@@ -501,8 +549,8 @@ test("a million lines checked in slices, and 停止 ends the work with what is d
   assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
   const status = await evaluate(`document.getElementById("check-status").textContent`);
   const counted = Array.from(status.matchAll(/(\d+) 行/g), (m) => Number(m[1])).reduce((a, b) => a + b, 0);
-  // Every line but the empty ones has its verdict.
-  assert.ok(counted > 990_000 && counted <= 1_000_000, status);
+  // Every line has its verdict: the million, and one more after the last line end.
+  assert.equal(counted, 1_000_001, status);
   // Again, stopped on the way.
   await click("#check-run");
   await waitFor(() => evaluate(`!document.getElementById("check-progress").hidden`), "the progress bar");
@@ -511,7 +559,14 @@ test("a million lines checked in slices, and 停止 ends the work with what is d
   assert.match(await evaluate(`document.getElementById("check-status").textContent`), /^已停止:已核对 \d+ 行;/);
   const done = Number(/已核对 (\d+) 行/.exec(await evaluate(`document.getElementById("check-status").textContent`))[1]);
   assert.ok(done > 0 && done < 1_000_000, `stopped after ${done} lines`);
-  await evaluate(`document.getElementById("check-input").value = ""; document.getElementById("batch-input").value = ""; true`);
+  // Typing lets the held text go.
+  await evaluate(`document.getElementById("check-input").focus()`);
+  await press("a", "Control");
+  await press("Backspace");
+  assert.equal(await evaluate(`document.getElementById("check-input-held").hidden`), true);
+  await click("#check-run");
+  await settled("check");
+  assert.equal(await evaluate(`document.querySelectorAll("#check-table tbody tr").length`), 0);
 });
 
 test("no console error, no dialog, no request beyond the page itself", () => {
