@@ -216,7 +216,7 @@ void Converter::ReportReadFault(std::string_view where, std::size_t number, std:
   errors_.EndLine();
   // Capitals saved in the other encoding (Notepad's "ANSI" on a Chinese
   // Windows is code page 936): said once a run, after the first such line.
-  if (!hinted_ && LooksLikeOtherEncoding(capitals, encoding)) {
+  if (!hinted_ && !SaysTooLarge(result) && FailedAsOtherEncoding(capitals, encoding, result.offset, result.length)) {
     hinted_ = true;
     BeginReport(where, number);
     WriteCatalogueMessage(encoding == TextEncoding::kUtf8 ? TextId::kHintUseCp936 : TextId::kHintUseUtf8, encoding,

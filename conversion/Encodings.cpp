@@ -77,4 +77,15 @@ bool LooksLikeOtherEncoding(std::string_view line, TextEncoding given) {
   return !utf8Valid || (utf8Short && !utf8Long);
 }
 
+bool FailedAsOtherEncoding(std::string_view line, TextEncoding given, std::size_t offendingOffset,
+                           std::size_t offendingLength) {
+  if (offendingOffset >= line.size() || static_cast<unsigned char>(line[offendingOffset]) < 0x80) return false;
+  if (given == TextEncoding::kUtf8) {
+    const TextStep step = StepAt(line, offendingOffset, TextEncoding::kUtf8);
+    if (step.valid && step.length > 2) return false;
+  }
+  (void)offendingLength;
+  return LooksLikeOtherEncoding(line, given);
+}
+
 }  // namespace capsum

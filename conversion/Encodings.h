@@ -55,4 +55,12 @@ bool IsInvisible(char32_t code);
 // character is one), which text typed in code page 936 hardly ever forms.
 bool LooksLikeOtherEncoding(std::string_view line, TextEncoding given);
 
+// The same asked of capitals that failed to read, where the reading itself
+// tells most lines apart at once: capitals of the other encoding fail at a
+// character beyond ASCII (in UTF-8, one of no more than two bytes or no
+// UTF-8 at all; code page 936 Chinese read as UTF-8 looks so), and only then
+// is the whole line looked at.
+bool FailedAsOtherEncoding(std::string_view line, TextEncoding given, std::size_t offendingOffset,
+                           std::size_t offendingLength);
+
 }  // namespace capsum

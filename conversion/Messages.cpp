@@ -77,10 +77,13 @@ class Writer {
   }
 
   // A text echoed: whole, or (quoteEnds) its two ends around "…".
-  void Echo(std::string_view text, bool blankAccepted) {
+  // trusted: how many bytes at the text's start are known to need no
+  // escape (capitals the reader took before their fault).
+  void Echo(std::string_view text, bool blankAccepted, std::size_t trusted = 0) {
     const std::size_t ends = options_.quoteEnds;
     if (ends == 0 || text.size() <= 2 * ends) {
-      Escaped(text, blankAccepted);
+      Put(text.substr(0, trusted));
+      Escaped(text.substr(trusted), blankAccepted);
       return;
     }
     std::size_t count = 0, headEnd = text.size();
@@ -138,18 +141,36 @@ class Writer {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t run = 0, at = 0;
+    const bool utf8 = encoding_ == TextEncoding::kUtf8;
     while (at < size) {
-      if (at + 8 <= size) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes + at, 8);
-        if (!AnyToLookAt(w)) {
-          at += 8;
-          continue;
-        }
-      }
       const unsigned char byte = bytes[at];
       if (byte >= 0x20 && byte < 0x7F) {
+        // A run of printable ASCII, eight bytes at a time.
         ++at;
+        while (at + 8 <= size) {
+          std::uint64_t w;
+          std::memcpy(&w, bytes + at, 8);
+          if (AnyToLookAt(w)) break;
+          at += 8;
+        }
+        continue;
+      }
+      // The usual characters of capitals pass without decoding: in UTF-8 the
+      // CJK ideographs (leads E4-E9: none is invisible), in code page 936
+      // every double-byte character but A1A1.
+      if (utf8) {
+        std::size_t next = at;
+        while (next + 2 < size && bytes[next] - 0xE4u <= 0xE9u - 0xE4u &&
+               ((bytes[next + 1] ^ 0x80) | (bytes[next + 2] ^ 0x80)) < 0x40) {
+          next += 3;
+        }
+        if (next != at) {
+          at = next;
+          continue;
+        }
+      } else if (byte - 0x81u <= 0xFEu - 0x81u && at + 1 < size && bytes[at + 1] >= 0x40 && bytes[at + 1] != 0x7F &&
+                 bytes[at + 1] != 0xFF && !(byte == 0xA1 && bytes[at + 1] == 0xA1)) {
+        at += 2;
         continue;
       }
       const TextStep step = StepAt(text, at, encoding_);
@@ -224,7 +245,9 @@ void WriteCapitalsMessage(std::string_view capitals, TextEncoding encoding, cons
   }
   const auto fill = [&](char letter) {
     switch (letter) {
-      case 't': writer.Echo(capitals, true); break;
+      // Before its fault the reader took nothing but words of capitals,
+      // colons and blanks (the space, U+3000): nothing there to escape.
+      case 't': writer.Echo(capitals, true, result.length != 0 ? result.offset : 0); break;
       case 'c': writer.Echo(capitals.substr(result.offset, result.length), true); break;
       case 'n': writer.Number(result.position); break;
       case 'e':

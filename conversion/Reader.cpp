@@ -351,6 +351,22 @@ class Lexer {
   Token ahead_;  // the next token
 };
 
+// The place of the character at offset in valid UTF-8: 1 + the bytes before
+// it that are not continuation bytes (10xxxxxx), eight at a time.
+std::size_t Utf8Place(std::string_view text, std::size_t offset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t continuations = 0, at = 0;
+  for (; at + 8 <= offset; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + at, 8);
+    // One bit (the top one) in each continuation byte, summed by a multiply.
+    const std::uint64_t marks = (w & ~(w << 1) & 0x8080808080808080u) >> 7;
+    continuations += static_cast<std::size_t>((marks * 0x0101010101010101u) >> 56);
+  }
+  for (; at < offset; ++at) continuations += (bytes[at] & 0xC0) == 0x80;
+  return offset - continuations + 1;
+}
+
 // The place, counted in characters from 1, of the character at offset.
 template <TextEncoding kEncoding>
 std::size_t CharacterPlace(std::string_view text, std::size_t offset) {
@@ -418,7 +434,12 @@ class Reader {
   ReadResult Read() {
     ReadAll();
     if (result_.fault != kNoFault && result_.length != 0) {
-      result_.position = CharacterPlace<kEncoding>(text_, result_.offset);
+      // Everything before the fault was read as characters of the encoding
+      // (the first byte that is none is itself the fault), so in UTF-8 the
+      // place is one more than the count of bytes that start a character: a
+      // failing line costs a count, not a second decoding.
+      result_.position = kEncoding == TextEncoding::kUtf8 ? Utf8Place(text_, result_.offset)
+                                                           : CharacterPlace<kEncoding>(text_, result_.offset);
     }
     return result_;
   }

@@ -661,8 +661,72 @@ static void test_doubles(void) {
   }
 }
 
+/* ---- Message flags: Chinese, a short quote, the cell; what the eye cannot check */
+
+struct flagged {
+  int function; /* 0 amount, 1 capitals (_ex), 2 check */
+  const char *a;
+  const char *b;
+  unsigned flags;
+  int encoding;
+  const char *message;
+};
+
+static void test_message_flags(void) {
+  static const struct flagged table[] = {
+      {0, "1001.05\xE2\x80\x8B", NULL, 0, CAPSUM_UTF8, "'1001.05\\u{200B}' is not a valid floating point value."},
+      {0, "1\xFF", NULL, 0, CAPSUM_UTF8, "'1\\xFF' is not a valid floating point value."},
+      {0, "1,000.00", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'1,000.00' 不是有效的金额数字。"},
+      {0, "1e13", NULL, CAPSUM_MESSAGE_CHINESE | RMB, CAPSUM_UTF8, "金额太大：最大为 9999999999999.99。"},
+      {0, "abc", NULL, CAPSUM_MESSAGE_FIGURE_CELL, CAPSUM_UTF8, "figure: 'abc' is not a valid floating point value."},
+      {1, "壹仟壹元整", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"},
+      {1, "xyz", NULL, CAPSUM_MESSAGE_CAPITALS_CELL, CAPSUM_UTF8,
+       "capitals: 'xyz' is not well-formed capitals: a character that capitals do not hold: 'x' at character 1."},
+      {1, "\xD2\xBB\xD4\xAA", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_CP936,
+       "'\xD2\xBB\xD4\xAA' \xB2\xBB\xCA\xC7\xB9\xE6\xB7\xB6\xB5\xC4\xB4\xF3\xD0\xB4\xBD\xF0\xB6\xEE\xA3\xBA\xB5\xDA 1 "
+       "\xB8\xF6\xD7\xD6\xB7\xFB '\xD2\xBB' \xCA\xC7\xD0\xA1\xD0\xB4\xCA\xFD\xD7\xD6\xA3\xAC\xB2\xBB\xCA\xC7\xB4\xF3\xD0\xB4"
+       "\xCA\xFD\xD7\xD6\xA3\xA8\xD3\xA6\xD0\xB4 \xD2\xBC\xA3\xA9\xA1\xA3"},
+      {2, "9080", "玖仟捌佰元整", CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "大小写不符：小写金额为 9080.00，大写金额为 9800.00。"},
+  };
+  char out[512];
+  size_t written = 0, i;
+  int code = 0;
+  for (i = 0; i < sizeof table / sizeof table[0]; ++i) {
+    const struct flagged *f = &table[i];
+    if (f->function == 0) {
+      code = capsum_amount_message(f->a, strlen(f->a), '.', f->flags, f->encoding, out, sizeof out, &written);
+    } else if (f->function == 1) {
+      code = capsum_capitals_message_ex(f->a, strlen(f->a), f->encoding, f->flags, out, sizeof out, &written);
+    } else {
+      code = capsum_check_message(f->a, strlen(f->a), '.', f->b, strlen(f->b), f->flags, f->encoding, out,
+                                  sizeof out, &written);
+    }
+    EXPECT(code == CAPSUM_OK && same(out, written, f->message), "row %lu: %s '%.*s'", (unsigned long)i,
+           capsum_code_name(code), (int)written, out);
+  }
+  /* Flags 0 is capsum_capitals_message; an unknown bit is refused, and the
+   * message flags are no style of capsum_to_capitals. */
+  code = capsum_capitals_message_ex("x", 1, CAPSUM_UTF8, 0x1000u, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag: %s", capsum_code_name(code));
+  code = capsum_to_capitals("1", 1, '.', CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "a message flag as a style: %s", capsum_code_name(code));
+  /* A short quote of a long text: its two ends, "…" and its length. */
+  {
+    static char text[1000];
+    memset(text, '7', sizeof text);
+    text[500] = 'x';
+    code = capsum_amount_message(text, sizeof text, '.', CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_UTF8, out, sizeof out,
+                                 &written);
+    EXPECT(code == CAPSUM_OK && written == 1 + 100 + 3 + 100 + strlen("' (1,000 characters) is not a valid floating point value."),
+           "short quote: %s %lu", capsum_code_name(code), (unsigned long)written);
+    EXPECT(written > 210 && memcmp(out + 101, "…", 3) == 0 && memcmp(out + 204, "' (1,000 characters)", 20) == 0,
+           "short quote: '%.*s'", (int)written, out);
+  }
+}
+
 int main(void) {
   test_conversions();
+  test_message_flags();
   test_readings();
   test_figures();
   test_checks();
