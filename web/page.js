@@ -133,6 +133,9 @@ function showError(message, english = "") {
 function convert() {
   const text = textOf(amount);
   if (text === "") return;
+  // Measured (User Timing: DevTools shows it; the tests hold the page's
+  // answer to within a second of its end).
+  const started = performance.now();
   try {
     capitals.value = toCapitals(text, chosenStyle("zh"));
     showError("");
@@ -140,6 +143,7 @@ function convert() {
     if (!(error instanceof CapsumError)) throw error;
     showError(error.message, english(() => toCapitals(text, chosenStyle("en"))));
   }
+  performance.measure("capsum: 转换", { start: started });
   copyStatus.textContent = "";
 }
 

@@ -156,9 +156,22 @@ const clipboard = () => evaluate("navigator.clipboard.readText()", true);
 const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbody tr"),
   (tr) => [tr.className, tr.dataset.verdict ?? "", ...Array.from(tr.cells, (td) => td.textContent)])`);
 
-// A panel's work runs in slices: done when its progress bar is gone.
+// A panel's work runs in slices: done when its progress bar is gone and its
+// status says what was done (cleared before each run, so that a run not yet
+// begun is not taken for one done).
 async function settled(panel) {
-  await waitFor(() => evaluate(`document.getElementById("${panel}-progress").hidden`), `${panel} to finish`);
+  await waitFor(() => evaluate(`(() => { const status = document.getElementById("${panel}-status").textContent;
+    return document.getElementById("${panel}-progress").hidden && status !== "" && !status.startsWith("正在"); })()`),
+    `${panel} to finish`);
+}
+const clearStatus = (...panels) =>
+  evaluate(panels.map((panel) => `document.getElementById("${panel}-status").textContent = "";`).join(" ") + " true");
+
+// Runs a panel by its button, and waits for it to finish.
+async function run(panel) {
+  await clearStatus(panel);
+  await click(panel === "batch" ? "#batch-convert" : "#check-run");
+  await settled(panel);
 }
 
 // Pastes what the expression makes, in the page, over the box's text, as
@@ -262,8 +275,7 @@ test("Alt+D and Alt+J move to the boxes with their text selected", async () => {
 test("the column panel converts a pasted column, failures in place, and copies it as tab-separated text", async () => {
   await evaluate(`document.getElementById("batch-input").focus()`);
   await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n1\t2\u0001\n" });
-  await click("#batch-convert");
-  await settled("batch");
+  await run("batch");
   assert.deepEqual(await rows("batch-table"), [
     ["", "", "1001.05", "壹仟零壹元零伍分整"],
     ["failed", "", "abc", notANumber("abc")],
@@ -287,8 +299,7 @@ test("the check panel marks each pair with its verdict", async () => {
   await client.Input.insertText({
     text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12\n",
   });
-  await click("#check-run");
-  await settled("check");
+  await run("check");
   const checked = await rows("check-table");
   assert.deepEqual(checked.map((row) => row.slice(1, 4)), [
     ["ok", "1001.05", "壹仟零壹元零伍分整"],
@@ -339,10 +350,8 @@ test("the screenshot: a conversion, a column and a check", async () => {
   await press("Enter");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n-100010000\\n0.995\\n1,000.00\\n";
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分整\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
-  await click("#batch-convert");
-  await click("#check-run");
-  await settled("batch");
-  await settled("check");
+  await run("batch");
+  await run("check");
   await evaluate(`document.querySelectorAll("textarea").forEach((t) => { t.scrollTop = 0; })`);
   await replaceAmount("1001.05");
   await press("Enter");
@@ -398,10 +407,8 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.equal(await value("capitals"), "壹仟圆伍角整");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n";
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n"`);
-  await click("#batch-convert");
-  await click("#check-run");
-  await settled("batch");
-  await settled("check");
+  await run("batch");
+  await run("check");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"]]);
   assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount"]);
 
@@ -429,6 +436,7 @@ test("核对 from the keyboard alone: blanks after the figure stand for the tab"
   await type("9080 玖仟捌佰元整");
   await press("Tab");
   assert.equal(await focused(), "check-run");
+  await clearStatus("check");
   await press(" ");
   await settled("check");
   assert.deepEqual((await rows("check-table")).map((row) => row.slice(1)), [
@@ -442,10 +450,8 @@ test("figures stay on one line in the tables, even at phone width", async () => 
   await client.Emulation.setDeviceMetricsOverride({ width: 360, height: 740, deviceScaleFactor: 3, mobile: true });
   await evaluate(`document.getElementById("batch-input").value = "1234567890123.45\\n-1001.05\\n";
     document.getElementById("check-input").value = "1234567890123.45\\t壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分整\\n"`);
-  await click("#batch-convert");
-  await click("#check-run");
-  await settled("batch");
-  await settled("check");
+  await run("batch");
+  await run("check");
   // The lines a cell's text takes: the distinct tops of its text's boxes.
   const lines = await evaluate(`Array.from(document.querySelectorAll("#batch-table td.amount, #check-table td.amount"), (td) => {
     const range = document.createRange(); range.selectNodeContents(td);
@@ -456,23 +462,19 @@ test("figures stay on one line in the tables, even at phone width", async () => 
 
 test("ten million characters pasted into 金额 and Enter: answered within a second of the conversion, the message shortened", async () => {
   const expression = `"1".repeat(9_999_999) + "x"`;
-  // The conversion's own time, in Node with the same module.
-  const { toCapitals } = await import(pathToFileURL(path.join(dist, "capsum.mjs")).href);
-  const text = eval(expression);
-  const started = performance.now();
-  assert.throws(() => toCapitals(text, { lang: "zh" }));
-  const conversion = performance.now() - started;
   await paste("amount", expression);
   assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), false);
-  const before = await evaluate("performance.now()");
   await press("Enter");
   const painted = await evaluate("new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))");
+  // The page measures its conversion (both languages' messages) as "capsum: 转换".
+  const conversion = await evaluate(`(() => { const all = performance.getEntriesByName("capsum: 转换");
+    const last = all[all.length - 1]; return { start: last.startTime, end: last.startTime + last.duration }; })()`);
   const message = await errorShown();
   assert.ok(message.startsWith(`'${"1".repeat(100)}…${"1".repeat(99)}x'`), message.slice(0, 300));
   assert.ok(message.includes("10,000,000") && message.length < 400, message.slice(0, 300));
   assert.ok((await englishShown())[0].includes("(10,000,000 characters)"));
-  console.log(`conversion ${conversion.toFixed(0)} ms, Enter to the next paint ${(painted - before).toFixed(0)} ms`);
-  assert.ok(painted - before < conversion + 1000, `answered ${(painted - before).toFixed(0)} ms after Enter, the conversion takes ${conversion.toFixed(0)} ms`);
+  console.log(`conversion ${(conversion.end - conversion.start).toFixed(0)} ms, then the next paint ${(painted - conversion.end).toFixed(0)} ms`);
+  assert.ok(painted - conversion.end < 1000, `painted ${(painted - conversion.end).toFixed(0)} ms after the conversion's end`);
   // Typing lets the held text go: the box's own text is converted again.
   await replaceAmount("1001.05");
   await press("Enter");
@@ -542,8 +544,7 @@ test("a million lines checked in slices, and 停止 ends the work with what is d
   await paste("check-input", `(${columnOf})(1_000_000).split("\\n")
     .map((line, i) => i % 3 ? line + "\\t壹元整" : line + " 壹元整").join("\\n")`);
   await watchFrames("check");
-  await click("#check-run");
-  await settled("check");
+  await run("check");
   const progress = await framesSeen();
   console.log(`checked: ${progress.length} frames`);
   assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
@@ -565,7 +566,7 @@ test("a million lines checked in slices, and 停止 ends the work with what is d
   await press("Backspace");
   assert.equal(await evaluate(`document.getElementById("check-input-held").hidden`), true);
   await click("#check-run");
-  await settled("check");
+  await waitFor(() => evaluate(`document.getElementById("check-progress").hidden`), "the check of nothing");
   assert.equal(await evaluate(`document.querySelectorAll("#check-table tbody tr").length`), 0);
 });
 
