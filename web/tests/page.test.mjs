@@ -253,6 +253,16 @@ test("pasting is not filtered", async () => {
   assert.equal(await value("amount"), "1 2abc");
   await press("Enter");
   assert.equal(await errorShown(), notANumber("1 2abc"));
+  // What the eye cannot check is shown visibly: a right-to-left override no
+  // longer turns the message into "1001.0500.0809", a zero-width space and
+  // a byte order mark are there to see.
+  for (const [pasted, shown] of [["1001.05\u202e 9080.00 ", "1001.05\\u{202E} 9080.00 "],
+    ["1001.05\u200b", "1001.05\\u{200B}"], ["\ufeff1001.05", "\\u{FEFF}1001.05"]]) {
+    await paste("amount", JSON.stringify(pasted));
+    await press("Enter");
+    assert.equal(await errorShown(), notANumber(shown));
+    assert.equal((await englishShown())[0], notANumberEnglish(shown));
+  }
 });
 
 test("复制 puts the capitals on the clipboard", async () => {
@@ -425,6 +435,18 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
   assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program"]);
+});
+
+test("a byte order mark at the very start of a pasted column is skipped; on a later line it is shown", async () => {
+  await paste("batch-input", JSON.stringify("\ufeff1001.05\r\n\ufeff2\r\n"));
+  await run("batch");
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
+    ["1001.05", "壹仟零壹元零伍分整"],
+    ["\ufeff2", notANumber("\\u{FEFF}2")],
+  ]);
+  await paste("check-input", JSON.stringify("\ufeff1001.05\t壹仟零壹元零伍分整\n"));
+  await run("check");
+  assert.deepEqual((await rows("check-table")).map((row) => row.slice(1, 3)), [["ok", "1001.05"]]);
 });
 
 test("核对 from the keyboard alone: blanks after the figure stand for the tab", async () => {
