@@ -32,10 +32,32 @@ class Writer {
   Writer(TextEncoding encoding, MessageSink sink, const MessageOptions& options)
       : encoding_(encoding), sink_(sink), options_(options) {}
 
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { Flush(); }
+
+  // Short pieces (the words, a quote mark, a number, an escape) gather here
+  // and go to the sink together; a long one (an echoed run of a big text)
+  // goes on in place, after what gathered before it.
   void Put(std::string_view piece) {
     if (piece.empty()) return;
-    sink_(piece);
     last_ = static_cast<unsigned char>(piece.back());
+    if (piece.size() > sizeof pending_ - pendingSize_) {
+      Flush();
+      if (piece.size() > sizeof pending_) {
+        sink_(piece);
+        return;
+      }
+    }
+    std::memcpy(pending_ + pendingSize_, piece.data(), piece.size());
+    pendingSize_ += piece.size();
+  }
+
+  void Flush() {
+    if (pendingSize_ == 0) return;
+    const std::size_t size = pendingSize_;
+    pendingSize_ = 0;
+    sink_(std::string_view(pending_, size));
   }
 
   // The cell's name in front, when there is one.
@@ -205,6 +227,8 @@ class Writer {
   const MessageOptions& options_;
   unsigned char last_ = 0;
   std::size_t shortenedLength_ = 0;
+  char pending_[192];
+  std::size_t pendingSize_ = 0;
 };
 
 TextId FaultText(Fault fault) {

@@ -24,7 +24,8 @@
 // its last character's lead byte would). A Chinese message always ends in
 // the program's words, and closes with 。.
 // No writer here holds the message whole or allocates; a 100 MB text is
-// handed on in pieces of its own.
+// handed on in pieces of its own (short pieces, the words and escapes, are
+// gathered and handed on a few hundred bytes at a time).
 
 #include <cstddef>
 #include <cstdint>

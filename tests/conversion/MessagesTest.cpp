@@ -195,7 +195,7 @@ TEST(Messages, ALongTextIsHandedOnNotHeld) {
     const auto sink = [&](std::string_view piece) {
       total += piece.size();
       if (piece.data() >= line.data() && piece.data() < line.data() + line.size()) inPlace += piece.size();
-      fullStop = piece == ".";
+      fullStop = piece.ends_with(".");
     };
     if (mode == Mode::kConvert) {
       WriteFaultMessage(Fault::kNotANumber, line, sink);
