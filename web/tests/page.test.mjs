@@ -2,7 +2,10 @@
 // through the DevTools protocol with real key and mouse events: the key
 // filter, Enter and Alt+C, the error beside the box and its clearing, the
 // copy to the clipboard read back, the column and check panels, the keyboard
-// alone, phone width and 200 % zoom; and, over all of it, no console error,
+// alone, phone width and 200 % zoom, messages in Chinese with their English,
+// what the eye cannot check shown visibly, huge pastes (ten million
+// characters, a million lines) answered while the page paints, and the
+// column's copy against capsum-cli; and, over all of it, no console error,
 // no dialog and no request beyond the page itself. Saves a screenshot.
 // CAPSUM_DIST names the built page, CAPSUM_TEST_NODE_MODULES the drivers
 // scripts/test.sh installed, CAPSUM_WORK where the screenshot goes
