@@ -12,8 +12,10 @@
 // gives the very bytes capsum-cli writes for the same line. So the capitals
 // are converted here, from code page 936 to UTF-16, and messages from UTF-8
 // to UTF-16, as the core's one writer of messages words them (control
-// characters shown as \xHH, the full stop added), the same words capsum-cli
-// writes. Every rule is the core's: this only carries texts and results.
+// characters shown as \xHH, invisible ones as \u{200B}, the full stop
+// added), the same words capsum-cli writes, in English or in the catalogue's
+// Chinese, a huge text quoted by its ends. Every rule is the core's: this
+// only carries texts and results.
 //
 // Nothing here throws: the core's paths that report a Fault are used, and
 // the module is built without C++ exceptions.
@@ -30,6 +32,7 @@
 #include "conversion/Figure.h"
 #include "conversion/Messages.h"
 #include "conversion/Reader.h"
+#include "conversion/Separator.h"
 #include "conversion/Style.h"
 #include "web/Utf16.h"
 
@@ -95,6 +98,19 @@ enum StyleFlag : std::uint32_t {
 };
 // convert_many's own flag beside them: the input is a text's lines as they came.
 constexpr std::uint32_t kLinesOfText = 0x100;
+// Messages in Chinese, the catalogue's other language (every call's flags).
+constexpr std::uint32_t kChinese = 0x200;
+
+// How the module words its messages: in the language the flags choose, and
+// quoting a huge text by its ends (a page cannot lay out a message of 40
+// MB, and JavaScript's strings end far below what 2^26 control characters,
+// each shown in four, would need).
+MessageOptions MessageOptionsOf(std::uint32_t flags) {
+  MessageOptions options;
+  options.language = (flags & kChinese) != 0 ? Language::kChinese : Language::kEnglish;
+  options.quoteEnds = kQuoteEnds;
+  return options;
+}
 
 WritingStyle StyleOf(std::uint32_t flags) {
   WritingStyle style;
@@ -115,12 +131,13 @@ struct Utf16Sink {
 
 // Appends the capitals of the amount text, or its message. Code page 936 from
 // the core, UTF-16 from here on.
-Outcome ConvertOne(std::string_view text, char separator, const WritingStyle& style, std::u16string& out) {
+Outcome ConvertOne(std::string_view text, char separator, const WritingStyle& style, const MessageOptions& options,
+                   std::u16string& out) {
   char capitals[kStyledCapitalsBufferSize];
   std::size_t length = 0;
   const Fault fault = TryConvertText(text, separator, style, TextEncoding::kCp936, capitals, length);
   if (fault != Fault::kNone) {
-    WriteFaultMessage(fault, text, Utf16Sink{out});
+    WriteFaultMessage(fault, text, TextEncoding::kUtf8, Utf16Sink{out}, options);
     return OutcomeOf(fault);
   }
   if (!AppendUtf16Capitals(std::string_view(capitals, length), out)) {
@@ -156,8 +173,8 @@ void capsum_reserve_input(std::uint32_t bytes) {
 // in code units above them.
 std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator, std::uint32_t style) {
   output.clear();
-  const Outcome outcome =
-      ConvertOne(std::string_view(input.data(), length), static_cast<char>(separator), StyleOf(style), output);
+  const Outcome outcome = ConvertOne(std::string_view(input.data(), length), static_cast<char>(separator),
+                                     StyleOf(style), MessageOptionsOf(style), output);
   Publish();
   return static_cast<std::uint32_t>(output.size() << 3) | outcome;
 }
@@ -172,6 +189,7 @@ std::uint32_t capsum_convert(std::uint32_t length, std::uint32_t separator, std:
 std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator, std::uint32_t flags) {
   output.clear();
   const WritingStyle style = StyleOf(flags);
+  const MessageOptions options = MessageOptionsOf(flags);
   const bool linesOfText = (flags & kLinesOfText) != 0;
   outcomes.clear();
   const std::string_view text(input.data(), length);
@@ -189,7 +207,7 @@ std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator,
     if (linesOfText && lineEnd > begin && text[lineEnd - 1] == '\r') --lineEnd;
     outcomes.push_back(lineEnd > begin
                            ? ConvertOne(text.substr(begin, lineEnd - begin), static_cast<char>(separator), style,
-                                        output)
+                                        options, output)
                            : kConverted);
     if (end == text.size()) break;
     output.push_back(u'\n');
@@ -203,7 +221,7 @@ std::uint32_t capsum_convert_many(std::uint32_t length, std::uint32_t separator,
 // (kConverted or kNotCapitals) in the low three bits and the output's length
 // above them; the output holds the figure (and the Exchange record the
 // cents) or the message (and the record the place of the fault).
-std::uint32_t capsum_read(std::uint32_t length) {
+std::uint32_t capsum_read(std::uint32_t length, std::uint32_t flags) {
   output.clear();
   const std::string_view text(input.data(), length);
   const ReadResult read = TryReadCapitals(text, TextEncoding::kUtf8);
@@ -215,7 +233,7 @@ std::uint32_t capsum_read(std::uint32_t length) {
   } else {
     outcome = kNotCapitals;
     exchange.position = static_cast<std::uint32_t>(read.position);
-    WriteCapitalsMessage(text, TextEncoding::kUtf8, read, Utf16Sink{output});
+    WriteCapitalsMessage(text, TextEncoding::kUtf8, read, Utf16Sink{output}, MessageOptionsOf(flags));
   }
   Publish();
   return static_cast<std::uint32_t>(output.size() << 3) | outcome;
@@ -236,9 +254,27 @@ std::uint32_t capsum_check(std::uint32_t figureLength, std::uint32_t capitalsLen
   const CheckResult check = CheckPair(figure, static_cast<char>(separator), capitals, TextEncoding::kUtf8, StyleOf(style));
   AppendUtf16(check.Expected(), output);
   output.push_back(u'\n');
-  if (check.verdict == Verdict::kError) WriteCheckMessage(check, figure, capitals, TextEncoding::kUtf8, Utf16Sink{output});
+  if (check.verdict == Verdict::kError) {
+    WriteCheckMessage(check, figure, capitals, TextEncoding::kUtf8, Utf16Sink{output}, MessageOptionsOf(style));
+  }
   Publish();
   return static_cast<std::uint32_t>(output.size() << 3) | static_cast<std::uint32_t>(check.verdict);
+}
+
+// Whether the byte may separate whole from fraction digits: the core's one
+// rule, as capsum-cli's --separator takes it. 1 or 0.
+std::uint32_t capsum_can_separate(std::uint32_t separator) {
+  return separator < 0x80 && CanSeparate(static_cast<char>(separator)) ? 1 : 0;
+}
+
+// A message of the catalogue without placeholders, in the flags' language,
+// into the output (for a line of checkMany without a second cell). Returns
+// the output's length.
+std::uint32_t capsum_no_tab_message(std::uint32_t flags) {
+  output.clear();
+  WriteCatalogueMessage(TextId::kNoTab, TextEncoding::kUtf8, Utf16Sink{output}, MessageOptionsOf(flags));
+  Publish();
+  return static_cast<std::uint32_t>(output.size());
 }
 
 }  // extern "C"

@@ -20,13 +20,17 @@ const exchangeAddress = core._capsum_exchange();
 core._capsum_reserve_input(256);
 core._capsum_convert(0, 46, 0);
 core._capsum_convert_many(0, 46, 0);
-core._capsum_read(0);
+core._capsum_read(0, 0);
 core._capsum_check(0, 0, 46, 0);
+core._capsum_can_separate(46);
+core._capsum_no_tab_message(0);
 const wasmReserveInput = core._capsum_reserve_input;
 const wasmConvert = core._capsum_convert;
 const wasmConvertMany = core._capsum_convert_many;
 const wasmRead = core._capsum_read;
 const wasmCheck = core._capsum_check;
+const wasmCanSeparate = core._capsum_can_separate;
+const wasmNoTabMessage = core._capsum_no_tab_message;
 
 // The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
 const exchange = exchangeAddress >>> 2;
@@ -127,34 +131,49 @@ function failure(outcome, message, position) {
 const kPoint = 46;  // "."
 
 // The options every function that writes capitals takes: the separator of
-// the figure, and the writing style; each option read once. The values last
-// seen are remembered with what they mean, so that a caller converting
-// amount after amount with the same options has them checked once.
+// the figure, the writing style and the language of messages; each option
+// read once. The values last seen are remembered with what they mean, so
+// that a caller converting amount after amount with the same options has
+// them checked once. style holds the style's flags and the language's.
 const defaultOptions = { separator: kPoint, style: 0 };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding;
+let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding } = options;
+  const { separator, unit, closing, opening, rounding, lang } = options;
   if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding) {
+      rounding === seenRounding && lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
-  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding] = [separator, unit, closing, opening, rounding];
+  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) | langOf(lang) };
+  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang] = [separator, unit, closing, opening, rounding, lang];
   seenOptions = checked;
   return checked;
 }
 
+// The separator by the core's one rule, as capsum-cli's --separator: one
+// printable ASCII character that is no digit, blank, sign, "e" or "E".
 function separatorOf(separator) {
   if (separator === undefined) return kPoint;
-  if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80) {
-    throw new RangeError("capsum: the separator must be one ASCII character, such as \".\" or \",\"");
+  if (typeof separator !== "string" || separator.length !== 1 || !wasmCanSeparate(separator.charCodeAt(0))) {
+    const shown = typeof separator === "string" ? JSON.stringify(separator) : String(typeof separator);
+    throw new RangeError(`capsum: the separator must be one printable ASCII character other than a digit, a blank, ` +
+      `a sign, "e" or "E", such as "." or ",", not ${shown}`);
   }
   return separator.charCodeAt(0);
+}
+
+// The language of messages: "en" (the default, the window's words) or "zh",
+// the catalogue's Chinese, as a flag beside the style's (web/Bridge.cpp).
+const kChinese = 0x200;
+function langOf(lang) {
+  if (lang === undefined || lang === "en") return 0;
+  if (lang === "zh") return kChinese;
+  const shown = typeof lang === "string" ? JSON.stringify(lang) : String(typeof lang);
+  throw new RangeError(`capsum: lang must be "en" or "zh", not ${shown}`);
 }
 
 // The writing style as the module's flags (web/Bridge.cpp, the C face's
@@ -207,10 +226,20 @@ function convertOne(amount, separator, style) {
   return readOutput(result >>> 3);
 }
 
+// A byte order mark (U+FEFF) at the very start of a pasted text is no part of
+// its first line: Notepad before Windows 10 1903 and Windows PowerShell 5.1
+// start their UTF-8 files with one, and a text copied from such a file
+// carries it. One is skipped, there only; anywhere else it is a character
+// of its line, and a message shows it.
+const kByteOrderMark = 0xfeff;
+function withoutByteOrderMark(text) {
+  return text.charCodeAt(0) === kByteOrderMark ? text.slice(1) : text;
+}
+
 // The lines of a text as capsum-cli reads them: a line ends at "\n", a "\r"
 // before it is not part of the line, and a last line without "\n" still counts.
 function linesOf(text) {
-  const lines = text.split("\n");
+  const lines = withoutByteOrderMark(text).split("\n");
   if (lines[lines.length - 1] === "") lines.pop();
   for (let i = 0; i < lines.length; i++) {
     const line = lines[i];
@@ -228,7 +257,8 @@ const kUnitsPerCall = 1 << 20;
  * Converts a column of amounts in one call: an array, or a text of lines.
  * Returns { amounts, texts, errors }, one entry per line in each: the line,
  * its capitals or, where it failed, its message, and null or the kind of the
- * failure. An empty line gives "" and no error.
+ * failure. An empty line gives "" and no error (a column keeps its rows).
+ * A byte order mark at the very start of a text is skipped.
  */
 export function convertMany(amounts, options) {
   const { separator, style } = optionsOf(options);
@@ -262,7 +292,8 @@ export function convertMany(amounts, options) {
 // module in pieces of the text itself, each a run of whole lines, whose
 // line ends the module reads as capsum-cli does (a "\r" before the "\n" is
 // no part of the line). Nothing is joined again.
-function convertText(text, separator, style) {
+function convertText(pasted, separator, style) {
+  const text = withoutByteOrderMark(pasted);
   const lines = text.split("\n");
   // A last line without "\n" still counts; the empty string after a final "\n" is none.
   if (lines[lines.length - 1] === "") lines.pop();
@@ -326,9 +357,10 @@ function kindOf(outcome, text) {
  * (人民币, 圆, 正, traditional 貳參陸萬億圓, blanks). Throws CapsumError of
  * kind "capitals", its position the offending character's place.
  */
-export function readCapitals(text) {
+export function readCapitals(text, options) {
   requireString(text, "the capitals");
-  const result = wasmRead(writeInput(text));
+  const { style } = optionsOf(options);
+  const result = wasmRead(writeInput(text), style & kChinese);
   refreshViews();
   const outcome = result & 7;
   const figure = readOutput(result >>> 3);
@@ -363,28 +395,55 @@ function checkOne(figure, capitals, separator, style) {
   return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
 }
 
-// capsum-cli's words for a line without the tab between its two cells.
-const noTab = "no capitals: the line has no tab between figure and capitals.";
+// The catalogue's words for a line that holds no pair, in each language.
+const noTabMessages = new Map();
+function noTabMessage(flags) {
+  const lang = flags & kChinese;
+  if (!noTabMessages.has(lang)) noTabMessages.set(lang, readOutput(wasmNoTabMessage(lang)));
+  return noTabMessages.get(lang);
+}
+
+// A line's two cells. Pasted from a spreadsheet they are split by the first
+// tab (the capitals are all after it, as capsum-cli --check reads them).
+// Typed, the tab cannot be: Tab leaves the box. So a line without a tab is
+// split by the first run of blanks (' ' or U+3000, as an input method in
+// full-width mode types it) after the figure, which holds none inside;
+// blanks before the figure stay in its cell, as the conversion reads them.
+// A figure followed only by blanks has no capitals: null.
+function cellsOf(line) {
+  const tab = line.indexOf("\t");
+  if (tab >= 0) return [line.slice(0, tab), line.slice(tab + 1)];
+  let i = 0;
+  const blank = (at) => { const c = line.charCodeAt(at); return c === 0x20 || c === 0x3000; };
+  while (i < line.length && blank(i)) i++;
+  while (i < line.length && !blank(i)) i++;
+  const figureEnd = i;
+  while (i < line.length && blank(i)) i++;
+  if (figureEnd === line.length || i === line.length) return null;
+  return [line.slice(0, figureEnd), line.slice(i)];
+}
 
 /**
  * Checks a text of pairs as pasted from two spreadsheet columns, each line a
  * figure, a tab and capitals, by capsum-cli --check's rules: the line's
  * capitals are all after its first tab; an empty line, or one of two empty
- * cells, has nothing to check (verdict null); a line without a tab is an
- * error. Returns one row per line: { figure, capitals, verdict, expected,
- * message }, as checkPair gives them.
+ * cells, has nothing to check (verdict null). A line without a tab, as typed
+ * into a box where Tab moves on, is split at the first run of blanks after
+ * its figure (a figure has no blank inside); a line with neither is an
+ * error. A byte order mark at the very start of the text is skipped.
+ * Returns one row per line: { figure, capitals, verdict, expected, message },
+ * as checkPair gives them.
  */
 export function checkMany(text, options) {
   requireString(text, "the pairs");
   const { separator, style } = optionsOf(options);
   return linesOf(text).map((line) => {
-    const tab = line.indexOf("\t");
-    const figure = tab < 0 ? line : line.slice(0, tab);
-    const capitals = tab < 0 ? "" : line.slice(tab + 1);
+    const cells = cellsOf(line);
+    const [figure, capitals] = cells ?? [line, ""];
     if (figure === "" && capitals === "") return { figure, capitals, verdict: null, expected: "", message: "" };
     const check = checkOne(figure, capitals, separator, style);
-    // Without a tab the line's fault is that: what it holds is no pair.
-    if (tab < 0) check.message = noTab;
+    // Without a second cell the line's fault is that: what it holds is no pair.
+    if (cells === null) check.message = noTabMessage(style);
     return { figure, capitals, ...check };
   });
 }

@@ -19,9 +19,12 @@ export class CapsumError extends Error {
   readonly name: "CapsumError";
   readonly kind: ErrorKind | "capitals";
   /**
-   * The message as the program's error box shows it, full stop included. It
-   * echoes the text as given, control characters shown as \xHH (as
-   * capsum-cli shows them).
+   * The message as the program's error box shows it, full stop included
+   * (。 in Chinese). It echoes the text as given, control characters shown
+   * as \xHH and characters that show nothing or look like a blank (U+200B,
+   * U+202E, U+FEFF, U+00A0, ...) as \u{200B}, as capsum-cli shows them; a
+   * text of more than 200 characters is quoted by its first and last 100
+   * around "…", its length after the quote.
    */
   readonly message: string;
   /** Kind "capitals": the offending character's place, counted in characters from 1; 0 for the text as a whole. */
@@ -35,7 +38,12 @@ export class CapsumError extends Error {
  * --opening and --rounding.
  */
 export interface Options {
-  /** The one ASCII character between whole and fraction digits; "." unless given. */
+  /**
+   * The one ASCII character between whole and fraction digits; "." unless
+   * given. Any printable ASCII character but a digit, a blank, "+", "-",
+   * "e" or "E" (capsum-cli's --separator takes the same); another throws a
+   * RangeError.
+   */
   separator?: string;
   /** The units word: "元" (default), or "圆" as invoices print it: 1001.05 → 壹仟零壹圆零伍分整. */
   unit?: "元" | "圆";
@@ -57,6 +65,12 @@ export interface Options {
    * Both give the same cents for every figure with at most two decimals.
    */
   rounding?: "program" | "digits";
+  /**
+   * The language of messages: "en" (default, the words of the window and
+   * capsum-cli) or "zh", the same messages in Simplified Chinese:
+   * "'1,000.00' 不是有效的金额数字。".
+   */
+  lang?: "en" | "zh";
 }
 
 /**
@@ -81,7 +95,10 @@ export interface ConvertManyResult {
 /**
  * Converts a column of amounts in one call: an array with one amount in
  * each element, or a text of lines (ending in "\n" or "\r\n"; a last line
- * without one counts) as capsum-cli reads them. Fails no line for another.
+ * without one counts) as capsum-cli reads them; a byte order mark (U+FEFF)
+ * at the very start of the text is skipped, as a UTF-8 file from Notepad
+ * begins with one. Fails no line for another; an empty line is kept as a row
+ * (texts "", errors null), where toCapitals("") throws.
  */
 export function convertMany(amounts: readonly string[] | string, options?: Options): ConvertManyResult;
 
@@ -99,7 +116,7 @@ export interface Reading {
  * traditional 貳參陸萬億圓, blanks). Throws CapsumError of kind "capitals",
  * whose message names the character, its place and what is wrong there.
  */
-export function readCapitals(text: string): Reading;
+export function readCapitals(text: string, options?: Pick<Options, "lang">): Reading;
 
 /** The verdicts of capsum-cli --check. */
 export type Verdict =
@@ -128,9 +145,13 @@ export function checkPair(figure: string, capitals: string, options?: Options): 
 
 /** One line of checkMany's text. */
 export interface CheckRow {
-  /** The line up to its first tab (the whole line when it has none). */
+  /**
+   * The line up to its first tab; in a line without a tab, up to the first
+   * run of blanks (' ' or U+3000) after the figure; the whole line when it
+   * has neither.
+   */
   figure: string;
-  /** The line after its first tab ("" when it has none). */
+  /** The line after its first tab, or after that run of blanks ("" when it has neither). */
   capitals: string;
   /** null for an empty line or one of two empty cells: nothing to check. */
   verdict: Verdict | null;
@@ -142,6 +163,7 @@ export interface CheckRow {
 /**
  * Checks pairs pasted from two spreadsheet columns, a figure, a tab and
  * capitals on each line (lines as convertMany reads a text), by the rules of
- * capsum-cli --check. One row per line.
+ * capsum-cli --check; a line typed without a tab may separate its cells by
+ * blanks after the figure. One row per line.
  */
 export function checkMany(text: string, options?: Options): CheckRow[];

@@ -103,7 +103,7 @@ function cliResults(lines, separator, ...options) {
     const match = head.exec(line.toString("latin1"));
     assert.ok(match, `capsum-cli's error line: ${line}`);
     // --check may report two faults of one line (figure and capitals): the first stands.
-    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, line.subarray(match[0].length));
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, withoutCell(line.subarray(match[0].length)));
   }
   return out.map((text, i) => [text, messages.get(i)]);
 }
@@ -248,13 +248,21 @@ function randomStyle(below) {
 }
 
 // The check's first message of each line from capsum-cli's standard error.
+// When both cells of a line fail, capsum-cli says which each message is
+// about ("figure: ", "capitals: "); checkPair gives the figure's alone.
+function withoutCell(message) {
+  const text = message.toString("latin1");
+  for (const cell of ["figure: ", "capitals: "]) if (text.startsWith(cell)) return message.subarray(cell.length);
+  return message;
+}
+
 function firstMessages(stderr) {
   const messages = new Map();
   const head = /^capsum-cli: line (\d+): /;
   for (const line of splitLines(stderr)) {
     const match = head.exec(line.toString("latin1"));
     assert.ok(match, `capsum-cli's error line: ${line}`);
-    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, line.subarray(match[0].length));
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, withoutCell(line.subarray(match[0].length)));
   }
   return messages;
 }
@@ -324,4 +332,18 @@ test("seeded inputs in random writing styles: the module writes and judges what 
     seen.push(`${args.join(" ") || "(the window's)"}${separator === "," ? " ," : ""}: ${JSON.stringify(counts)}`);
   }
   for (const line of seen) t.diagnostic(line);
+});
+
+test("every ASCII separator: the module takes exactly the ones capsum-cli takes, and reads 1?5 alike", () => {
+  for (let code = 1; code < 0x80; code++) {
+    const separator = String.fromCharCode(code);
+    const run = spawnSync(cli, ["--separator", separator, "--", `1${separator}5`], { encoding: "utf8" });
+    let module;
+    try {
+      module = { status: 0, out: toCapitals(`1${separator}5`, { separator }) };
+    } catch (error) {
+      module = error instanceof RangeError ? { status: 2, out: "" } : { status: 1, out: "" };
+    }
+    assert.deepEqual(module, { status: run.status, out: run.stdout.replace(/\n$/, "") }, `separator 0x${code.toString(16)}`);
+  }
 });

@@ -234,13 +234,14 @@ test("convertMany agrees line by line with toCapitals across many calls' worth o
   assert.deepEqual(withComma.texts, ["壹元伍角整", notANumber("2.5")]);
 });
 
-test("a megabyte line is refused whole, and the module goes on converting", () => {
+test("a megabyte line is refused, its message quoting its ends, and the module goes on converting", () => {
   const line = "1".repeat(3_000_000) + "x";
-  assert.throws(() => toCapitals(line), { kind: "convert", message: notANumber(line) });
+  const quoted = `${"1".repeat(100)}…${"1".repeat(99)}x' (3,000,001 characters`;
+  assert.throws(() => toCapitals(line), { kind: "convert", message: `'${quoted}) is not a valid floating point value.` });
   const many = convertMany(["5", line, "壹".repeat(400_000), "6"]);
   assert.deepEqual(many.errors, [null, "convert", "convert", null]);
-  assert.equal(many.texts[1], notANumber(line));
-  assert.equal(many.texts[2], notANumber("壹".repeat(400_000)));
+  assert.equal(many.texts[1], `'${quoted}) is not a valid floating point value.`);
+  assert.equal(many.texts[2], `'${"壹".repeat(100)}…${"壹".repeat(100)}' (400,000 characters) is not a valid floating point value.`);
   assert.deepEqual([many.texts[0], many.texts[3]], ["伍元整", "陆元整"]);
   assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
 });
@@ -381,14 +382,14 @@ test("a style option that is none of its choices is a RangeError, the option nam
 });
 
 test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
-  const rows = checkMany("1001.05\t壹仟零壹圆零伍分\r\n1001.05\t壹仟零壹元零伍分整\n\n\t\n12 no tab\nx\t壹元整\n3\t叁圆整\tnote\n1\t壹佰元整",
+  const rows = checkMany("1001.05\t壹仟零壹圆零伍分\r\n1001.05\t壹仟零壹元零伍分整\n\n\t\n12\nx\t壹元整\n3\t叁圆整\tnote\n1\t壹佰元整",
     { unit: "圆", closing: "rules" });
   assert.deepEqual(rows, [
     { figure: "1001.05", capitals: "壹仟零壹圆零伍分", verdict: "ok", expected: "壹仟零壹圆零伍分", message: "" },
     { figure: "1001.05", capitals: "壹仟零壹元零伍分整", verdict: "same-amount", expected: "壹仟零壹圆零伍分", message: "" },
     { figure: "", capitals: "", verdict: null, expected: "", message: "" },
     { figure: "", capitals: "", verdict: null, expected: "", message: "" },
-    { figure: "12 no tab", capitals: "", verdict: "error", expected: "",
+    { figure: "12", capitals: "", verdict: "error", expected: "壹拾贰圆整",
       message: "no capitals: the line has no tab between figure and capitals." },
     { figure: "x", capitals: "壹元整", verdict: "error", expected: "", message: notANumber("x") },
     { figure: "3", capitals: "叁圆整\tnote", verdict: "error", expected: "叁圆整",
@@ -397,4 +398,157 @@ test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
   ]);
   assert.deepEqual(checkMany(""), []);
   assert.throws(() => checkMany(["1\t壹元整"]), TypeError);
+});
+
+test("checkMany: a line typed without a tab is split at the first run of blanks after the figure", () => {
+  // [line, figure, capitals, verdict]
+  const lines = [
+    ["1001.05 壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["1001.05   壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["  1001.05 壹仟零壹元零伍分整 ", "  1001.05", "壹仟零壹元零伍分整 ", "same-amount"],
+    ["1001.05\u3000壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
+    ["1001.05 壹仟 零壹元零伍分整", "1001.05", "壹仟 零壹元零伍分整", "same-amount"],
+    ["1001.05 壹仟零壹元整", "1001.05", "壹仟零壹元整", "mismatch"],
+    ["-0.5 负伍角整", "-0.5", "负伍角整", "ok"],
+    // A tab decides before any blank: the blanks then belong to the cells.
+    ["1 2\t壹元整", "1 2", "壹元整", "error"],
+    ["1001.05 x\t壹仟零壹元零伍分整", "1001.05 x", "壹仟零壹元零伍分整", "error"],
+    // One cell only: the figure with blanks around it, or nothing but blanks.
+    ["1001.05", "1001.05", "", "error"],
+    ["1001.05   ", "1001.05   ", "", "error"],
+    ["   ", "   ", "", "error"],
+  ];
+  const rows = checkMany(lines.map(([line]) => line).join("\n"));
+  assert.equal(rows.length, lines.length);
+  lines.forEach(([line, figure, capitals, verdict], i) => {
+    assert.deepEqual([rows[i].figure, rows[i].capitals, rows[i].verdict], [figure, capitals, verdict], JSON.stringify(line));
+    // The same cells with a tab between them are judged alike.
+    if (capitals !== "") assert.deepEqual(rows[i].verdict, checkPair(figure, capitals).verdict, JSON.stringify(line));
+  });
+  for (const i of [9, 10, 11]) {
+    assert.equal(rows[i].message, "no capitals: the line has no tab between figure and capitals.", JSON.stringify(lines[i][0]));
+  }
+});
+
+test("a byte order mark at the very start of a pasted text is skipped, once; anywhere else it stays in its line", () => {
+  const bom = "\uFEFF";
+  // [text, the lines convertMany reads]
+  const cases = [
+    [`${bom}1001.05\n2\n`, ["1001.05", "2"]],
+    [`${bom}1001.05\r\n`, ["1001.05"]],
+    [`${bom}\n5`, ["", "5"]],
+    [bom, []],
+    [`${bom}${bom}1\n`, [`${bom}1`]],
+    [`1\n${bom}2\n`, ["1", `${bom}2`]],
+    [`1${bom}\n`, [`1${bom}`]],
+    [` ${bom}1\n`, [` ${bom}1`]],
+  ];
+  for (const [text, lines] of cases) {
+    const result = convertMany(text);
+    assert.deepEqual(result.amounts, lines, JSON.stringify(text));
+    assert.deepEqual(result.texts, convertMany(lines).texts, JSON.stringify(text));
+  }
+  assert.deepEqual(convertMany(`${bom}1001.05\n`).texts, ["壹仟零壹元零伍分整"]);
+  assert.equal(convertMany(`1\n${bom}2\n`).errors[1], "convert");
+  // An array's elements are amounts, not a text: a mark there is the amount's.
+  assert.deepEqual(convertMany([`${bom}1`]).errors, ["convert"]);
+  // toCapitals takes one amount, not a pasted text: the mark is refused.
+  assert.throws(() => toCapitals(`${bom}1`), { name: "CapsumError", kind: "convert" });
+  // checkMany reads a pasted text's lines alike.
+  assert.deepEqual(checkMany(`${bom}1001.05\t壹仟零壹元零伍分整\n`).map((row) => [row.figure, row.verdict]), [["1001.05", "ok"]]);
+  assert.deepEqual(checkMany(`1\t壹元整\n${bom}1\t壹元整\n`).map((row) => row.verdict), ["ok", "error"]);
+});
+
+// Every text up to the module's limit of 2^26 characters gets a CapsumError
+// (or its capitals), whatever it holds: a message quotes a huge text by its
+// ends, so that it never outgrows what a string may hold. [text, its start
+// in the message as quoted]
+test("texts at the module's limit: a CapsumError with a bounded message, never another error", () => {
+  const huge = [
+    ["\u0001".repeat(2 ** 25), `'${"\\x01".repeat(100)}…${"\\x01".repeat(100)}' (33,554,432 characters) is not`],
+    ["\u0001".repeat(2 ** 26), `'${"\\x01".repeat(100)}…${"\\x01".repeat(100)}' (67,108,864 characters) is not`],
+    ["\u200b".repeat(2 ** 25), `'${"\\u{200B}".repeat(100)}…${"\\u{200B}".repeat(100)}' (33,554,432 characters) is not`],
+    ["9".repeat(2 ** 26 - 1) + "x", `'${"9".repeat(100)}…${"9".repeat(99)}x' (67,108,864 characters) is not`],
+  ];
+  for (const [text, start] of huge) {
+    for (const call of [() => toCapitals(text), () => { throw new CapsumError(null, convertMany([text]).texts[0]); },
+      () => { throw new CapsumError(null, checkPair(text, "壹元整").message); }]) {
+      assert.throws(call, (error) => {
+        assert.ok(error instanceof CapsumError, `${error.name}: ${error.message.slice(0, 100)}`);
+        assert.ok(error.message.startsWith(start), error.message.slice(0, 300));
+        assert.ok(error.message.length < 2000, `${error.message.length} characters`);
+        return true;
+      });
+    }
+  }
+  assert.throws(() => readCapitals("\u0001".repeat(2 ** 25)), (error) => error instanceof CapsumError && error.message.length < 2000);
+  // Beyond the limit: a RangeError, before any work.
+  assert.throws(() => toCapitals("1".repeat(2 ** 26 + 1)), RangeError);
+  // A column keeps its rows, an empty one too; a single amount must not be empty.
+  assert.deepEqual(convertMany(["", "1"]).texts, ["", "壹元整"]);
+  assert.throws(() => toCapitals(""), { name: "CapsumError", kind: "convert", message: notANumber("") });
+});
+
+// What the eye cannot check is shown visibly in a message: \u{XXXX} for a
+// character that shows nothing or looks like a blank, \xHH for a control
+// character. [amount, message]
+const unseen = [
+  ["1001.05\u200b", notANumber("1001.05\\u{200B}")],
+  ["1001.05\u202e 9080.00 ", notANumber("1001.05\\u{202E} 9080.00 ")],
+  ["\ufeff1001.05", notANumber("\\u{FEFF}1001.05")],
+  ["1\u00a0000", notANumber("1\\u{A0}000".replace("A0}", "00A0}"))],
+  ["1\u3000", notANumber("1\\u{3000}")],
+  ["1\u2060", notANumber("1\\u{2060}")],
+  ["1\t", notANumber("1\\x09")],
+];
+
+test("invisible characters are shown visibly in every message", () => {
+  for (const [amount, message] of unseen) {
+    assert.throws(() => toCapitals(amount), { message }, JSON.stringify(amount));
+    assert.equal(convertMany(`x\n${amount}\n`).texts[1], message, JSON.stringify(amount));
+    assert.equal(checkPair(amount, "壹元整").message, message, JSON.stringify(amount));
+  }
+  // In capitals, U+3000 is a blank the reader passes over; U+200B is not.
+  assert.equal(readCapitals("壹元\u3000整").figure, "1.00");
+  assert.throws(() => readCapitals("壹元\u200b整"), { kind: "capitals", message: /'壹元\\u\{200B\}整'.*'\\u\{200B\}' at character 3\.$/ });
+});
+
+test("the separator: the core's one rule, a wrong one a RangeError", () => {
+  // [separator, accepted]
+  const table = [[",", true], ["'", true], ["/", true], [":", true], ["_", true], ["x", true],
+    ["5", false], [" ", false], ["+", false], ["-", false], ["e", false], ["E", false], ["\t", false], ["\n", false],
+    ["\u007f", false], ["\u0000", false], ["，", false], ["", false], ["..", false]];
+  for (const [separator, accepted] of table) {
+    const amount = `1${separator}5`;
+    if (accepted) {
+      assert.equal(toCapitals(amount, { separator }), "壹元伍角整", JSON.stringify(separator));
+      assert.equal(convertMany(amount, { separator }).texts[0], "壹元伍角整", JSON.stringify(separator));
+    } else {
+      for (const call of [() => toCapitals(amount, { separator }), () => convertMany([amount], { separator }),
+        () => checkPair(amount, "壹元伍角整", { separator }), () => checkMany(`${amount}\t壹元伍角整`, { separator })]) {
+        assert.throws(call, (error) => error instanceof RangeError && /separator/.test(error.message), JSON.stringify(separator));
+      }
+    }
+  }
+});
+
+// The catalogue's Chinese, chosen by lang: [call, message]
+test("lang: \"zh\" gives the catalogue's Chinese messages, \"en\" (the default) the English ones", () => {
+  const zh = { lang: "zh" };
+  const chinese = [
+    [() => toCapitals("1,000.00", zh), "convert", "'1,000.00' 不是有效的金额数字。"],
+    [() => toCapitals("10000000000000", zh), "out-of-range", "金额太大：最大为 9999999999999.99。"],
+    [() => toCapitals("1e500", zh), "overflow", "数字超出了可以计算的范围。"],
+    [() => toCapitals("1001.05\u200b", zh), "convert", "'1001.05\\u{200B}' 不是有效的金额数字。"],
+    [() => readCapitals("壹仟壹元整", zh), "capitals", "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"],
+  ];
+  for (const [call, kind, message] of chinese) assert.throws(call, { name: "CapsumError", kind, message });
+  assert.deepEqual(convertMany("1\nabc\n", zh).texts, ["壹元整", "'abc' 不是有效的金额数字。"]);
+  assert.equal(checkPair("x", "壹元整", zh).message, "'x' 不是有效的金额数字。");
+  assert.equal(checkMany("12\n", zh)[0].message, "没有大写金额：这一行的小写金额和大写金额之间没有制表符。");
+  assert.equal(checkMany("12\n", { lang: "en" })[0].message, "no capitals: the line has no tab between figure and capitals.");
+  assert.throws(() => toCapitals("abc", { lang: "en" }), { message: notANumber("abc") });
+  for (const lang of ["EN", "zh-CN", "cn", "", 1, null]) {
+    assert.throws(() => toCapitals("1", { lang }), (error) => error instanceof RangeError && /lang/.test(error.message), String(lang));
+  }
 });

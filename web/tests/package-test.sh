@@ -57,6 +57,11 @@ const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => ro
 toCapitals("1", { unit: "园" });
 // @ts-expect-error the closing is "program" or "rules"
 convertMany(["1"], { closing: "accounting" });
+const chinese: string = toCapitals("1", { lang: "zh", unit: "圆" }) + readCapitals("壹元整", { lang: "zh" }).figure;
+// @ts-expect-error messages are in "en" or "zh"
+toCapitals("1", { lang: "fr" });
+// @ts-expect-error readCapitals takes only the language
+readCapitals("壹元整", { unit: "圆" });
 try {
   toCapitals("x");
 } catch (error) {
@@ -68,7 +73,7 @@ toCapitals(1001.05);
 toCapitals("1", { separator: 44 });
 // @ts-expect-error cents are a bigint
 const wrong: number = readCapitals("壹元整").cents;
-console.log(kinds, texts, cents, verdict, wrong, rows);
+console.log(kinds, texts, cents, verdict, wrong, rows, chinese);
 TS
 tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext check.ts
 echo "typescript: capsum.d.ts checks right and wrong uses"

@@ -2,14 +2,18 @@
 // through the DevTools protocol with real key and mouse events: the key
 // filter, Enter and Alt+C, the error beside the box and its clearing, the
 // copy to the clipboard read back, the column and check panels, the keyboard
-// alone, phone width and 200 % zoom; and, over all of it, no console error,
+// alone, phone width and 200 % zoom, messages in Chinese with their English,
+// what the eye cannot check shown visibly, huge pastes (ten million
+// characters, a million lines) answered while the page paints, and the
+// column's copy against capsum-cli; and, over all of it, no console error,
 // no dialog and no request beyond the page itself. Saves a screenshot.
 // CAPSUM_DIST names the built page, CAPSUM_TEST_NODE_MODULES the drivers
 // scripts/test.sh installed, CAPSUM_WORK where the screenshot goes
 // (CAPSUM_SCREENSHOT, if set, names it instead).
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { once } from "node:events";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -20,13 +24,17 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { pathToFileURL } from "node:url";
 
 const dist = process.env.CAPSUM_DIST;
+const cli = process.env.CAPSUM_CLI;
 const drivers = process.env.CAPSUM_TEST_NODE_MODULES;
-assert.ok(dist && drivers, "CAPSUM_DIST and CAPSUM_TEST_NODE_MODULES must be set");
+assert.ok(dist && drivers && cli, "CAPSUM_DIST, CAPSUM_TEST_NODE_MODULES and CAPSUM_CLI must be set");
 const CDP = createRequire(path.join(drivers, "index.js"))("chrome-remote-interface");
 const pageUrl = pathToFileURL(path.join(dist, "index.html")).href;
 const screenshot = process.env.CAPSUM_SCREENSHOT || path.join(process.env.CAPSUM_WORK || dist, "web-page.png");
 
-const notANumber = (text) => `'${text}' is not a valid floating point value.`;
+// The page shows the catalogue's Chinese, the English original below it.
+const notANumber = (text) => `'${text}' 不是有效的金额数字。`;
+const notANumberEnglish = (text) => `'${text}' is not a valid floating point value.`;
+const overflow = "数字超出了可以计算的范围。";
 
 let chrome, profile, client;
 const requests = [];
@@ -144,10 +152,39 @@ async function click(selector) {
 const value = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).value`);
 const focused = () => evaluate("document.activeElement.id");
 const errorShown = () => evaluate(`(() => { const e = document.getElementById("amount-error");
-  return e.hidden ? null : e.textContent; })()`);
+  return e.hidden ? null : e.firstChild.textContent; })()`);
+const englishShown = () => evaluate(`(() => { const e = document.getElementById("amount-error-en");
+  return e.closest("p").hidden ? null : [e.textContent, e.closest("p").title, e.getClientRects().length > 0]; })()`);
 const clipboard = () => evaluate("navigator.clipboard.readText()", true);
 const rows = (id) => evaluate(`Array.from(document.querySelectorAll("#${id} tbody tr"),
   (tr) => [tr.className, tr.dataset.verdict ?? "", ...Array.from(tr.cells, (td) => td.textContent)])`);
+
+// A panel's work runs in slices: done when its progress bar is gone and its
+// status says what was done (cleared before each run, so that a run not yet
+// begun is not taken for one done).
+async function settled(panel) {
+  await waitFor(() => evaluate(`(() => { const status = document.getElementById("${panel}-status").textContent;
+    return document.getElementById("${panel}-progress").hidden && status !== "" && !status.startsWith("正在"); })()`),
+    `${panel} to finish`);
+}
+const clearStatus = (...panels) =>
+  evaluate(panels.map((panel) => `document.getElementById("${panel}-status").textContent = "";`).join(" ") + " true");
+
+// Runs a panel by its button, and waits for it to finish.
+async function run(panel) {
+  await clearStatus(panel);
+  await click(panel === "batch" ? "#batch-convert" : "#check-run");
+  await settled(panel);
+}
+
+// Pastes what the expression makes, in the page, over the box's text, as
+// Ctrl+A and Ctrl+V do.
+async function paste(id, expression) {
+  await evaluate(`navigator.clipboard.writeText(${expression})`, true);
+  await evaluate(`document.getElementById("${id}").focus()`);
+  await press("a", "Control");
+  await press("v", "Control");
+}
 
 async function replaceAmount(text) {
   await evaluate(`document.getElementById("amount").focus()`);
@@ -175,6 +212,7 @@ test("the key filter lets through digits, '-' and '.', and editing keys still wo
 test("Enter converts; the error shows beside the box, which keeps the text", async () => {
   await press("Enter");
   assert.equal(await errorShown(), notANumber("2345.-"));
+  assert.deepEqual(await englishShown(), [notANumberEnglish("2345.-"), notANumberEnglish("2345.-"), true]);
   assert.equal(await value("amount"), "2345.-");
   assert.equal(await value("capitals"), "");
   assert.equal(await evaluate(`amount.getAttribute("aria-invalid")`), "true");
@@ -200,7 +238,8 @@ test("editing clears the error; Alt+C converts and leaves the focus in 金额", 
 test("a failed conversion keeps the capitals there were; an empty box converts nothing", async () => {
   await replaceAmount("10000000000000");
   await press("c", "Alt");
-  assert.equal(await errorShown(), "Amount too large: the largest is 9999999999999.99.");
+  assert.equal(await errorShown(), "金额太大：最大为 9999999999999.99。");
+  assert.equal((await englishShown())[0], "Amount too large: the largest is 9999999999999.99.");
   assert.equal(await value("capitals"), "负壹亿零壹万元整");
   await press("a", "Control");
   await press("Backspace");
@@ -217,6 +256,16 @@ test("pasting is not filtered", async () => {
   assert.equal(await value("amount"), "1 2abc");
   await press("Enter");
   assert.equal(await errorShown(), notANumber("1 2abc"));
+  // What the eye cannot check is shown visibly: a right-to-left override no
+  // longer turns the message into "1001.0500.0809", a zero-width space and
+  // a byte order mark are there to see.
+  for (const [pasted, shown] of [["1001.05\u202e 9080.00 ", "1001.05\\u{202E} 9080.00 "],
+    ["1001.05\u200b", "1001.05\\u{200B}"], ["\ufeff1001.05", "\\u{FEFF}1001.05"]]) {
+    await paste("amount", JSON.stringify(pasted));
+    await press("Enter");
+    assert.equal(await errorShown(), notANumber(shown));
+    assert.equal((await englishShown())[0], notANumberEnglish(shown));
+  }
 });
 
 test("复制 puts the capitals on the clipboard", async () => {
@@ -238,28 +287,32 @@ test("Alt+D and Alt+J move to the boxes with their text selected", async () => {
 
 test("the column panel converts a pasted column, failures in place, and copies it as tab-separated text", async () => {
   await evaluate(`document.getElementById("batch-input").focus()`);
-  await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n" });
-  await click("#batch-convert");
+  await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n1\t2\u0001\n" });
+  await run("batch");
   assert.deepEqual(await rows("batch-table"), [
     ["", "", "1001.05", "壹仟零壹元零伍分整"],
     ["failed", "", "abc", notANumber("abc")],
     ["", "", "", ""],
     ["", "", "-0.5", "负伍角整"],
-    ["failed", "", "1e500", "Floating point overflow."],
+    ["failed", "", "1e500", overflow],
+    ["failed", "", "1\t2\u0001", notANumber("1\\x092\\x01")],
   ]);
-  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /5 行.*2 行/);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /6 行.*3 行/);
   await click("#batch-copy");
   await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  // The amount column escaped as capsum-cli --tsv escapes it: a tab in a
+  // cell adds no column where the copy is pasted.
   assert.equal(await clipboard(),
-    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\tFloating point overflow.\n`);
+    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\t${overflow}\n` +
+    `1\\x092\\x01\t${notANumber("1\\x092\\x01")}\n`);
 });
 
 test("the check panel marks each pair with its verdict", async () => {
   await evaluate(`document.getElementById("check-input").focus()`);
   await client.Input.insertText({
-    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12 no tab\n",
+    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12\n",
   });
-  await click("#check-run");
+  await run("check");
   const checked = await rows("check-table");
   assert.deepEqual(checked.map((row) => row.slice(1, 4)), [
     ["ok", "1001.05", "壹仟零壹元零伍分整"],
@@ -267,12 +320,15 @@ test("the check panel marks each pair with its verdict", async () => {
     ["mismatch", "1001.05", "壹仟零壹元整"],
     ["error", "x", "壹元整"],
     ["", "", ""],
-    ["error", "12 no tab", ""],
+    ["error", "12", ""],
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
     "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
-    "错误:no capitals: the line has no tab between figure and capitals.",
+    "错误:没有大写金额：这一行的小写金额和大写金额之间没有制表符。",
   ]);
+  // Each message's English original on hover.
+  assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#check-table td.verdict-error"), (td) => td.title)`),
+    [notANumberEnglish("x"), "no capitals: the line has no tab between figure and capitals."]);
 });
 
 test("every box has its label, and Tab goes through every control in order", async () => {
@@ -281,7 +337,7 @@ test("every box has its label, and Tab goes through every control in order", asy
     ["amount", "金额(J):"],
     ["capitals", "大写(D):"],
     ["batch-input", "金额列,每行一个(可从表格粘贴):"],
-    ["check-input", "两列,每行:小写金额、制表符、大写金额(可从表格粘贴):"],
+    ["check-input", "两列,每行:小写金额、制表符(手动输入时可用空格)、大写金额(可从表格粘贴):"],
   ]);
   await evaluate(`document.getElementById("amount").focus()`);
   const order = [];
@@ -307,8 +363,8 @@ test("the screenshot: a conversion, a column and a check", async () => {
   await press("Enter");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n-100010000\\n0.995\\n1,000.00\\n";
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分整\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
-  await click("#batch-convert");
-  await click("#check-run");
+  await run("batch");
+  await run("check");
   await evaluate(`document.querySelectorAll("textarea").forEach((t) => { t.scrollTop = 0; })`);
   await replaceAmount("1001.05");
   await press("Enter");
@@ -364,8 +420,8 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.equal(await value("capitals"), "壹仟圆伍角整");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n";
     document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n"`);
-  await click("#batch-convert");
-  await click("#check-run");
+  await run("batch");
+  await run("check");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"]]);
   assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount"]);
 
@@ -382,6 +438,161 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
   assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program"]);
+});
+
+test("a byte order mark at the very start of a pasted column is skipped; on a later line it is shown", async () => {
+  await paste("batch-input", JSON.stringify("\ufeff1001.05\r\n\ufeff2\r\n"));
+  await run("batch");
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
+    ["1001.05", "壹仟零壹元零伍分整"],
+    ["\ufeff2", notANumber("\\u{FEFF}2")],
+  ]);
+  await paste("check-input", JSON.stringify("\ufeff1001.05\t壹仟零壹元零伍分整\n"));
+  await run("check");
+  assert.deepEqual((await rows("check-table")).map((row) => row.slice(1, 3)), [["ok", "1001.05"]]);
+});
+
+test("核对 from the keyboard alone: blanks after the figure stand for the tab", async () => {
+  await evaluate(`document.getElementById("check-input").value = ""; document.getElementById("check-input").focus()`);
+  await type("1001.05 壹仟零壹元零伍分整");
+  await press("Enter");
+  await type("60.07  陆拾元柒分");
+  await press("Enter");
+  await type("9080 玖仟捌佰元整");
+  await press("Tab");
+  assert.equal(await focused(), "check-run");
+  await clearStatus("check");
+  await press(" ");
+  await settled("check");
+  assert.deepEqual((await rows("check-table")).map((row) => row.slice(1)), [
+    ["ok", "1001.05", "壹仟零壹元零伍分整", "一致"],
+    ["same-amount", "60.07", "陆拾元柒分", "金额相同:应为 陆拾元零柒分整"],
+    ["mismatch", "9080", "玖仟捌佰元整", "不符:应为 玖仟零捌拾元整"],
+  ]);
+});
+
+test("figures stay on one line in the tables, even at phone width", async () => {
+  await client.Emulation.setDeviceMetricsOverride({ width: 360, height: 740, deviceScaleFactor: 3, mobile: true });
+  await evaluate(`document.getElementById("batch-input").value = "1234567890123.45\\n-1001.05\\n";
+    document.getElementById("check-input").value = "1234567890123.45\\t壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分整\\n"`);
+  await run("batch");
+  await run("check");
+  // The lines a cell's text takes: the distinct tops of its text's boxes.
+  const lines = await evaluate(`Array.from(document.querySelectorAll("#batch-table td.amount, #check-table td.amount"), (td) => {
+    const range = document.createRange(); range.selectNodeContents(td);
+    return new Set(Array.from(range.getClientRects(), (r) => Math.round(r.top))).size; })`);
+  assert.deepEqual(lines, [1, 1, 1]);
+  await client.Emulation.clearDeviceMetricsOverride();
+});
+
+test("ten million characters pasted into 金额 and Enter: answered within a second of the conversion, the message shortened", async () => {
+  const expression = `"1".repeat(9_999_999) + "x"`;
+  await paste("amount", expression);
+  assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), false);
+  await press("Enter");
+  const painted = await evaluate("new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now()), 0)))");
+  // The page measures its conversion (both languages' messages) as "capsum: 转换".
+  const conversion = await evaluate(`(() => { const all = performance.getEntriesByName("capsum: 转换");
+    const last = all[all.length - 1]; return { start: last.startTime, end: last.startTime + last.duration }; })()`);
+  const message = await errorShown();
+  assert.ok(message.startsWith(`'${"1".repeat(100)}…${"1".repeat(99)}x'`), message.slice(0, 300));
+  assert.ok(message.includes("10,000,000") && message.length < 400, message.slice(0, 300));
+  assert.ok((await englishShown())[0].includes("(10,000,000 characters)"));
+  console.log(`conversion ${(conversion.end - conversion.start).toFixed(0)} ms, then the next paint ${(painted - conversion.end).toFixed(0)} ms`);
+  assert.ok(painted - conversion.end < 1000, `painted ${(painted - conversion.end).toFixed(0)} ms after the conversion's end`);
+  // Typing lets the held text go: the box's own text is converted again.
+  await replaceAmount("1001.05");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), true);
+});
+
+// The same column in the page and for capsum-cli: a million lines of
+// amounts, failures, blanks and empty lines.
+const columnOf = `(count) => { const lines = new Array(count);
+  for (let i = 0; i < count; i++) lines[i] = i % 997 === 5 ? "x" + i : i % 1009 === 7 ? "" : i % 499 === 3 ? "1e" + (i % 600)
+    : String((i * 7919) % 1000000007 / 100);
+  return lines.join("\\n") + "\\n"; }`;
+
+// Watches the page paint while a panel works: at each frame, whether the
+// progress bar shows and how far.
+const watchFrames = (panel) => evaluate(`window.frameLog = []; (function frame() {
+  const bar = document.getElementById("${panel}-progress");
+  frameLog.push(bar.hidden ? null : bar.value);
+  if (frameLog.length < 100000) requestAnimationFrame(frame); })(); true`);
+const framesSeen = () => evaluate(`(() => { const log = frameLog; window.frameLog = []; return log.filter((v) => v !== null); })()`);
+
+test("a column of a million lines: converted in slices with a progress bar while the page paints, and what it copies is capsum-cli's", { timeout: 240_000 }, async () => {
+  const count = 1_000_000;
+  const text = eval(columnOf)(count);
+  await paste("batch-input", `(${columnOf})(${count})`);
+  // Held, not laid out in the box: the box shows its start and a note says so.
+  assert.ok((await value("batch-input")).length < 10_000);
+  assert.match(await evaluate(`document.getElementById("batch-input-held").textContent`), /已粘贴 \d+ 个字符\(1000000 行\)/);
+  await watchFrames("batch");
+  const started = performance.now();
+  await click("#batch-convert");
+  await waitFor(() => evaluate(`!document.getElementById("batch-progress").hidden`), "the progress bar");
+  for (let i = 0; i < 600 && !(await evaluate(`document.getElementById("batch-progress").hidden`)); i++) await sleep(200);
+  await settled("batch");
+  console.log(`converted: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  const progress = await framesSeen();
+  // Painted while it worked, the bar moving on between frames.
+  assert.ok(progress.length >= 5, `frames painted during the work: ${progress.length}`);
+  assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /^1000000 行,其中 \d+ 行无法转换$/);
+  // Rendered as it is read: the first rows, not a million.
+  const shownRows = await evaluate(`document.querySelectorAll("#batch-table tbody tr").length`);
+  assert.ok(shownRows >= 100 && shownRows < 5000, `rows in the table: ${shownRows}`);
+  // More come as the table is scrolled.
+  await evaluate(`document.querySelector("#batch-table").closest(".table-wrap").scrollTop = 1e9; true`);
+  await waitFor(async () => (await evaluate(`document.querySelectorAll("#batch-table tbody tr").length`)) > shownRows, "more rows");
+
+  // What 复制表格 copies: capsum-cli --tsv's rows, the message in place of a
+  // failing row's capitals (capsum-cli writes it to standard error).
+  const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
+  const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
+    const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
+    return [Number(number), message];
+  }));
+  const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
+    (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");
+  await click("#batch-copy");
+  await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  console.log(`copied: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  const digest = await evaluate(`navigator.clipboard.readText().then(async (text) => Array.from(new Uint8Array(
+    await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text))), (b) => b.toString(16).padStart(2, "0")).join(""))`, true);
+  assert.equal(digest, createHash("sha256").update(expected).digest("hex"));
+});
+
+test("a million lines checked in slices, and 停止 ends the work with what is done", { timeout: 240_000 }, async () => {
+  await paste("check-input", `(${columnOf})(1_000_000).split("\\n")
+    .map((line, i) => i % 3 ? line + "\\t壹元整" : line + " 壹元整").join("\\n")`);
+  await watchFrames("check");
+  await run("check");
+  const progress = await framesSeen();
+  console.log(`checked: ${progress.length} frames`);
+  assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
+  const status = await evaluate(`document.getElementById("check-status").textContent`);
+  const counted = Array.from(status.matchAll(/(\d+) 行/g), (m) => Number(m[1])).reduce((a, b) => a + b, 0);
+  // Every line has its verdict: the million, and one more after the last line end.
+  assert.equal(counted, 1_000_001, status);
+  // Again, stopped on the way.
+  await click("#check-run");
+  await waitFor(() => evaluate(`!document.getElementById("check-progress").hidden`), "the progress bar");
+  await click("#check-stop");
+  await settled("check");
+  assert.match(await evaluate(`document.getElementById("check-status").textContent`), /^已停止:已核对 \d+ 行;/);
+  const done = Number(/已核对 (\d+) 行/.exec(await evaluate(`document.getElementById("check-status").textContent`))[1]);
+  assert.ok(done > 0 && done < 1_000_000, `stopped after ${done} lines`);
+  // Typing lets the held text go.
+  await evaluate(`document.getElementById("check-input").focus()`);
+  await press("a", "Control");
+  await press("Backspace");
+  assert.equal(await evaluate(`document.getElementById("check-input-held").hidden`), true);
+  await click("#check-run");
+  await waitFor(() => evaluate(`document.getElementById("check-progress").hidden`), "the check of nothing");
+  assert.equal(await evaluate(`document.querySelectorAll("#check-table tbody tr").length`), 0);
 });
 
 test("no console error, no dialog, no request beyond the page itself", () => {
