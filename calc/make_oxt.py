@@ -63,10 +63,10 @@ def main(argv):
         sys.exit(__doc__)
     out, version, rdb = argv[1], argv[2], argv[3]
     libraries = []
-    for spec in argv[4:]:
-        platform_name, _, path = spec.partition("=")
+    for entry in argv[4:]:
+        platform_name, _, path = entry.partition("=")
         if platform_name not in LIBRARY_NAMES or not path:
-            sys.exit("make_oxt: unknown platform or no library in %r" % spec)
+            sys.exit("make_oxt: unknown platform or no library in %r" % entry)
         folder, name = LIBRARY_NAMES[platform_name]
         libraries.append((platform_name, "lib/%s/%s" % (folder, name), path))
     libraries.sort()
