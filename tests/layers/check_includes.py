@@ -30,7 +30,9 @@ import tempfile
 LAYERS = {
     "conversion": [
         # words, styles and small tools that need nothing
-        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "ErrorText", "Errors",
+        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
+        # the catalogue of messages in both languages, and the errors that word them
+        "Catalogue", "ErrorText", "Errors",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
         # figures, capitals written and read, the check, its messages
@@ -52,6 +54,8 @@ LAYERS = {
 # files (and the tests): the generated table of powers of ten is Extended's.
 PARTS = {
     "conversion/PowersOfTen": "conversion/Extended",
+    # the catalogue's code page 936 texts, generated from its UTF-8 ones
+    "conversion/CatalogueCp936": "conversion/Catalogue",
 }
 # Which top folders each folder may include from.
 FOLDERS = {
