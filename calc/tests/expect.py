@@ -76,7 +76,10 @@ class Cli:
         """(verdict, message) for each (figure, capitals)."""
         rows, messages = self._run(["--check", "--separator", separator] + cli_style_options(style),
                                    ["%s\t%s" % p for p in pairs])
-        return [(row.rsplit("\t", 1)[1], message) for row, message in zip(rows, messages)]
+        # When both cells fail, capsum-cli names the figure's message
+        # "figure: "; the C face's one message is that message, unnamed.
+        return [(row.rsplit("\t", 1)[1], message[len("figure: "):] if message.startswith("figure: ") else message)
+                for row, message in zip(rows, messages)]
 
 
 class Library:

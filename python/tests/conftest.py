@@ -54,7 +54,15 @@ class Cli:
     def check(self, pairs, options=()):
         """(verdict, message or None) per pair of figure and capitals."""
         rows, messages = self.run(["--check", *options], [f + "\t" + c for f, c in pairs])
-        return [(row.rsplit("\t", 1)[1], messages.get(i)) for i, row in enumerate(rows)]
+        return [(row.rsplit("\t", 1)[1], figure_cell(messages.get(i))) for i, row in enumerate(rows)]
+
+
+def figure_cell(message):
+    """When both cells fail, capsum-cli names the figure's message "figure: ";
+    the check's one message is that message, unnamed."""
+    if message is not None and message.startswith("figure: "):
+        return message[len("figure: "):]
+    return message
 
 
 @pytest.fixture(scope="session")
