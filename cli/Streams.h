@@ -10,11 +10,9 @@
 #include <memory>
 #include <string_view>
 
-namespace capsum::cli {
+#include "conversion/Messages.h"
 
-// Where the first byte of bytes at or after from stands that echoed input
-// shows as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.
-std::size_t FindControl(std::string_view bytes, std::size_t from = 0);
+namespace capsum::cli {
 
 // How bytes are shown when a stream turns out to be a Windows console. A
 // file or a pipe always receives the bytes themselves.

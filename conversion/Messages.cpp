@@ -1,5 +1,6 @@
 #include "conversion/Messages.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -23,6 +24,56 @@ inline bool AnyToLookAt(std::uint64_t w) {
   const std::uint64_t del = w ^ (kOnes * 0x7F);
   const std::uint64_t isDel = (del - kOnes) & ~del;
   return ((below | isDel | w) & kHigh) != 0;
+}
+
+constexpr bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// The high bit of every control byte of a word, and maybe of bytes above
+// one (a borrow runs up from it), never of a byte below the lowest: a byte
+// below 0x20 is found as one that (w - 0x20 in every byte) & ~w leaves its
+// high bit, a 0x7F as a zero byte of w ^ 0x7F in every byte, found alike.
+// A byte that is no control byte sets nothing and borrows nothing.
+constexpr std::uint64_t ControlBits(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+  const std::uint64_t deletes = word ^ (kOnes * 0x7F);
+  return (((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits;
+}
+
+std::uint64_t WordAt(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// FindControl's search. Echoed cells are long (a --check line is some
+// seventy bytes) and almost never hold a control byte, so they are looked
+// through eight bytes at a time, and a tail shorter than eight as the last
+// eight bytes of the text. A word's bits are set only above a control byte
+// (a borrow runs up from one), so its lowest set bit is its first control
+// byte; where the machine keeps words lowest byte first, that is the first
+// in the text too. Elsewhere, and for a text shorter than eight bytes, the
+// bytes are looked at one by one.
+std::size_t FirstControl(std::string_view bytes, std::size_t from) {
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; size - at >= 8; at += 8) {
+      const std::uint64_t bits = ControlBits(WordAt(data + at));
+      if (bits != 0) return at + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+    }
+    if (at != size && size - from >= 8) {
+      // The bytes of the last eight before at were looked at from from on:
+      // no control bytes, so they set no bits.
+      const std::uint64_t bits = ControlBits(WordAt(data + size - 8));
+      return bits == 0 ? size : size - 8 + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
+    }
+  }
+  for (; at < size; ++at) {
+    if (IsControl(static_cast<unsigned char>(data[at]))) return at;
+  }
+  return size;
 }
 
 // One message on its way to the sink: its words from the catalogue, the
@@ -333,6 +384,20 @@ void MessageBuffer::operator()(std::string_view piece) noexcept {
     std::memcpy(out_ + needed_, piece.data(), piece.size() < room ? piece.size() : room);
   }
   needed_ += piece.size();
+}
+
+std::size_t FindControl(std::string_view bytes, std::size_t from) { return FirstControl(bytes, from); }
+
+void WriteEscapedCell(std::string_view text, MessageSink sink) {
+  std::size_t run = 0;
+  for (std::size_t at = FirstControl(text, 0); at < text.size(); at = FirstControl(text, run)) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (at > run) sink(text.substr(run, at - run));
+    const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    sink(std::string_view(escaped, 4));
+    run = at + 1;
+  }
+  if (text.size() > run) sink(text.substr(run));
 }
 
 }  // namespace capsum

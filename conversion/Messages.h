@@ -99,6 +99,17 @@ void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, c
 void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, MessageSink sink,
                                 const MessageOptions& options = {});
 
+// Where the first byte of bytes at or after from stands that an echo shows
+// as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.
+std::size_t FindControl(std::string_view bytes, std::size_t from = 0);
+
+// A cell of a tab-separated table, as capsum-cli --tsv and --check write
+// their input column and the page copies its amount column: every byte
+// below 0x20 and 0x7F as \xHH (a tab as \x09, a CR as \x0D), so that no
+// cell adds a column or a row where the table is pasted; every other byte
+// as it is (the cell is the input's own text, in its own encoding).
+void WriteEscapedCell(std::string_view text, MessageSink sink);
+
 // A sink that fills a caller's buffer: as much as fits, never beyond its
 // capacity, and counts what the whole message needs.
 //   MessageBuffer buffer(out, capacity);

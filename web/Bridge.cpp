@@ -277,4 +277,14 @@ std::uint32_t capsum_no_tab_message(std::uint32_t flags) {
   return static_cast<std::uint32_t>(output.size());
 }
 
+// The first length bytes of the input as a cell of a copied table, as
+// capsum-cli --tsv writes its input column (the core's WriteEscapedCell:
+// control characters as \xHH), into the output. Returns the output's length.
+std::uint32_t capsum_escape_cell(std::uint32_t length) {
+  output.clear();
+  WriteEscapedCell(std::string_view(input.data(), length), Utf16Sink{output});
+  Publish();
+  return static_cast<std::uint32_t>(output.size());
+}
+
 }  // extern "C"

@@ -24,6 +24,7 @@ core._capsum_read(0, 0);
 core._capsum_check(0, 0, 46, 0);
 core._capsum_can_separate(46);
 core._capsum_no_tab_message(0);
+core._capsum_escape_cell(0);
 const wasmReserveInput = core._capsum_reserve_input;
 const wasmConvert = core._capsum_convert;
 const wasmConvertMany = core._capsum_convert_many;
@@ -31,6 +32,7 @@ const wasmRead = core._capsum_read;
 const wasmCheck = core._capsum_check;
 const wasmCanSeparate = core._capsum_can_separate;
 const wasmNoTabMessage = core._capsum_no_tab_message;
+const wasmEscapeCell = core._capsum_escape_cell;
 
 // The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
 const exchange = exchangeAddress >>> 2;
@@ -224,6 +226,15 @@ function convertOne(amount, separator, style) {
   refreshViews();
   lastOutcome = result & 7;
   return readOutput(result >>> 3);
+}
+
+// A cell of a copied table as capsum-cli --tsv writes its input column, by
+// the core's rule: control characters as \xHH, the rest as it is. Not
+// exported: the page's 复制表格 uses it for its amount column.
+function escapeCell(text) {
+  const length = wasmEscapeCell(writeInput(text));
+  refreshViews();
+  return readOutput(length);
 }
 
 // A byte order mark (U+FEFF) at the very start of a pasted text is no part of

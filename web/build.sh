@@ -38,7 +38,7 @@ em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \
   -sINCOMING_MODULE_JS_API=wasmBinary -sFILESYSTEM=0 \
   -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
-  -sEXPORTED_FUNCTIONS=_capsum_exchange,_capsum_reserve_input,_capsum_convert,_capsum_convert_many,_capsum_read,_capsum_check,_capsum_can_separate,_capsum_no_tab_message
+  -sEXPORTED_FUNCTIONS=_capsum_exchange,_capsum_reserve_input,_capsum_convert,_capsum_convert_many,_capsum_read,_capsum_check,_capsum_can_separate,_capsum_no_tab_message,_capsum_escape_cell
 
 {
   printf '// capsum: money amounts in Chinese financial capitals, exactly as capsum.exe\n'

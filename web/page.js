@@ -260,13 +260,6 @@ function shown(text) {
   return `${text.slice(0, 100)}…${text.slice(-100)}(共 ${text.length} 个字符)`;
 }
 
-// The amount column as capsum-cli --tsv writes its input column: control
-// characters as \xHH, so that a tab or a line break in a cell adds no
-// column or row where the copy is pasted.
-function escapedCell(text) {
-  return text.replace(/[\x00-\x1f\x7f]/g, (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
-}
-
 // The column: one amount per line, into a table of amount and capitals (the
 // message in place of the capitals where a line fails); copied as
 // tab-separated lines, as the table shows them.
@@ -312,10 +305,13 @@ async function convertColumn() {
     (failed > 0 ? `,其中 ${failed} 行无法转换` : "");
 }
 
+// The amount column as capsum-cli --tsv writes its input column (the
+// module's escapeCell: control characters as \xHH), so that a tab or a line
+// break in a cell adds no column or row where the copy is pasted.
 batchCopy.addEventListener("click", () => {
   const { amounts, texts } = batchRows;
   const lines = new Array(texts.length);
-  for (let i = 0; i < texts.length; i++) lines[i] = `${escapedCell(amounts[i])}\t${texts[i]}\n`;
+  for (let i = 0; i < texts.length; i++) lines[i] = `${escapeCell(amounts[i])}\t${texts[i]}\n`;
   copyText(lines.join(""), batchStatus);
 });
 

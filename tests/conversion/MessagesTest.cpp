@@ -222,5 +222,38 @@ TEST(Messages, TheFullStopIsTheErrorBoxsRule) {
   EXPECT_EQ(none.text, "");
 }
 
+TEST(Messages, ACellOfATableShowsItsControlBytes) {
+  // Every byte below 0x20 and 0x7F as \xHH, whatever stands around it (the
+  // search goes eight bytes at a time: control bytes at each place of a word
+  // and in a tail); the rest, invisible characters and bytes that are no
+  // UTF-8 included, as it is: a cell is the input's own text.
+  const struct {
+    std::string_view cell, shown;
+  } cases[] = {
+      {"", ""},
+      {"1001.05", "1001.05"},
+      {"1\t2\x01", "1\\x092\\x01"},
+      {"\r", "\\x0D"},
+      {std::string_view("a\0b", 3), "a\\x00b"},
+      {"\x7F\x1F \x20~", "\\x7F\\x1F  ~"},
+      {"12345678\n", "12345678\\x0A"},
+      {"1234567\x1B[2J", "1234567\\x1B[2J"},
+      {"壹仟\t零壹元\xE2\x80\x8B\xFF", "壹仟\\x09零壹元\xE2\x80\x8B\xFF"},
+  };
+  for (const auto& c : cases) {
+    Gather g;
+    WriteEscapedCell(c.cell, g);
+    EXPECT_EQ(g.text, c.shown) << c.cell;
+  }
+  // A control byte at every place of a long cell.
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string cell(40, '5');
+    cell[at] = '\x7F';
+    Gather g;
+    WriteEscapedCell(cell, g);
+    EXPECT_EQ(g.text, std::string(at, '5') + "\\x7F" + std::string(39 - at, '5')) << at;
+  }
+}
+
 }  // namespace
 }  // namespace capsum

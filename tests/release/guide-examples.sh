@@ -64,6 +64,10 @@ expect table.txt '1001.05\t壹仟零壹元零伍分整\n-0.5\t负伍角整\n'
 gbk='\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n'
 expect 大写GBK.txt "$gbk"
 expect gbk.txt "$gbk"
+# --unit 圆 --closing rules: 整 after an amount that ends at 角, none after 分.
+styled='壹仟零壹圆零伍分\n负伍角整\n'
+expect 圆.txt "$styled"
+expect rules.txt "$styled"
 verdicts='1001.05\t壹仟零壹元零伍分整\tok\n100010.5\t人民币壹拾万零壹拾元伍角\tsame-amount\n'
 expect 核对.txt "$verdicts"
 expect checked.txt "$verdicts"
