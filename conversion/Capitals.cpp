@@ -337,40 +337,9 @@ Fault TryConvertText(std::string_view text, char separator, TextEncoding encodin
   return TryWriteCapitals(amount, encoding, out, length);
 }
 
-namespace {
-
-// The window's calls write into the first kCapitalsBufferSize bytes of a
-// styled buffer (the default style takes their very path).
-char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] {
-  static_assert(kStyledCapitalsBufferSize >= kCapitalsBufferSize);
-  return *reinterpret_cast<char(*)[kCapitalsBufferSize]>(&out[0]);
-}
-
-}  // namespace
-
 std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
                                 char (&out)[kStyledCapitalsBufferSize]) noexcept {
   return WriteStyled(figure, style, encoding, out);
-}
-
-Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
-                       char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (style.IsDefault()) return TryWriteCapitals(amount, encoding, WindowPart(out), length);
-  FigureCents figure;
-  const Fault fault = TryCentsOfAmount(amount, style.rounding, figure);
-  if (fault != Fault::kNone) return fault;
-  length = WriteStyled(figure, style, encoding, out);
-  return Fault::kNone;
-}
-
-Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
-                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (style.IsDefault()) return TryConvertText(text, separator, encoding, WindowPart(out), length);
-  FigureCents figure;
-  const Fault fault = TryReadFigure(text, separator, style.rounding, figure);
-  if (fault != Fault::kNone) return fault;
-  length = WriteStyled(figure, style, encoding, out);
-  return Fault::kNone;
 }
 
 std::string ConvertToCapitals(Amount amount) {

@@ -36,7 +36,7 @@ LAYERS = {
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
         # figures, capitals written and read, the check, its messages
-        "Figure", "Capitals", "Reader", "Check", "Messages",
+        "Figure", "Capitals", "StyledCapitals", "Reader", "Check", "Messages",
     ],
     "winui": [
         # text, settings and the small interfaces the lower parts are handed
