@@ -109,4 +109,33 @@ static inline enum capsum_sql_error capsum_sql_error_of(int code)
     }
 }
 
+/* A refused call's arguments, kept so that its message can be asked for
+ * (with a buffer of the right size) after the call: the hosts that word an
+ * error from the message of a refusal hand one of these writers to their
+ * error routine. */
+typedef struct {
+    const char *text;
+    size_t length;
+    unsigned style;
+    double value;
+} amount_call;
+
+static inline int amount_message(const void *p, char *out, size_t capacity, size_t *written)
+{
+    const amount_call *c = (const amount_call *)p;
+    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
+}
+
+static inline int double_message(const void *p, char *out, size_t capacity, size_t *written)
+{
+    const amount_call *c = (const amount_call *)p;
+    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
+}
+
+static inline int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
+{
+    const amount_call *c = (const amount_call *)p;
+    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
+}
+
 #endif /* CAPSUM_SQL_H */

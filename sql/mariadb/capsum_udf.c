@@ -124,31 +124,6 @@ static void refuse(int code, message_writer write_message, const void *call, cha
         free(out);
 }
 
-typedef struct {
-    const char *text;
-    size_t length;
-    unsigned style;
-    double value;
-} amount_call;
-
-static int amount_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
-static int double_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
-static int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
-}
-
 /* Checks the arguments' kinds when the statement is prepared: the amount
  * (or figure) and `texts` - 1 more texts, then style settings, all texts. */
 static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, const char *name,

@@ -147,30 +147,6 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 
 /* ---- capitals ---------------------------------------------------------- */
 
-typedef struct
-{
-	const char *text;
-	size_t		length;
-	unsigned	style;
-	double		value;
-} amount_call;
-
-static int
-amount_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-	const amount_call *c = p;
-
-	return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
-static int
-double_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-	const amount_call *c = p;
-
-	return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
 static Datum
 capitals_of_text(const char *s, size_t length, unsigned style)
 {
@@ -384,14 +360,6 @@ pg_capsum_capitals_double(PG_FUNCTION_ARGS)
 }
 
 /* ---- read_capitals ----------------------------------------------------- */
-
-static int
-capitals_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-	const amount_call *c = p;
-
-	return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
-}
 
 PG_FUNCTION_INFO_V1(pg_capsum_read_capitals);
 Datum

@@ -79,31 +79,6 @@ static void refuse(sqlite3_context *context, int code, message_writer write_mess
         sqlite3_free(out);
 }
 
-typedef struct {
-    const char *text;
-    size_t length;
-    unsigned style;
-    double value;
-} amount_call;
-
-static int amount_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
-static int double_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
-}
-
-static int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
-{
-    const amount_call *c = p;
-    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
-}
-
 /* The amount argument as text for the C face: text as it is, an integer in
  * decimal digits.  Returns NULL (having reported why) for a blob. */
 static const char *amount_text(sqlite3_context *context, sqlite3_value *value, char *digits, size_t *length,
