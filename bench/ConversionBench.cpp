@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "capsum.h"
-#include "conversion/Amount.h"
-#include "conversion/Capitals.h"
-#include "conversion/Reader.h"
-#include "conversion/Words.h"
+#include "core/Amount.h"
+#include "core/Capitals.h"
+#include "core/Reader.h"
+#include "core/Words.h"
 
 namespace {
 

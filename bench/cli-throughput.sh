@@ -3,11 +3,11 @@
 # (default 1,000,000, the same file on every run), written as UTF-8, as
 # --tsv and as --cp936; then one line of 10,000,000 digits.
 #   bench/cli-throughput.sh [CAPSUM_CLI] [COUNT] [RUNS]
-# CAPSUM_CLI defaults to build/linux/cli/capsum-cli. Needs /usr/bin/time
+# CAPSUM_CLI defaults to build/linux/programs/cli/capsum-cli. Needs /usr/bin/time
 # (Debian package "time") and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli="${1:-build/linux/cli/capsum-cli}"
+cli="${1:-build/linux/programs/cli/capsum-cli}"
 count="${2:-1000000}"
 runs="${3:-5}"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time: apt-get install time" >&2; exit 2; }

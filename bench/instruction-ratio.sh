@@ -19,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/linux}"
-cli="$build/cli/capsum-cli"
+cli="$build/programs/cli/capsum-cli"
 floor="$build/bench/integer_floor"
 command -v valgrind >/dev/null || { echo "needs valgrind: apt-get install valgrind" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time: apt-get install time" >&2; exit 2; }

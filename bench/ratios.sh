@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/linux}"
 runs="${2:-7}"
-cli="$build/cli/capsum-cli"
+cli="$build/programs/cli/capsum-cli"
 copier="$build/bench/line_copier"
 command -v valgrind >/dev/null || { echo "needs valgrind: apt-get install valgrind" >&2; exit 2; }
 [ -x "$cli" ] && [ -x "$copier" ] || { echo "build $build first (with -DCAPSUM_BENCHMARKS=ON)" >&2; exit 2; }

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "capsum/Version.h"
-#include "conversion/Capitals.h"
-#include "conversion/Check.h"
-#include "conversion/Errors.h"
-#include "conversion/Figure.h"
-#include "conversion/Messages.h"
-#include "conversion/Reader.h"
-#include "conversion/Separator.h"
-#include "conversion/Style.h"
-#include "conversion/Words.h"
+#include "core/Capitals.h"
+#include "core/Check.h"
+#include "core/Errors.h"
+#include "core/Figure.h"
+#include "core/Messages.h"
+#include "core/Reader.h"
+#include "core/Separator.h"
+#include "core/Style.h"
+#include "core/Words.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
   style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
   return true;
 }
-// The core's one rule of separators (conversion/Separator.h), as a table:
+// The core's one rule of separators (core/Separator.h), as a table:
 // one load per call, where converting costs a few dozen nanoseconds.
 struct SeparatorTable {
   bool ok[256];

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-# Writes conversion/CatalogueCp936.inc: the code page 936 bytes of every
-# message of conversion/Catalogue.inc, English and Chinese, in its order.
+# Writes core/CatalogueCp936.inc: the code page 936 bytes of every
+# message of core/Catalogue.inc, English and Chinese, in its order.
 # Run after changing a message:  python3 scripts/catalogue-cp936.py
 import pathlib, re
-here = pathlib.Path(__file__).resolve().parent.parent / "conversion"
+here = pathlib.Path(__file__).resolve().parent.parent / "core"
 source = (here / "Catalogue.inc").read_text(encoding="utf-8")
 entry = re.compile(r'^CAPSUM_TEXT\((\w+), ("(?:[^"\\]|\\.)*"), ("(?:[^"\\]|\\.)*")\)$', re.M)
 

@@ -21,10 +21,10 @@ test_packages=(
   time hyperfine
   pkg-config
   emscripten chromium node-typescript
-  # the database functions' hosts and headers (sql/)
+  # the database functions' hosts and headers (hosts/sql/)
   postgresql postgresql-server-dev-15 mariadb-server libmariadb-dev sqlite3 libsqlite3-dev
   python3-venv python3-pip python3-pytest python3-numpy python3-pandas  # the Python package's tests
-  # the Calc extension's tests, in the real Calc (calc/); poppler-utils for its picture
+  # the Calc extension's tests, in the real Calc (hosts/calc/); poppler-utils for its picture
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common python3-uno poppler-utils
 )
 case "$what" in

@@ -4,13 +4,13 @@
 #   scripts/package.sh OUTDIR [BUILD_DIR]
 #
 # writes OUTDIR/capsum-VERSION-win64.zip: capsum.exe, capsum-cli.exe,
-# README.txt (release/README.txt, the guide in Chinese and English) and
+# README.txt (docs/release/README.txt, the guide in Chinese and English) and
 # SHA256SUMS; beside it OUTDIR/capsum-VERSION.oxt, the LibreOffice Calc
 # extension with the C library for Windows (capsum.dll, from the same
 # MinGW-w64 build) and for Linux (libcapsum.so.1, built natively in
 # BUILD_DIR-linux); and the Python package's sdist and Linux wheel
 # (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-linux_*.whl,
-# by python/make-dist.sh). VERSION is the project's
+# by hosts/python/make-dist.sh). VERSION is the project's
 # (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
 # with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
 #
@@ -48,25 +48,25 @@ cmake --build "$build" --target capsum capsum-cli -j "${CAPSUM_JOBS:-$(nproc)}"
 version=$(sed -n 's/^#define CAPSUM_VERSION "\(.*\)"$/\1/p' "$build/generated/capsum/Version.h")
 zip="$out/capsum-$version-win64.zip"
 python3 "$root/tools/make_release_zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$version" \
-  "$root/release/README.txt" \
-  "capsum.exe=$build/app/capsum.exe" "capsum-cli.exe=$build/cli/capsum-cli.exe"
+  "$root/docs/release/README.txt" \
+  "capsum.exe=$build/programs/windows/app/capsum.exe" "capsum-cli.exe=$build/programs/cli/capsum-cli.exe"
 echo "wrote $zip"
 echo "sha256 $(sha256sum <"$zip" | cut -d' ' -f1)"
 
-# The Calc extension: one .oxt for both systems (calc/make_oxt.py).
+# The Calc extension: one .oxt for both systems (hosts/calc/make_oxt.py).
 cmake --build "$build" --target capsum_capi -j "${CAPSUM_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build-linux" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCAPSUM_TESTS=OFF \
   "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$root/= -ffile-prefix-map=$build-linux/=" >/dev/null
 cmake --build "$build-linux" --target capsum_capi -j "${CAPSUM_JOBS:-$(nproc)}"
 oxt="$out/capsum-$version.oxt"
-python3 "$root/calc/make_oxt.py" "$oxt" "$version" "$root/calc/extension/capsum.rdb" \
+python3 "$root/hosts/calc/make_oxt.py" "$oxt" "$version" "$root/hosts/calc/extension/capsum.rdb" \
   "linux_x86_64=$build-linux/capi/libcapsum.so.1" "windows_x86_64=$build/capi/capsum.dll"
 echo "wrote $oxt"
 echo "sha256 $(sha256sum <"$oxt" | cut -d' ' -f1)"
 
 # The Python package: its sdist and the Linux wheel (one abi3 wheel for
 # CPython 3.8 and later). Windows wheels cannot be built here.
-"$root/python/make-dist.sh" "$out"
+"$root/hosts/python/make-dist.sh" "$out"
 for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-linux_*.whl; do
   echo "wrote $f"
 done

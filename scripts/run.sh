@@ -7,7 +7,7 @@ scripts/install-deps.sh run
 cmake -S . -B build/program -G "Unix Makefiles" -DCAPSUM_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
 cmake --build build/program --target capsum -j "$(nproc)"
-exe="build/program/app/capsum.exe"
+exe="build/program/programs/windows/app/capsum.exe"
 
 if [ -z "${DISPLAY:-}" ] || ! timeout 5 xdpyinfo >/dev/null 2>&1; then
   cat <<MSG
@@ -20,7 +20,7 @@ To try it anyway:
     runs it on a virtual display, converts 1001.05 and saves a picture of the window;
   - convert amounts in the terminal with the same conversion:
     cmake -S . -B build/cli -DCAPSUM_TESTS=OFF && cmake --build build/cli --target capsum-cli
-    build/cli/cli/capsum-cli 1001.05
+    build/cli/programs/cli/capsum-cli 1001.05
   - or run this command again from a desktop session (or over ssh -X).
 MSG
   exit 1

@@ -5,7 +5,7 @@
 #                   the portable 64x64-bit multiply (the other builds use __int128)
 #   build/windows   MinGW-w64: the conversion, console and window tests under Wine
 #   build/fuzz      clang + libFuzzer: a short fuzz run over text -> capitals
-#   build/web       emscripten: the JavaScript module and the page (web/), tested
+#   build/web       emscripten: the JavaScript module and the page (hosts/web/), tested
 #                   under Node and in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,12 +26,12 @@ configure fuzz -DCAPSUM_TEST_PREFIX=fuzz. -DCAPSUM_FUZZ=ON -DCAPSUM_TESTS=OFF \
 # The web tests' drivers from npm (chrome-remote-interface: it drives Debian's
 # chromium and downloads no browser), at the versions the lock file pins.
 npm_dir=build/web/npm
-if [ ! -d "$npm_dir/node_modules" ] || ! cmp -s web/tests/package-lock.json "$npm_dir/package-lock.json"; then
+if [ ! -d "$npm_dir/node_modules" ] || ! cmp -s hosts/web/tests/package-lock.json "$npm_dir/package-lock.json"; then
   mkdir -p "$npm_dir"
-  cp web/tests/package.json web/tests/package-lock.json "$npm_dir/"
+  cp hosts/web/tests/package.json hosts/web/tests/package-lock.json "$npm_dir/"
   (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
-cmake -S web -B build/web -G "Unix Makefiles" -DCAPSUM_CLI="$PWD/build/linux/cli/capsum-cli" \
+cmake -S hosts/web -B build/web -G "Unix Makefiles" -DCAPSUM_CLI="$PWD/build/linux/programs/cli/capsum-cli" \
   -DCAPSUM_TEST_NODE_MODULES="$PWD/$npm_dir/node_modules" >/dev/null
 
 for dir in linux sanitize windows fuzz web; do

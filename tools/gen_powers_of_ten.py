@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes conversion/PowersOfTen.inc: the 56 powers of ten by which amounts
+"""Writes core/PowersOfTen.inc: the 56 powers of ten by which amounts
 are scaled, each the 80-bit extended value nearest the exact power.
 
   10^0 .. 10^31                  (index  0..31)
@@ -9,7 +9,7 @@ are scaled, each the 80-bit extended value nearest the exact power.
 Everything is done in Python's exact integers: the significand is the power
 shifted to 64 bits and rounded to nearest, ties to even.
 
-Usage: python3 tools/gen_powers_of_ten.py > conversion/PowersOfTen.inc
+Usage: python3 tools/gen_powers_of_ten.py > core/PowersOfTen.inc
 """
 
 BIAS = 16383

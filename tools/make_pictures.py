@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes capsum's two pictures from the pixel rows below.
 
-    app/res/capsum.ico   the program's icon: a cheque with a gold yuan coin,
+    programs/windows/app/res/capsum.ico   the program's icon: a cheque with a gold yuan coin,
                          one image, 32 x 32, 16 colours (4 bits per pixel)
-    app/res/convert.bmp  the convert button's glyph: a yuan coin, 16 x 16,
+    programs/windows/app/res/convert.bmp  the convert button's glyph: a yuan coin, 16 x 16,
                          4 bits per pixel, a palette of exactly 5 colours; its
                          lower-left pixel gives the transparent colour
 
@@ -170,7 +170,7 @@ def main():
                        ("convert.bmp", make_glyph(GLYPH_ROWS, GLYPH_LEGEND))):
         with open(os.path.join(res, name), "wb") as f:
             f.write(data)
-        print("wrote app/res/%s (%d bytes)" % (name, len(data)))
+        print("wrote programs/windows/app/res/%s (%d bytes)" % (name, len(data)))
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "capsum.h"
-#include "conversion/Capitals.h"
+#include "core/Capitals.h"
 
 #ifdef CAPI_BENCH_STATIC
 constexpr const char* kLibrary = "libcapsum.a";

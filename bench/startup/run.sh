@@ -28,8 +28,8 @@ fi
 build=$(cd "$1" && pwd)
 runs=${2:-20}
 minimal=$build/bench/startup/minimal.exe
-capsum_fp=$build/app/capsum-firstpaint.exe
-capsum=$build/app/capsum.exe
+capsum_fp=$build/programs/windows/app/capsum-firstpaint.exe
+capsum=$build/programs/windows/app/capsum.exe
 for f in "$minimal" "$capsum_fp" "$capsum"; do
   [ -f "$f" ] || { echo "missing $f (configure with -DCAPSUM_BENCHMARKS=ON and build)" >&2; exit 1; }
 done

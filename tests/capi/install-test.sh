@@ -24,7 +24,7 @@ else
   run() { "$wine_run" "$@"; }
   exe=".exe"
 fi
-for file in include/capsum.h include/conversion/Capitals.h include/conversion/PowersOfTen.inc \
+for file in include/capsum.h include/core/Capitals.h include/core/PowersOfTen.inc \
             "${libraries[@]}" "$libdir/libcapsum_conversion.a" \
             "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc"; do
   if [ ! -e "$prefix/$file" ]; then echo "FAIL: $file is not installed"; exit 1; fi

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Separator.h"
+#include "core/Separator.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -1285,7 +1285,7 @@ TEST(CliLanguage, ChineseMessages) {
   EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not 'fr'\nTry 'capsum-cli --help'.\n");
 }
 
-// The one separator rule (conversion/Separator.h): the same bytes refused
+// The one separator rule (core/Separator.h): the same bytes refused
 // and accepted as the core's table says.
 TEST(CliSeparator, TheCoresRule) {
   struct Row {

@@ -1,4 +1,4 @@
-// The one table of the program's words (conversion/Words.h), from which the
+// The one table of the program's words (core/Words.h), from which the
 // walk writes both encodings and the console converter writes UTF-8 straight
 // to its output: each word's code page 936 bytes checked against the system's
 // decoder (glibc iconv on Linux, Windows' code page 936 converter), its
@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/Capitals.h"
-#include "conversion/Words.h"
+#include "core/Capitals.h"
+#include "core/Words.h"
 #include "tests/SystemText.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "conversion/Amount.h"
-#include "conversion/Capitals.h"
-#include "conversion/Errors.h"
+#include "core/Amount.h"
+#include "core/Capitals.h"
+#include "core/Errors.h"
 
 namespace {
 

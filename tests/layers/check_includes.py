@@ -4,22 +4,29 @@
     check_includes.py ROOT          check the tree at ROOT
     check_includes.py --self-test   show that the check catches what it should
 
-Three rules, over every C and C++ file of every top folder:
+Three rules, over every C and C++ file of the tree:
 
-1. Folders. Each top folder may include only from the folders FOLDERS gives
-   it: the conversion core from nothing but itself, the faces above it
-   (winui/ui/app, cli, web, capi) from the core and below, the hosts' faces
-   (python, calc, sql) only through the C face in capi/. The test, fuzzing
-   and benchmark folders (TOP) may include anything; nothing includes them
-   but themselves. A folder not named here may include the core, the C face
-   and itself, and no named folder may include it.
-2. Pieces. In conversion/ and winui/ each piece (a header and its source,
-   named alike) has a place in its folder's layers, lowest first, and may
-   include only pieces placed before it: no include runs back up inside the
-   core or the platform layer. A new piece must be given its place here.
+1. Parts. The tree is made of parts: the conversion core (core/), the C
+   face (capi/), the programs (programs/cli, and programs/windows with its
+   winui, ui and app), the hosts (hosts/web, hosts/python, hosts/calc,
+   hosts/sql, hosts/jvm), the tests and the benchmarks. Each part may
+   include only from the parts PARTS_ALLOWED gives it: the core from nothing
+   but itself, the programs and the web module from the core and below, the
+   hosts' native faces (python, calc, sql, jvm) only through the C face in
+   capi/. The tests and benchmarks (TOP) may include anything; nothing
+   includes them but themselves. A part not named here may include the core,
+   the C face and itself, and no named part may include it.
+2. Pieces. In core/ and winui/ each piece (a header and its source, named
+   alike) has a place in its part's layers, lowest first, and may include
+   only pieces placed before it: no include runs back up inside the core or
+   the platform layer. A new piece must be given its place here.
 3. Pairs. Nowhere in the tree do two pieces include each other (a header
    of one in the other's header or source, both ways), and no file includes
    itself through others.
+
+Includes name a file from the top of the tree ("core/Amount.h"), or from
+the programs' folders, which the builds put on the include path: "cli/..."
+from programs/, "winui/...", "ui/..." and "app/..." from programs/windows/.
 """
 import os
 import re
@@ -28,7 +35,7 @@ import tempfile
 
 # Each ranked folder's pieces, lowest first.
 LAYERS = {
-    "conversion": [
+    "core": [
         # words, styles and small tools that need nothing
         "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
@@ -38,7 +45,7 @@ LAYERS = {
         # figures, capitals written and read, the check, its messages
         "Figure", "Capitals", "StyledCapitals", "Reader", "Check", "Messages",
     ],
-    "winui": [
+    "programs/windows/winui": [
         # text, settings and the small interfaces the lower parts are handed
         "Component", "Text", "Locale", "MessageBox", "Font", "Host", "Guard", "WindowClass",
         "Painter", "HintController", "HintInput", "Accessible",
@@ -52,28 +59,33 @@ LAYERS = {
 }
 # Files that are a part of another piece, included only by that piece's own
 # files (and the tests): the generated table of powers of ten is Extended's.
-PARTS = {
-    "conversion/PowersOfTen": "conversion/Extended",
+PIECE_PARTS = {
+    "core/PowersOfTen": "core/Extended",
     # the catalogue's code page 936 texts, generated from its UTF-8 ones
-    "conversion/CatalogueCp936": "conversion/Catalogue",
+    "core/CatalogueCp936": "core/Catalogue",
 }
-# Which top folders each folder may include from.
-FOLDERS = {
-    "conversion": {"conversion"},
-    "winui": {"conversion", "winui"},
-    "ui": {"conversion", "winui", "ui"},
-    "app": {"conversion", "winui", "ui", "app"},
-    "cli": {"conversion", "cli"},
-    "web": {"conversion", "web"},
-    "capi": {"conversion", "capi"},
-    "python": {"capi", "python"},
-    "calc": {"capi", "calc"},
-    "sql": {"capi", "sql"},
+# The parts of the tree, and which parts each may include from.
+PARTS_ALLOWED = {
+    "core": {"core"},
+    "capi": {"core", "capi"},
+    "programs/cli": {"core", "programs/cli"},
+    "programs/windows/winui": {"core", "programs/windows/winui"},
+    "programs/windows/ui": {"core", "programs/windows/winui", "programs/windows/ui"},
+    "programs/windows/app": {"core", "programs/windows/winui", "programs/windows/ui", "programs/windows/app"},
+    "hosts/web": {"core", "capi", "hosts/web"},
+    "hosts/python": {"capi", "hosts/python"},
+    "hosts/calc": {"capi", "hosts/calc"},
+    "hosts/sql": {"capi", "hosts/sql"},
+    "hosts/jvm": {"capi", "hosts/jvm"},
 }
+# Folders that group parts: a part is one folder below them.
+GROUPS = ("programs/windows", "programs", "hosts")
+# Where includes are looked up besides the including file's own folder.
+INCLUDE_ROOTS = ("", "programs", "programs/windows")
 # Folders at the top: they may include anything.
-TOP = {"tests", "fuzz", "bench"}
+TOP = {"tests", "bench"}
 # Folders that hold no sources of the program.
-SKIPPED = {"build", "dist", "out", "node_modules", ".git", "docs", "release", "scripts", "cmake", "tools"}
+SKIPPED = {"build", "dist", "out", "node_modules", ".git", "docs", "scripts", "cmake", "tools", "_core", "target"}
 EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -99,8 +111,8 @@ def source_files(root):
 
 def resolve(root, here, target):
     """The file an include names, relative to root: beside the including
-    file first, then from the root (the include path of every build)."""
-    for candidate in (os.path.join(os.path.dirname(here), target), target):
+    file first, then from each folder of the builds' include path."""
+    for candidate in [os.path.join(os.path.dirname(here), target)] + [os.path.join(r, target) for r in INCLUDE_ROOTS]:
         candidate = os.path.normpath(candidate).replace(os.sep, "/")
         if os.path.isfile(os.path.join(root, candidate)):
             return candidate
@@ -111,13 +123,24 @@ def piece_of(path):
     """A file's piece: its folder and name without the extension; a part
     counts as the piece it belongs to."""
     piece = os.path.splitext(path)[0]
-    return PARTS.get(piece, piece)
+    return PIECE_PARTS.get(piece, piece)
 
 
-def folder_allowed(folder):
-    if folder in TOP:
+def part_of(path):
+    """The part a file belongs to: its top folder, or for a group
+    (programs/, hosts/) the folder below the group."""
+    for group in GROUPS:
+        if path.startswith(group + "/"):
+            rest = path[len(group) + 1:]
+            if "/" in rest:
+                return group + "/" + rest.split("/")[0]
+    return path.split("/")[0]
+
+
+def part_allowed(part):
+    if part in TOP:
         return None  # anything
-    return FOLDERS.get(folder, {"conversion", "capi", folder})
+    return PARTS_ALLOWED.get(part, {"core", "capi", part})
 
 
 def check(root):
@@ -125,26 +148,29 @@ def check(root):
     files = source_files(root)
     graph = {}
     for here in files:
-        folder = here.split("/")[0]
-        allowed = folder_allowed(folder)
+        folder = part_of(here)
+        allowed = part_allowed(folder)
         edges = []
         for target in includes(os.path.join(root, here)):
             found = resolve(root, here, target)
             if found is None:
                 first = target.split("/")[0]
-                if "/" not in target or not (first in FOLDERS or first in TOP or os.path.isdir(os.path.join(root, first))):
+                rooted = [r for r in INCLUDE_ROOTS
+                          if os.path.isdir(os.path.join(root, r, first)) or os.path.join(r, first) in PARTS_ALLOWED]
+                if "/" not in target or not (first in TOP or first in GROUPS or rooted):
                     continue  # a system or generated header (capsum/Version.h is made by the build)
-                found = target  # a folder of the tree, though not (yet) that file
+                # a folder of the tree, though not (yet) that file
+                found = os.path.join(rooted[-1], target).replace(os.sep, "/") if rooted else target
             edges.append(found)
-            top = found.split("/")[0]
-            # 1. folders
+            top = part_of(found)
+            # 1. parts
             if allowed is not None and top not in allowed:
                 problems.append(f"{here} includes {target}: {folder}/ may not include {top}/")
                 continue
             # parts belong to their piece
             part = os.path.splitext(found)[0]
-            if part in PARTS and folder not in TOP and piece_of(here) != PARTS[part]:
-                problems.append(f"{here} includes {target}, a part of {PARTS[part]} only it may include")
+            if part in PIECE_PARTS and folder not in TOP and piece_of(here) != PIECE_PARTS[part]:
+                problems.append(f"{here} includes {target}, a part of {PIECE_PARTS[part]} only it may include")
             # 2. pieces of a ranked folder
             if top == folder and folder in LAYERS:
                 rank = {name: i for i, name in enumerate(LAYERS[folder])}
@@ -158,7 +184,7 @@ def check(root):
                     problems.append(f"{here} includes {target}: an include back up ({other} lies above {mine})")
         graph[here] = edges
         folder_layers = LAYERS.get(folder)
-        if folder_layers is not None and here.count("/") == 1:
+        if folder_layers is not None and os.path.dirname(here) == folder:
             mine = os.path.basename(piece_of(here))
             if mine not in folder_layers:
                 problems.append(f"{here}: {folder} piece '{mine}' has no place in the layers of {folder}/")
@@ -206,27 +232,27 @@ def self_test():
                 out.write(text)
 
         clean = {
-            "winui/Control.h": '#include "winui/Host.h"\n',
-            "winui/Form.h": '#include "winui/Control.h"\n',
-            "winui/Host.h": "\n",
-            "ui/Form1.h": '#include "winui/Form.h"\n',
-            "conversion/Errors.h": "\n",
-            "conversion/Errors.cpp": '#include "conversion/Errors.h"\n',
-            "conversion/Extended.h": "\n",
-            "conversion/Extended.cpp": '#include "conversion/Extended.h"\n#include "conversion/PowersOfTen.h"\n',
-            "conversion/PowersOfTen.h": '#include "conversion/Extended.h"\n#include "conversion/PowersOfTen.inc"\n',
-            "conversion/PowersOfTen.inc": "\n",
-            "conversion/Amount.h": '#include "conversion/Errors.h"\n',
-            "conversion/Capitals.h": '#include "conversion/Amount.h"\n',
-            "conversion/Capitals.cpp": '#include "conversion/Capitals.h"\n#include <cmath>\n',
-            "conversion/Check.h": '#include "conversion/Capitals.h"\n',
+            "programs/windows/winui/Control.h": '#include "winui/Host.h"\n',
+            "programs/windows/winui/Form.h": '#include "winui/Control.h"\n',
+            "programs/windows/winui/Host.h": "\n",
+            "programs/windows/ui/Form1.h": '#include "winui/Form.h"\n',
+            "core/Errors.h": "\n",
+            "core/Errors.cpp": '#include "core/Errors.h"\n',
+            "core/Extended.h": "\n",
+            "core/Extended.cpp": '#include "core/Extended.h"\n#include "core/PowersOfTen.h"\n',
+            "core/PowersOfTen.h": '#include "core/Extended.h"\n#include "core/PowersOfTen.inc"\n',
+            "core/PowersOfTen.inc": "\n",
+            "core/Amount.h": '#include "core/Errors.h"\n',
+            "core/Capitals.h": '#include "core/Amount.h"\n',
+            "core/Capitals.cpp": '#include "core/Capitals.h"\n#include <cmath>\n',
+            "core/Check.h": '#include "core/Capitals.h"\n',
             "capi/include/capsum.h": "\n",
-            "capi/Capsum.cpp": '#include "capi/include/capsum.h"\n#include "conversion/Check.h"\n',
-            "python/module.c": '#include "capi/include/capsum.h"\n',
-            "cli/Main.cpp": '#include "cli/Converter.h"\n',
-            "cli/Converter.h": '#include "conversion/Capitals.h"\n',
-            "cli/Converter.cpp": '#include "Converter.h"\n',
-            "tests/conversion/CheckTest.cpp": '#include "conversion/Check.h"\n#include "conversion/PowersOfTen.h"\n',
+            "capi/Capsum.cpp": '#include "capi/include/capsum.h"\n#include "core/Check.h"\n',
+            "hosts/python/module.c": '#include "capi/include/capsum.h"\n',
+            "programs/cli/Main.cpp": '#include "cli/Converter.h"\n',
+            "programs/cli/Converter.h": '#include "core/Capitals.h"\n',
+            "programs/cli/Converter.cpp": '#include "Converter.h"\n',
+            "tests/core/CheckTest.cpp": '#include "core/Check.h"\n#include "core/PowersOfTen.h"\n',
         }
         for path, text in clean.items():
             write(path, text)
@@ -234,40 +260,40 @@ def self_test():
             return ["self-test: a clean tree was rejected: " + "; ".join(check(root))]
         cases = [
             # the platform layer, as before
-            ("winui/Control.cpp", '#include "winui/Form.h"\n', "back up"),
-            ("winui/Host.h", '#include "winui/Application.h"\n', "back up"),
-            ("winui/Form.cpp", '#include "ui/Form1.h"\n', "may not include"),
-            ("winui/Hints.h", "\n", "no place"),
-            ("ui/Form1.cpp", '#include "app/Startup.h"\n', "may not include"),
+            ("programs/windows/winui/Control.cpp", '#include "winui/Form.h"\n', "back up"),
+            ("programs/windows/winui/Host.h", '#include "winui/Application.h"\n', "back up"),
+            ("programs/windows/winui/Form.cpp", '#include "ui/Form1.h"\n', "may not include"),
+            ("programs/windows/winui/Hints.h", "\n", "no place"),
+            ("programs/windows/ui/Form1.cpp", '#include "app/Startup.h"\n', "may not include"),
             # the core: a source including a piece above it (the messages of
             # Errors.cpp once came from Capitals.h), a header doing so, a new
             # piece without a place, the core including a face
-            ("conversion/Errors.cpp", '#include "conversion/Errors.h"\n#include "conversion/Capitals.h"\n', "back up"),
-            ("conversion/Amount.h", '#include "conversion/Check.h"\n', "back up"),
-            ("conversion/Rounding.h", "\n", "no place"),
-            ("conversion/Capitals.cpp", '#include "cli/Converter.h"\n', "may not include"),
-            ("conversion/Check.h", '#include "capi/include/capsum.h"\n', "may not include"),
-            ("conversion/Amount.h", '#include "conversion/PowersOfTen.h"\n', "a part of"),
+            ("core/Errors.cpp", '#include "core/Errors.h"\n#include "core/Capitals.h"\n', "back up"),
+            ("core/Amount.h", '#include "core/Check.h"\n', "back up"),
+            ("core/Rounding.h", "\n", "no place"),
+            ("core/Capitals.cpp", '#include "cli/Converter.h"\n', "may not include"),
+            ("core/Check.h", '#include "capi/include/capsum.h"\n', "may not include"),
+            ("core/Amount.h", '#include "core/PowersOfTen.h"\n', "a part of"),
             # two pieces including each other, in a folder without layers
-            ("cli/Converter.cpp", '#include "cli/Converter.h"\n#include "cli/Main.h"\n', "two-way"),
+            ("programs/cli/Converter.cpp", '#include "cli/Converter.h"\n#include "cli/Main.h"\n', "two-way"),
             ("capi/Faults.h", '#include "capi/Capsum.h"\n', "two-way"),
             # a cycle of headers
-            ("cli/Converter.h", '#include "cli/Main.cpp"\n', "cycle"),
+            ("programs/cli/Converter.h", '#include "cli/Main.cpp"\n', "cycle"),
             # the faces: a host past the C face, the C face including a front
             # end, anyone including the tests, a new folder included by the core
-            ("python/module.c", '#include "conversion/Check.h"\n', "may not include"),
+            ("hosts/python/module.c", '#include "core/Check.h"\n', "may not include"),
             ("capi/Capsum.cpp", '#include "cli/Converter.h"\n', "may not include"),
-            ("cli/Main.cpp", '#include "tests/conversion/CheckTest.cpp"\n', "may not include"),
-            ("conversion/Check.h", '#include "sql/functions.h"\n', "may not include"),
+            ("programs/cli/Main.cpp", '#include "tests/core/CheckTest.cpp"\n', "may not include"),
+            ("core/Check.h", '#include "hosts/sql/functions.h"\n', "may not include"),
         ]
         failures = []
         for path, text, expected in cases:
             full = os.path.join(root, path)
             saved = open(full, encoding="utf-8").read() if os.path.exists(full) else None
-            if path == "cli/Converter.cpp":
-                write("cli/Main.h", '#include "cli/Converter.h"\n')
-            if path == "conversion/Check.h" and "sql" in text:
-                write("sql/functions.h", "\n")
+            if path == "programs/cli/Converter.cpp":
+                write("programs/cli/Main.h", '#include "cli/Converter.h"\n')
+            if path == "core/Check.h" and "sql" in text:
+                write("hosts/sql/functions.h", "\n")
             if path == "capi/Faults.h":
                 write("capi/Capsum.h", '#include "capi/Faults.h"\n')
             write(path, text)
@@ -278,7 +304,7 @@ def self_test():
                 os.remove(full)
             else:
                 write(path, saved)
-            for extra in ("cli/Main.h", "sql/functions.h", "capi/Capsum.h"):
+            for extra in ("programs/cli/Main.h", "hosts/sql/functions.h", "capi/Capsum.h"):
                 if os.path.exists(os.path.join(root, extra)):
                     os.remove(os.path.join(root, extra))
             if check(root):

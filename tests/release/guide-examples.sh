@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The release guide (release/README.txt) tells the truth: every capsum-cli
+# The release guide (docs/release/README.txt) tells the truth: every capsum-cli
 # command it shows, in both languages, is run as written with the built
 # capsum-cli.exe under Wine (in a Chinese locale, as on a Chinese Windows), on
 # small files of the names it uses, and must succeed and write what it says;
@@ -77,8 +77,8 @@ grep -q '^        certutil -hashfile capsum.exe SHA256' "$guide" || fail "the gu
 grep -q '^ *Get-FileHash' "$guide" && fail "the guide gives Get-FileHash as a command"
 
 # The titles it names are the program's own.
-caption=$(sed -n 's/^ *\.caption = "\(.*\)",$/\1/p' "$src/ui/Form1.cpp")
-title=$(sed -n 's/^inline constexpr char kApplicationTitle\[\] = "\(.*\)";$/\1/p' "$src/app/Startup.h")
+caption=$(sed -n 's/^ *\.caption = "\(.*\)",$/\1/p' "$src/programs/windows/ui/Form1.cpp")
+title=$(sed -n 's/^inline constexpr char kApplicationTitle\[\] = "\(.*\)";$/\1/p' "$src/programs/windows/app/Startup.h")
 for name in "$caption" "$title"; do
   [ -n "$name" ] || fail "the window's title not found in the sources"
   [ "$(grep -c "\"$name\"\|“$name”" "$guide")" -ge 2 ] || fail "the guide does not name '$name' in both languages"

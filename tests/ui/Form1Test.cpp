@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "conversion/Errors.h"
+#include "core/Errors.h"
 #include "ui/Form1.h"
 #include "winui/Application.h"
 #include "winui/FlatHintWindow.h"

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "conversion/Capitals.h"
-#include "conversion/Check.h"
-#include "conversion/Reader.h"
+#include "core/Capitals.h"
+#include "core/Check.h"
+#include "core/Reader.h"
 
 int main() {
   // 1001.05 in code page 936, the core's own encoding.

@@ -1,0 +1,41 @@
+#pragma once
+// The one catalogue of the program's messages, in English (the default of
+// every front end, word for word as the window and capsum-cli have always
+// written them) and Simplified Chinese (for a bookkeeper's page or console),
+// each in UTF-8 and in code page 936. The words live in Catalogue.inc; the
+// message writer (Messages.h) fills in their placeholders.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/Words.h"  // TextEncoding
+
+namespace capsum {
+
+enum class Language : std::uint8_t { kEnglish, kChinese };
+
+enum class TextId : std::uint8_t {
+#define CAPSUM_TEXT(id, english, chinese) id,
+#include "core/Catalogue.inc"
+#undef CAPSUM_TEXT
+  kCount
+};
+
+inline constexpr std::size_t kTextCount = static_cast<std::size_t>(TextId::kCount);
+
+// The reader's reason for a fault code (ReadResult::fault): kReasonNone + code.
+constexpr TextId ReasonText(std::uint8_t fault) {
+  return static_cast<TextId>(static_cast<std::size_t>(TextId::kReasonNone) + fault);
+}
+inline constexpr std::size_t kReasonCount =
+    static_cast<std::size_t>(TextId::kReasonYuanNeededAfter) - static_cast<std::size_t>(TextId::kReasonNone) + 1;
+
+// A message's words, with their placeholders, in a language and encoding.
+std::string_view CatalogueText(TextId id, Language language, TextEncoding encoding);
+
+// A language by its name as front ends take it: "en" or "zh"; false for
+// any other name.
+bool LanguageOf(std::string_view name, Language& language);
+
+}  // namespace capsum

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The npm package: `npm pack` of the built module, installed offline (an
+# empty npm cache, no registry) into a fresh project, where Node imports it by
+# name and a bundler-free page in Chromium imports it from node_modules; and
+# the module's size, WebAssembly included, under 100 KB.
+# CAPSUM_DIST names the folder hosts/web/build.sh built.
+set -euo pipefail
+dist="${CAPSUM_DIST:?CAPSUM_DIST must name the folder hosts/web/build.sh built}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+size=$(wc -c < "$dist/capsum.mjs")
+echo "capsum.mjs: $size bytes"
+if [ "$size" -ge 100000 ]; then
+  echo "FAIL: capsum.mjs is $size bytes, not under 100 KB" >&2
+  exit 1
+fi
+
+export npm_config_cache="$work/npm-cache" npm_config_audit=false npm_config_fund=false npm_config_update_notifier=false
+tarball="$(cd "$dist" && npm pack --silent --pack-destination "$work")"
+echo "packed: $tarball ($(wc -c < "$work/$tarball") bytes): $(tar -tzf "$work/$tarball" | sort | tr '\n' ' ')"
+
+mkdir "$work/project"
+cd "$work/project"
+printf '{ "name": "fresh-project", "private": true, "type": "module" }\n' > package.json
+npm install --offline --no-save --silent "$work/$tarball"
+test -f node_modules/capsum/capsum.d.ts
+
+cat > check.mjs <<'JS'
+import assert from "node:assert/strict";
+import { toCapitals, convertMany, readCapitals, checkPair, CapsumError } from "capsum";
+assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
+assert.throws(() => toCapitals("1,5"), CapsumError);
+assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
+assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
+assert.equal(checkPair("1", "壹元整").verdict, "ok");
+assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
+assert.throws(() => toCapitals("1", { unit: "园" }), RangeError);
+console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-100010000"));
+JS
+node check.mjs
+
+# The declarations, as TypeScript sees them through the package's exports:
+# right uses compile, wrong ones must not.
+cat > check.ts <<'TS'
+import { toCapitals, convertMany, readCapitals, checkPair, checkMany, CapsumError, type ErrorKind, type Verdict,
+  type Options } from "capsum";
+const capitals: string = toCapitals("1001.05", { separator: "." });
+const many = convertMany(["1", "x"]);
+const kinds: (ErrorKind | null)[] = many.errors;
+const texts: string[] = many.texts;
+const cents: bigint = readCapitals(capitals).cents;
+const verdict: Verdict = checkPair("1", "壹元整").verdict;
+const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" };
+const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => row.verdict);
+// @ts-expect-error the unit is 元 or 圆
+toCapitals("1", { unit: "园" });
+// @ts-expect-error the closing is "program" or "rules"
+convertMany(["1"], { closing: "accounting" });
+const chinese: string = toCapitals("1", { lang: "zh", unit: "圆" }) + readCapitals("壹元整", { lang: "zh" }).figure;
+// @ts-expect-error messages are in "en" or "zh"
+toCapitals("1", { lang: "fr" });
+// @ts-expect-error readCapitals takes only the language
+readCapitals("壹元整", { unit: "圆" });
+try {
+  toCapitals("x");
+} catch (error) {
+  if (error instanceof CapsumError) console.log(error.kind, error.message, error.position);
+}
+// @ts-expect-error an amount is a string
+toCapitals(1001.05);
+// @ts-expect-error the separator is a string
+toCapitals("1", { separator: 44 });
+// @ts-expect-error cents are a bigint
+const wrong: number = readCapitals("壹元整").cents;
+console.log(kinds, texts, cents, verdict, wrong, rows, chinese);
+TS
+tsc --noEmit --strict --target es2022 --module nodenext --moduleResolution nodenext check.ts
+echo "typescript: capsum.d.ts checks right and wrong uses"
+
+# A page with no bundler: the module straight from node_modules. Files may
+# import files only when Chromium is told to allow it.
+cat > page.html <<'HTML'
+<!doctype html><meta charset="utf-8"><title>loading</title>
+<script type="module">
+import { toCapitals } from "./node_modules/capsum/capsum.mjs";
+document.title = toCapitals("1001.05");
+</script>
+HTML
+profile="$work/chromium-profile"
+dom="$(timeout 120 chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$profile" \
+  --allow-file-access-from-files --virtual-time-budget=10000 --dump-dom "file://$work/project/page.html" 2>/dev/null)"
+if ! grep -q '<title>壹仟零壹元零伍分整</title>' <<<"$dom"; then
+  echo "FAIL: the page did not import the module from node_modules:" >&2
+  echo "$dom" >&2
+  exit 1
+fi
+echo "browser: import from ./node_modules/capsum/capsum.mjs: 壹仟零壹元零伍分整"

@@ -1,0 +1,381 @@
+#include "cli/Options.h"
+
+#include "capsum/Version.h"
+#include "core/Separator.h"
+
+namespace capsum::cli {
+
+namespace {
+
+// The core's one rule of separators (core/Separator.h).
+using capsum::CanSeparate;
+
+// A negative amount, not an option: '-', then a digit or the separator.
+bool LooksLikeAmount(std::string_view argument, char separator) {
+  if (argument.size() < 2 || argument[0] != '-') return false;
+  const char next = argument[1];
+  return (next >= '0' && next <= '9') || next == separator;
+}
+
+bool TakeSeparator(std::string_view value, Options& options, std::string& error) {
+  if (value.size() != 1) {
+    error = "--separator needs exactly one character (one byte), got '" + std::string(value) + "'";
+    return false;
+  }
+  if (!CanSeparate(value[0])) {
+    error = "--separator cannot be '" + std::string(value) +
+            "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
+    return false;
+  }
+  options.separator = value[0];
+  return true;
+}
+
+// The separator the command line chooses, found before the arguments are
+// told apart, since it decides which arguments are amounts ("-,5"). Only
+// the options before "--" count; the last one wins, as in the full reading.
+char ChosenSeparator(int argc, char** argv) {
+  char separator = '.';
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    std::string_view value;
+    if (argument == "--separator" && i + 1 < argc) {
+      value = argv[++i];
+    } else if (argument.starts_with("--separator=")) {
+      value = argument.substr(12);
+    }
+    if (value.size() == 1 && CanSeparate(value[0])) separator = value[0];
+  }
+  return separator;
+}
+
+// The writing-style options: each names one choice of the style, by the
+// words a bookkeeper uses (元 and 圆, 人民币 typed as such; on Windows the
+// wide command line arrives here as UTF-8 too).
+struct StyleOption {
+  std::string_view name;     // "--unit"
+  std::string_view values;   // for the message: "元 or 圆"
+  bool (*take)(std::string_view value, capsum::WritingStyle& style);
+};
+
+constexpr StyleOption kStyleOptions[] = {
+    {"--unit", "元 or 圆",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "元") style.unit = capsum::UnitWord::kYuan;
+       else if (value == "圆") style.unit = capsum::UnitWord::kYuanRound;
+       else return false;
+       return true;
+     }},
+    {"--closing", "program or rules",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "program") style.closing = capsum::Closing::kProgram;
+       else if (value == "rules") style.closing = capsum::Closing::kRules;
+       else return false;
+       return true;
+     }},
+    {"--opening", "none or 人民币",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "none") style.opening = capsum::Opening::kNone;
+       else if (value == "人民币") style.opening = capsum::Opening::kRenminbi;
+       else return false;
+       return true;
+     }},
+    {"--rounding", "program or digits",
+     [](std::string_view value, capsum::WritingStyle& style) {
+       if (value == "program") style.rounding = capsum::Rounding::kProgram;
+       else if (value == "digits") style.rounding = capsum::Rounding::kDigits;
+       else return false;
+       return true;
+     }},
+};
+
+// Whether the argument is a style option ("--unit 圆", "--unit=圆"); if so,
+// takes its value (the next argument, or after '=') and sets taken.
+bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& taken, std::string& error) {
+  const std::string_view argument = argv[i];
+  taken = false;
+  for (const StyleOption& option : kStyleOptions) {
+    std::string_view value;
+    if (argument == option.name) {
+      if (i + 1 >= argc) {
+        error = std::string(option.name) + " needs a value: " + std::string(option.values);
+        taken = true;
+        return false;
+      }
+      value = argv[++i];
+    } else if (argument.size() > option.name.size() && argument.starts_with(option.name) &&
+               argument[option.name.size()] == '=') {
+      value = argument.substr(option.name.size() + 1);
+    } else {
+      continue;
+    }
+    taken = true;
+    if (!option.take(value, options.style)) {
+      error = std::string(option.name) + " must be " + std::string(option.values) + ", not '" + std::string(value) + "'";
+      return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
+  if (options.mode != Mode::kConvert && options.mode != mode) {
+    error = "--read and --check cannot be used together ('" + std::string(argument) + "')";
+    return false;
+  }
+  options.mode = mode;
+  return true;
+}
+
+// --input FILE, --output FILE: each once, with a name.
+bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset,
+              Options::FileArgument& file, std::string& error) {
+  if (name.empty()) {
+    error = std::string(option) + " needs a file name";
+    return false;
+  }
+  if (file.index != 0) {
+    error = std::string(option) + " can be given only once";
+    return false;
+  }
+  file = {index, offset};
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  bool optionsEnded = false;
+  const char separator = ChosenSeparator(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-' || LooksLikeAmount(argument, separator)) {
+      options.amounts.push_back(i);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;  // the rest of the line is not looked at
+      return true;
+    } else if (argument == "--version") {
+      options.version = true;  // as --help
+      return true;
+    } else if (argument == "--read") {
+      if (!TakeMode(Mode::kRead, argument, options, error)) return false;
+    } else if (argument == "--check") {
+      if (!TakeMode(Mode::kCheck, argument, options, error)) return false;
+    } else if (argument == "--tsv") {
+      options.tsv = true;
+    } else if (argument == "--cp936") {
+      options.cp936 = true;
+    } else if (argument == "--utf8") {
+      options.cp936 = false;
+    } else if (argument == "--lang" || argument.starts_with("--lang=")) {
+      std::string_view value;
+      if (argument == "--lang") {
+        if (i + 1 >= argc) {
+          error = "--lang needs a value: en or zh";
+          return false;
+        }
+        value = argv[++i];
+      } else {
+        value = argument.substr(7);
+      }
+      if (!capsum::LanguageOf(value, options.language)) {
+        error = "--lang must be en or zh, not '" + std::string(value) + "'";
+        return false;
+      }
+    } else if (argument == "--separator") {
+      if (i + 1 >= argc) {
+        error = "--separator needs a value: the one character between whole and fraction digits";
+        return false;
+      }
+      if (!TakeSeparator(argv[++i], options, error)) return false;
+    } else if (argument.starts_with("--separator=")) {
+      if (!TakeSeparator(argument.substr(12), options, error)) return false;
+    } else if (argument == "--input" || argument == "--output") {
+      if (i + 1 >= argc) {
+        error = std::string(argument) + " needs a file name";
+        return false;
+      }
+      ++i;
+      if (!TakeFile(argument, argv[i], i, 0, argument == "--input" ? options.input : options.output, error)) {
+        return false;
+      }
+    } else if (argument.starts_with("--input=") || argument.starts_with("--output=")) {
+      const std::size_t equals = argument.find('=');
+      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1,
+                    argument[2] == 'i' ? options.input : options.output, error)) {
+        return false;
+      }
+    } else {
+      bool taken = false;
+      if (!TakeStyleOption(argc, argv, i, options, taken, error)) return false;
+      if (!taken) {
+        error = "unknown option '" + std::string(argument) + "'";
+        return false;
+      }
+    }
+  }
+  if (options.input.index != 0 && !options.amounts.empty()) {
+    error = "--input and LINE arguments cannot be used together: the lines come from one or the other";
+    return false;
+  }
+  return true;
+}
+
+std::string_view HelpText() {
+  return R"(Usage: capsum-cli [--read | --check] [OPTION]... [--] [LINE]...
+Writes money amounts in Chinese financial capitals, as on cheques:
+1001.05 becomes 壹仟零壹元零伍分整. Reads capitals back, and checks a column
+of figures against a column of capitals.
+
+Each LINE argument is one line of input, and gives one output line. With no
+LINE, standard input is read, one line at a time, and one line is written
+for each line read, in the same order. Lines may end in LF or CR LF.
+
+Modes:
+  (none)     each line is an amount in figures; the output is its capitals.
+             An amount is a decimal number: blanks around it, an optional
+             sign, digits with at most one decimal separator, an optional
+             exponent (1e3, 2.5e-1). No digit grouping. It is rounded to
+             cents; the largest is 9999999999999.99.
+             '.' alone (or '-.') is 0, written 整; an exponent without
+             digits (1e, 1e+) is left out: 1e is 壹元整.
+               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
+  --read     each line is capitals; the output is the amount in figures,
+             two decimals, '-' when negative, no grouping.
+               capsum-cli --read 壹仟零壹元零伍分整 负伍角整    1001.05 / -0.50
+             Besides what capsum writes, the forms people write for the same
+             amount are read: 人民币 in front, 圆 for 元, 正 for 整, 整 left
+             out, the traditional 貳參陸萬億圓, 拾 for 壹拾 in front, 零角,
+             零分 and 零元 written out, blanks. Text that could mean two
+             amounts (壹仟壹元: 1001 or 1100?) is refused, with the place.
+  --check    each line is a figure, a tab and capitals (two spreadsheet
+             columns copied together); the output is the line, a tab and a
+             verdict:
+               ok           the capitals are exactly what capsum writes
+                            for the figure in the chosen writing style
+               same-amount  another accepted form of the same amount
+               mismatch     they say another amount (standard error says
+                            both, in figures)
+               error        the figure or the capitals cannot be read
+                            (standard error says why)
+             The figure is read, rounded and limited as in converting
+             (--rounding included); digits below the cent are rounded to
+             cents before they are compared: 0.125 is 0.13 and 0.995 is
+             1.00, but 2.675 is 2.67 (the figure is read as a binary double
+             first, and the nearest one to 2.675 lies below it; with
+             --rounding digits it is 2.68).
+               printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
+               1001.05	壹仟零壹元伍分	same-amount
+             A line without a tab has empty capitals (error); the verdict
+             always stands in the third column. When both cells fail, the
+             messages say "figure: " and "capitals: " in front.
+
+Writing style (converting, and what --check takes for capsum's own text;
+--read reads every style). Each defaults to what the capsum window writes:
+  --unit 元|圆       the word of the units place: 元 (default), or 圆 as
+                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分整
+  --closing program|rules
+                     program (default): 整 after every amount, as the window
+                     writes it. rules: 整 only after an amount that ends at
+                     元 or 角, none after 分, as the accounting rules
+                     (《会计基础工作规范》 art. 52) and the payment-settlement
+                     rules have it: 1001.05 -> 壹仟零壹元零伍分,
+                     1000.50 -> 壹仟元伍角整, 0 -> 零元整 (and an amount that
+                     rounds to zero has no 负)
+  --opening none|人民币
+                     none (default), or 人民币 in front, as cheque stubs and
+                     receipts write it; 负 follows it: -0.5 -> 人民币负伍角整
+  --rounding program|digits
+                     how a figure with more than two decimals comes to its
+                     cents. program (default): the nearest binary value,
+                     then half up, as the window rounds: 2.675 -> 贰元陆角柒分整.
+                     digits: half up on the decimal digits as written, for
+                     amounts that are exact decimals: 2.675 -> 2.68,
+                     1.005 -> 1.01, 0.995 -> 1.00. Both give the same cents
+                     for every figure with at most two decimals.
+  Also --unit=圆 and so on. The Chinese values are typed as such (UTF-8; on
+  Windows as the command line holds them).
+    capsum-cli --unit 圆 --closing rules 1001.05 1000.5   壹仟零壹圆零伍分 /
+                                                           壹仟圆伍角整
+    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check --closing rules
+    1001.05	壹仟零壹元零伍分	ok
+
+An argument that starts with '-' followed by a digit or the decimal
+separator is an amount (capsum-cli -5 -.5); put any other line that starts
+with '-' after "--".
+
+Options:
+  --separator C    the decimal separator of figures, one byte (default
+                   '.'), e.g. ','; never a digit, a blank, a sign, e or E,
+                   a control character or a non-ASCII byte
+  --separator=C    the same
+  --tsv            write the input line, a tab and the result on each line,
+                   ready to paste into a spreadsheet (--check always does)
+  --cp936          capitals in code page 936 (GB2312) bytes: written when
+                   converting, read with --read and --check; arguments too
+  --utf8           capitals in UTF-8 (the default). Notepad's "ANSI" on a
+                   Chinese Windows is code page 936: use --cp936 for its
+                   files. When capitals fail and the line looks like the
+                   other encoding, a hint says so (once a run).
+  --lang en|zh     the language of the messages about lines: en, English
+                   (the default), or zh, Simplified Chinese (closing with
+                   。), in the output's encoding. --lang=zh also works.
+  --input FILE     read the lines from FILE instead of standard input
+  --output FILE    write the results to FILE instead of standard output
+                   (an existing FILE is replaced). --input=FILE and
+                   --output=FILE also work. capsum-cli opens the files
+                   itself, so no shell changes a byte (PowerShell has no
+                   '<', and Windows PowerShell 5.1 writes what '>' gets as
+                   UTF-16). The output file cannot be the input file: that
+                   is refused, and the input is left as it was.
+  -h, --help       show this text and exit (later arguments are not read)
+  --version        show the version and exit
+  --               end of options: every later argument is a line
+
+Results and errors:
+  An empty line gives an empty output line. A line that cannot be converted
+  or read gives an empty result (with --tsv: the input and a tab; with
+  --check: the verdict error) so rows stay aligned, and one line on standard
+  error: "capsum-cli: line N: MESSAGE" (for arguments "argument N", the
+  N-th line argument), where MESSAGE echoes the input byte for byte, except
+  that bytes below 0x20 and 0x7F are written as \xHH (a tab as \x09, a CR
+  as \x0D), so that no input can move the cursor or forge a message line;
+  bytes that are no text of the encoding are written as \xHH too, and
+  characters that show nothing or look like a space as \u{XXXX}: U+200B,
+  U+202E, U+FEFF, U+00A0, U+3000 (left as it is in capitals, which may
+  hold it as a blank) and the like.
+  The input column of --tsv and --check is escaped the same way (its first
+  tab with --check excepted), so that rows and columns stay whole.
+  Output lines end in LF on every system, also on Windows. On a Windows
+  console the text is shown as Unicode; to a file or a pipe the chosen
+  bytes (UTF-8 or code page 936) are written.
+  A UTF-8 byte order mark at the very start of the input (Notepad before
+  Windows 10 1903 and Windows PowerShell 5.1 write one) is skipped, in every
+  mode. With --cp936 a warning says that the mark makes the input UTF-8
+  text, and the run goes on (figures read the same in both encodings;
+  capitals in the wrong one fail line by line, each with its message).
+  When standard output, standard error or the output file cannot be
+  written (a full disk, a closed pipe), capsum-cli stops at once and, if it
+  can, says so (exit status 3). In a Unix pipeline such as
+  'capsum-cli < amounts.txt | head -1', where SIGPIPE has its default
+  action, the closed pipe ends capsum-cli through that signal instead,
+  silently, as it ends other Unix tools (the shell's status is 141); where
+  SIGPIPE is ignored, and on Windows, the exit status is 3.
+
+Exit status:
+  0  every line converted (with --check: every verdict ok or same-amount)
+  1  at least one line failed, or a mismatch (the others were still done)
+  2  bad command line (an unknown option, an option's value that is not
+     one of its choices, or an output file that is the input file)
+  3  a file could not be opened, or the input could not be read or the
+     output written; or an internal error
+)";
+}
+
+std::string_view VersionText() { return "capsum-cli " CAPSUM_VERSION "\n"; }
+
+}  // namespace capsum::cli

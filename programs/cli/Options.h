@@ -1,0 +1,68 @@
+#pragma once
+// The command line of the console converter.
+//   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
+//              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
+//              [--rounding program|digits] [--lang en|zh] [--input FILE] [--output FILE] [--] [LINE...]
+// An argument that starts with '-' followed by a digit or the decimal
+// separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
+// negative amounts (and "--separator , -,5" one); any other amount that
+// starts with '-' goes after "--".
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Catalogue.h"
+#include "core/Style.h"
+
+namespace capsum::cli {
+
+// What each line is and what is written for it.
+enum class Mode {
+  kConvert,  // an amount in figures -> its capitals
+  kRead,     // capitals -> the amount in figures
+  kCheck,    // figures, a tab, capitals -> the line, a tab, a verdict
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  Mode mode = Mode::kConvert;
+  // Code page 936 bytes rather than UTF-8: the capitals written, and the
+  // capitals read by --read and --check.
+  bool cp936 = false;
+  bool tsv = false;    // input, tab, result on each line
+  char separator = '.';
+  // The language of the messages about lines: English (the default) or
+  // Chinese (--lang zh).
+  capsum::Language language = capsum::Language::kEnglish;
+  // How capitals are written when converting, and what --check takes for
+  // exactly capsum's (--read reads every style).
+  capsum::WritingStyle style;
+  // The places in argv of the lines given as arguments; none means: read
+  // standard input.
+  std::vector<int> amounts;
+  // --input FILE and --output FILE: the argument holding the name (0: none)
+  // and where the name starts in it (after "--input=", or 0). The place, not
+  // the name: on Windows the name is taken again from the wide argument.
+  struct FileArgument {
+    int index = 0;
+    std::size_t offset = 0;
+  };
+  FileArgument input;
+  FileArgument output;
+};
+
+// Reads argv[1..argc-1]. On a bad command line returns false and sets error
+// to a one-line description without the program name; it may echo an
+// argument as typed, control characters included, for the caller to escape.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The text of --help.
+std::string_view HelpText();
+
+// The text of --version: the program's name and version, one line.
+std::string_view VersionText();
+
+}  // namespace capsum::cli
