@@ -23,9 +23,12 @@ const char capitals_types[] = "capitals are a str";
  * and than every Decimal whose adjusted exponent is 18 or more. */
 #define BEYOND_EXPONENT 18
 static const char beyond[] = "-1e18";
-/* Far below a cent: every Decimal whose adjusted exponent is this or less. */
-#define BELOW_EXPONENT (-100)
-static const char below[] = "-1e-100";
+/* Far below a cent, and below the smallest double (4.9e-324), so that both
+ * roundings see what they see in every Decimal whose adjusted exponent is
+ * this or less: the nearest double is a zero of the same sign, and the
+ * digits are a nonzero amount of that sign far below a cent. */
+#define BELOW_EXPONENT (-400)
+static const char below[] = "-1e-400";
 static const char zero[] = "-0";
 
 int amounts_ready(void)
@@ -39,7 +42,7 @@ int amounts_ready(void)
             capsum_to_capitals(below + skip, sizeof below - 1 - skip, '.', 0, CAPSUM_UTF8, out, sizeof out, &n) !=
                 CAPSUM_OK) {
             PyErr_SetString(PyExc_ImportError,
-                            "capsum: this C face does not refuse 1e18 or does not read 1e-100: the extension "
+                            "capsum: this C face does not refuse 1e18 or does not read 1e-400: the extension "
                             "does not match it");
             return -1;
         }
