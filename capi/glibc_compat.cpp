@@ -11,6 +11,8 @@
 // needs a recent glibc, _dl_find_object of 2.35, when libgcc is linked in
 // statically: the shared objects link libgcc_s.so.1 instead, which every
 // glibc system has.)
+#include <cstddef>  // for __GLIBC__ (glibc's <features.h>)
+
 #if defined(__linux__) && defined(__GLIBC__)
 extern "C" {
 __attribute__((visibility("hidden"))) char __libc_single_threaded = 0;

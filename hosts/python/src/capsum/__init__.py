@@ -13,6 +13,7 @@ Every rule (reading a figure, rounding, the capitals, reading them back,
 the messages) is capsum's core, reached through its C face; this package
 only hands Python values to it.
 """
+import inspect
 import sys
 from decimal import Decimal
 from typing import Any, Iterable, List, Optional, Tuple
@@ -64,19 +65,29 @@ _OPTIONS = {}
 
 def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
-    C face from the words given; remembered for the next call."""
-    key = (unit, closing, opening, rounding, zero, separator)
-    try:
-        return _OPTIONS[key]
-    except (KeyError, TypeError):
-        pass
+    C face from the words given."""
     style = _capsum.STYLE_DEFAULT
-    for name, word in zip(_STYLE_NAMES, key):
+    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero)):
         if word is not None:
             if not isinstance(word, str):
                 raise TypeError(f"{name} is a str, not {type(word).__name__}")
             style = _capsum.style_set(style, name, word)
-    options = (style, _capsum.separator(separator))
+    return style, _capsum.separator(separator)
+
+
+def _styled(function: str, keywords: dict) -> Tuple[int, int]:
+    """_options for the keyword arguments of to_capitals or check, checked
+    against their signature and remembered for the next call."""
+    key = tuple(keywords.items())
+    try:
+        return _OPTIONS[key]
+    except (KeyError, TypeError):
+        pass
+    for name in keywords:
+        if name not in _STYLE_NAMES and name != "separator":
+            raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
+    get = keywords.get
+    options = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"), get("separator", "."))
     # Only choices the C face took get here: the cache stays small.
     try:
         if len(_OPTIONS) < 1024:
@@ -86,7 +97,17 @@ def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, se
     return options
 
 
-def to_capitals(
+def _signature(function: Any, template: Any) -> Any:
+    """to_capitals and check take their style as **keywords (a call with
+    none costs less than one with six keyword parameters' defaults, which
+    matters for a call a value); they say, to help() and inspect, the
+    signature they check those keywords against: the template's."""
+    function.__signature__ = inspect.signature(template)
+    function.__annotations__ = template.__annotations__
+    return function
+
+
+def _to_capitals(
     amount: Any,
     /,
     *,
@@ -96,12 +117,34 @@ def to_capitals(
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
     separator: str = ".",
-) -> str:
-    if unit is closing is opening is rounding is zero is None and separator == ".":
-        return _capsum.convert(amount)
-    return _capsum.convert(amount, *_options(unit, closing, opening, rounding, zero, separator))
+) -> str: ...
 
 
+def _check(
+    figure: Any,
+    capitals: str,
+    /,
+    *,
+    unit: Optional[str] = None,
+    closing: Optional[str] = None,
+    opening: Optional[str] = None,
+    rounding: Optional[str] = None,
+    zero: Optional[str] = None,
+    separator: str = ".",
+) -> CheckResult: ...
+
+
+_convert = _capsum.convert
+_convert_styled = _capsum.convert_styled
+
+
+def to_capitals(amount, /, **style):
+    if not style:
+        return _convert(amount)
+    return _convert_styled(amount, *_styled("to_capitals", style))
+
+
+_signature(to_capitals, _to_capitals)
 to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes them.
 
     amount: a str (read as capsum-cli reads a line), an int, a
@@ -156,23 +199,13 @@ def read_capitals(text: str, /) -> Decimal:
     return _capsum.read(text)
 
 
-def check(
-    figure: Any,
-    capitals: str,
-    /,
-    *,
-    unit: Optional[str] = None,
-    closing: Optional[str] = None,
-    opening: Optional[str] = None,
-    rounding: Optional[str] = None,
-    zero: Optional[str] = None,
-    separator: str = ".",
-) -> CheckResult:
-    if unit is closing is opening is rounding is zero is None and separator == ".":
+def check(figure, capitals, /, **style):
+    if not style:
         return _capsum.check(figure, capitals)
-    return _capsum.check(figure, capitals, *_options(unit, closing, opening, rounding, zero, separator))
+    return _capsum.check(figure, capitals, *_styled("check", style))
 
 
+_signature(check, _check)
 check.__doc__ = """Checks capitals against their figure, as capsum-cli --check does.
 
     figure: as to_capitals takes it; capitals: a str.  Returns a CheckResult:

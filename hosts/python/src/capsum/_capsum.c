@@ -101,7 +101,9 @@ static PyObject *version(PyObject *module, PyObject *unused)
 }
 
 static PyMethodDef functions[] = {
-    {"convert", capsum_convert, METH_VARARGS, "convert(amount[, style, separator]): capsum.to_capitals's work."},
+    {"convert", capsum_convert, METH_O, "convert(amount): capsum.to_capitals's work, in the default style."},
+    {"convert_styled", capsum_convert_styled, METH_VARARGS,
+     "convert_styled(amount, style, separator): capsum.to_capitals's work."},
     {"read", capsum_read, METH_O, "read(text): capsum.read_capitals's work."},
     {"check", capsum_check_one, METH_VARARGS, "check(figure, capitals[, style, separator]): capsum.check's work."},
     {"convert_many", capsum_convert_many, METH_VARARGS,

@@ -143,7 +143,8 @@ PyObject *pair_result(State *st, const Arena *a, const Pair *p, unsigned style);
 
 /* ---- The functions --------------------------------------------------------- */
 
-PyObject *capsum_convert(PyObject *module, PyObject *args);
+PyObject *capsum_convert(PyObject *module, PyObject *amount);
+PyObject *capsum_convert_styled(PyObject *module, PyObject *args);
 PyObject *capsum_read(PyObject *module, PyObject *args);
 PyObject *capsum_check_one(PyObject *module, PyObject *args);
 PyObject *capsum_convert_many(PyObject *module, PyObject *args);

@@ -23,14 +23,9 @@ static int style_arguments(PyObject *args, Py_ssize_t values, unsigned *style, c
     return 0;
 }
 
-PyObject *capsum_convert(PyObject *module, PyObject *args)
+static PyObject *convert(PyObject *module, PyObject *o, unsigned style, char separator)
 {
     State *st = capsum_state(module);
-    unsigned style;
-    char separator;
-    if (style_arguments(args, 1, &style, &separator) < 0)
-        return NULL;
-    PyObject *o = PyTuple_GetItem(args, 0);
     char stack[256];
     Arena a;
     arena_init(&a, stack, sizeof stack);
@@ -54,6 +49,25 @@ PyObject *capsum_convert(PyObject *module, PyObject *args)
 done:
     arena_free(&a);
     return result;
+}
+
+/* The default style and '.': a call without arguments to parse. */
+PyObject *capsum_convert(PyObject *module, PyObject *amount)
+{
+    return convert(module, amount, CAPSUM_STYLE_DEFAULT, '.');
+}
+
+PyObject *capsum_convert_styled(PyObject *module, PyObject *args)
+{
+    unsigned style;
+    char separator;
+    if (PyTuple_Size(args) != 3) {
+        PyErr_SetString(PyExc_TypeError, "convert_styled(amount, style, separator)");
+        return NULL;
+    }
+    if (style_arguments(args, 1, &style, &separator) < 0)
+        return NULL;
+    return convert(module, PyTuple_GetItem(args, 0), style, separator);
 }
 
 PyObject *capsum_read(PyObject *module, PyObject *o)
