@@ -75,23 +75,22 @@ def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, se
     return style, _capsum.separator(separator)
 
 
-def _styled(function: str, keywords: dict) -> Tuple[int, int]:
-    """_options for the keyword arguments of to_capitals or check, checked
-    against their signature and remembered for the next call."""
-    key = tuple(keywords.items())
-    try:
-        return _OPTIONS[key]
-    except (KeyError, TypeError):
-        pass
+def _styled(function: str, keywords: dict) -> int:
+    """The options of to_capitals or check from their keyword arguments,
+    checked against their signature, as one number: the style number
+    shifted by 8 bits, the separator byte below.  Remembered by the
+    keywords, for the next call."""
     for name in keywords:
         if name not in _STYLE_NAMES and name != "separator":
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
-    options = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"), get("separator", "."))
+    style, byte = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
+                           get("separator", "."))
+    options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
     try:
         if len(_OPTIONS) < 1024:
-            _OPTIONS[key] = options
+            _OPTIONS[(*keywords.items(),)] = options
     except TypeError:
         pass
     return options
@@ -141,7 +140,11 @@ _convert_styled = _capsum.convert_styled
 def to_capitals(amount, /, **style):
     if not style:
         return _convert(amount)
-    return _convert_styled(amount, *_styled("to_capitals", style))
+    try:
+        options = _OPTIONS[(*style.items(),)]
+    except (KeyError, TypeError):
+        options = _styled("to_capitals", style)
+    return _convert_styled(amount, options)
 
 
 _signature(to_capitals, _to_capitals)
@@ -202,7 +205,11 @@ def read_capitals(text: str, /) -> Decimal:
 def check(figure, capitals, /, **style):
     if not style:
         return _capsum.check(figure, capitals)
-    return _capsum.check(figure, capitals, *_styled("check", style))
+    try:
+        options = _OPTIONS[(*style.items(),)]
+    except (KeyError, TypeError):
+        options = _styled("check", style)
+    return _capsum.check(figure, capitals, options)
 
 
 _signature(check, _check)

@@ -153,6 +153,9 @@ static int amount_of_decimal(State *st, PyObject *o, Arena *a, Amount *m)
 
 int amount_of(State *st, PyObject *o, char separator, Arena *a, Amount *m)
 {
+    /* A ledger's amounts are Decimals, most often: asked first. */
+    if (Py_TYPE(o) == (PyTypeObject *)st->decimal)
+        return amount_of_decimal(st, o, a, m);
     if (PyUnicode_Check(o)) {
         m->kind = AMOUNT_TEXT;
         m->separator = separator;
@@ -169,8 +172,6 @@ int amount_of(State *st, PyObject *o, char separator, Arena *a, Amount *m)
     }
     if (PyLong_Check(o))
         return amount_of_int(o, a, m);
-    if (Py_TYPE(o) == (PyTypeObject *)st->decimal)
-        return amount_of_decimal(st, o, a, m);
     int is_decimal = PyObject_IsInstance(o, st->decimal);
     if (is_decimal < 0)
         return -1;

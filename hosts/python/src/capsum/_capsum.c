@@ -103,9 +103,9 @@ static PyObject *version(PyObject *module, PyObject *unused)
 static PyMethodDef functions[] = {
     {"convert", capsum_convert, METH_O, "convert(amount): capsum.to_capitals's work, in the default style."},
     {"convert_styled", capsum_convert_styled, METH_VARARGS,
-     "convert_styled(amount, style, separator): capsum.to_capitals's work."},
+     "convert_styled(amount, options): capsum.to_capitals's work; options: style << 8 | separator byte."},
     {"read", capsum_read, METH_O, "read(text): capsum.read_capitals's work."},
-    {"check", capsum_check_one, METH_VARARGS, "check(figure, capitals[, style, separator]): capsum.check's work."},
+    {"check", capsum_check_one, METH_VARARGS, "check(figure, capitals[, options]): capsum.check's work."},
     {"convert_many", capsum_convert_many, METH_VARARGS,
      "convert_many(values, doubles, style, separator, coerce): capsum.to_capitals_many's work."},
     {"read_many", capsum_read_many, METH_VARARGS, "read_many(texts, coerce): capsum.read_capitals_many's work."},
@@ -214,8 +214,8 @@ static void free_module(void *m)
  * for; an older CPython refuses a slot it does not know.  Their numbers are
  * part of the stable ABI from those versions on, so the module gives them
  * only to a CPython that knows them, as it finds when it is loaded.  (A
- * free-threaded CPython loads no abi3 extension; built for one from the
- * sdist, the same declaration holds.) */
+ * free-threaded CPython loads no abi3 extension: the declaration waits for
+ * one that does.) */
 #ifdef Py_mod_multiple_interpreters
 #define SLOT_MULTIPLE_INTERPRETERS Py_mod_multiple_interpreters
 #define PER_INTERPRETER_GIL Py_MOD_PER_INTERPRETER_GIL_SUPPORTED

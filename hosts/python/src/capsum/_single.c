@@ -2,7 +2,9 @@
  * their value here with the style number and separator byte they made. */
 #include "_capsum.h"
 
-/* (value) alone: the default style and '.'; or (value, style, separator). */
+/* (value...) alone: the default style and '.'; or (value..., options),
+ * options the style number shifted by 8 bits and the separator byte below
+ * (capsum/__init__.py's _styled). */
 static int style_arguments(PyObject *args, Py_ssize_t values, unsigned *style, char *separator)
 {
     Py_ssize_t n = PyTuple_Size(args);
@@ -10,16 +12,15 @@ static int style_arguments(PyObject *args, Py_ssize_t values, unsigned *style, c
     *separator = '.';
     if (n == values)
         return 0;
-    if (n != values + 2) {
+    if (n != values + 1) {
         PyErr_SetString(PyExc_TypeError, "capsum._capsum: wrong number of arguments");
         return -1;
     }
-    unsigned long s = PyLong_AsUnsignedLong(PyTuple_GetItem(args, values));
-    long c = PyLong_AsLong(PyTuple_GetItem(args, values + 1));
-    if (PyErr_Occurred())
+    unsigned long long options = PyLong_AsUnsignedLongLong(PyTuple_GetItem(args, values));
+    if (options == (unsigned long long)-1 && PyErr_Occurred())
         return -1;
-    *style = (unsigned)s;
-    *separator = (char)(unsigned char)c;
+    *style = (unsigned)(options >> 8);
+    *separator = (char)(unsigned char)(options & 0xFF);
     return 0;
 }
 
@@ -61,8 +62,8 @@ PyObject *capsum_convert_styled(PyObject *module, PyObject *args)
 {
     unsigned style;
     char separator;
-    if (PyTuple_Size(args) != 3) {
-        PyErr_SetString(PyExc_TypeError, "convert_styled(amount, style, separator)");
+    if (PyTuple_Size(args) != 2) {
+        PyErr_SetString(PyExc_TypeError, "convert_styled(amount, options)");
         return NULL;
     }
     if (style_arguments(args, 1, &style, &separator) < 0)
