@@ -10,11 +10,13 @@ import capsum
 
 interpreters = pytest.importorskip("_xxsubinterpreters")
 
+# No Decimal is made in the sub-interpreter: CPython before 3.13 keeps
+# decimal's per-thread context where a sub-interpreter's outlives it (the
+# next Decimal of the main interpreter may then crash), whatever capsum does.
 CODE = """
 import os, capsum
-from decimal import Decimal
-out = [capsum.to_capitals(Decimal('1001.05')), capsum.to_capitals_many([1, 'abc'], errors='coerce')[0],
-       str(capsum.read_capitals('壹元整')), str(capsum.check('9080', '玖仟捌佰元整').verdict)]
+out = [capsum.to_capitals('1001.05'), capsum.to_capitals(2500), capsum.to_capitals(0.5, unit='圆'),
+       str(capsum.to_capitals_many([1, 'abc'], errors='coerce'))]
 try:
     capsum.to_capitals('abc')
 except capsum.NotANumberError as error:
@@ -37,7 +39,7 @@ def test_a_sub_interpreter_has_its_own_capsum():
             finally:
                 interpreters.destroy(interpreter)
             got = os.read(read, 10000).decode().split("|")
-            assert got == ["壹仟零壹元零伍分整", "壹元整", "1.00", "mismatch",
+            assert got == ["壹仟零壹元零伍分整", "贰仟伍佰元整", "伍角整", "['壹元整', None]",
                            "NotANumberError: 'abc' is not a valid floating point value.", "1"]
             # The main interpreter's module still raises its own classes and
             # makes its own Decimals and results.
