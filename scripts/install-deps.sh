@@ -78,7 +78,7 @@ fi
 # may carry (its test holds make-dist.sh's tag to it): from PyPI, as Debian
 # has none, into a venv of its own, for the tests only.
 auditwheel_venv=/opt/capsum-test/auditwheel
-if [ ! -x "$auditwheel_venv/bin/auditwheel" ]; then
+if [ "$what" = test ] && [ ! -x "$auditwheel_venv/bin/auditwheel" ]; then
   $sudo /usr/bin/python3 -m venv "$auditwheel_venv"
   $sudo "$auditwheel_venv/bin/pip" install -q --disable-pip-version-check "auditwheel==6.8.2"
 fi
