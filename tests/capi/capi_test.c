@@ -158,7 +158,8 @@ static void test_conversions(void) {
       check_code = capsum_check(c->text, strlen(c->text), c->separator, c->capitals, strlen(c->capitals),
                                 c->style, c->encoding, &verdict, &figure_code, &figure_cents, &capitals_code,
                                 &capitals_cents);
-      EXPECT(check_code == CAPSUM_OK && verdict == CAPSUM_VERDICT_OK && figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
+      EXPECT(check_code == CAPSUM_OK && verdict == CAPSUM_VERDICT_OK &&
+                 figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
                  figure_cents == capitals_cents,
              "'%s' style %u: check %s", c->text, c->style, capsum_verdict_name(verdict));
       EXPECT(capsum_read_capitals(c->capitals, strlen(c->capitals), c->encoding, &read_cents, NULL) == CAPSUM_OK &&
