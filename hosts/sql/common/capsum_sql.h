@@ -112,30 +112,69 @@ static inline enum capsum_sql_error capsum_sql_error_of(int code)
 /* A refused call's arguments, kept so that its message can be asked for
  * (with a buffer of the right size) after the call: the hosts that word an
  * error from the message of a refusal hand one of these writers to their
- * error routine. */
+ * error routine.  Every message quotes a long text by its two ends
+ * (CAPSUM_MESSAGE_SHORT_QUOTE): a refused 100 MB text makes a message of a
+ * few hundred bytes in the server's log, not a 100 MB line. */
+typedef int (*message_writer)(const void *call, char *out, size_t capacity, size_t *written);
+
 typedef struct {
     const char *text;
     size_t length;
     unsigned style;
     double value;
+    const char *capitals; /* a check's capitals */
+    size_t capitals_length;
 } amount_call;
 
 static inline int amount_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
+    return capsum_amount_message(c->text, c->length, '.', c->style | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_UTF8, out,
+                                 capacity, written);
 }
 
 static inline int double_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
+    return capsum_double_message(c->value, c->style | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_UTF8, out, capacity,
+                                 written);
 }
 
 static inline int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
+    return capsum_capitals_message_ex(c->text, c->length, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out, capacity,
+                                      written);
 }
+
+static inline int check_message(const void *p, char *out, size_t capacity, size_t *written)
+{
+    const amount_call *c = (const amount_call *)p;
+    return capsum_check_message(c->text, c->length, '.', c->capitals, c->capitals_length,
+                                c->style | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_UTF8, out, capacity, written);
+}
+
+/* A check's verdict, never a failure: CAPSUM_VERDICT_* (a wrong argument,
+ * which the hosts never pass, is the verdict error too). */
+static inline int capsum_sql_verdict(const char *figure, size_t figure_length, const char *capitals,
+                                     size_t capitals_length, unsigned style)
+{
+    int verdict = capsum_check(figure, figure_length, '.', capitals, capitals_length, style, CAPSUM_UTF8, NULL,
+                               NULL, NULL, NULL);
+    return verdict < 0 ? CAPSUM_VERDICT_ERROR : verdict;
+}
+
+/* check_capitals takes a value of any type and answers a verdict: a figure
+ * or capitals of a type that cannot say an amount is the verdict error, and
+ * check_capitals_message says which cell it was. */
+#define CAPSUM_SQL_FIGURE_TYPE "The figure is no amount: give it as text or a number."
+#define CAPSUM_SQL_CAPITALS_TYPE "The capitals are no text: give them as text."
+
+/* An exact decimal of 10^16 or more is beyond any cheque in every rounding:
+ * the faces that hold one decide so from its size, without writing out its
+ * digits, and hand the C face this figure of its sign instead, which the C
+ * face refuses (too large) exactly as it would refuse the whole. */
+#define CAPSUM_SQL_BEYOND "1e16"
+#define CAPSUM_SQL_BEYOND_NEGATIVE "-1e16"
 
 #endif /* CAPSUM_SQL_H */

@@ -38,7 +38,8 @@ CREATE FUNCTION read_capitals(capitals text) RETURNS numeric(15,2)
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- check_capitals(figure, capitals [, style, ...]) -> 'ok', 'same-amount',
--- 'mismatch' or 'error', the words of capsum-cli --check.
+-- 'mismatch' or 'error', the words of capsum-cli --check.  It never fails
+-- on a value: a figure or capitals that say no amount are the verdict error.
 CREATE FUNCTION check_capitals(figure numeric, capitals text) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_check_numeric'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
@@ -50,4 +51,32 @@ CREATE FUNCTION check_capitals(figure text, capitals text) RETURNS text
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION check_capitals(figure text, capitals text, VARIADIC style text[]) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_check_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure double precision, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure double precision, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+
+-- check_capitals_message(figure, capitals [, style, ...]) -> why the
+-- verdict is error or mismatch, in capsum-cli's words; '' for ok and
+-- same-amount.
+CREATE FUNCTION check_capitals_message(figure numeric, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure numeric, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure text, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure text, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure double precision, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure double precision, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_double'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
