@@ -5,12 +5,15 @@
  *   CREATE FUNCTION capitals RETURNS STRING SONAME 'capsum_udf.so';
  *   CREATE FUNCTION read_capitals RETURNS DECIMAL SONAME 'capsum_udf.so';
  *   CREATE FUNCTION check_capitals RETURNS STRING SONAME 'capsum_udf.so';
+ *   CREATE FUNCTION check_capitals_message RETURNS STRING SONAME 'capsum_udf.so';
  *
  * capitals(amount [, style, ...]): a DECIMAL arrives as its exact digits and
- * is rounded half up on them (rounding=digits) unless a style says otherwise; a
- * string is read as capsum-cli reads a line; an integer as its digits; a
- * DOUBLE as its shortest text.  Texts are taken and given in UTF-8 (utf8mb4
- * columns; CONVERT(x USING utf8mb4) for others).
+ * is rounded half up on them unless a style says otherwise, an integer
+ * (signed or unsigned) as the server's digits of it; a string is read as
+ * capsum-cli reads a line; a DOUBLE as its shortest text.  Texts are taken
+ * and given in UTF-8 (utf8mb4 columns; CONVERT(x USING utf8mb4) for others;
+ * the server gives a loadable function's string result the binary
+ * character set, whatever the function).
  *
  * A refusal (text that is no amount, an amount beyond a cheque, capitals
  * that are not well-formed) stops the statement with an error carrying
@@ -171,10 +174,9 @@ static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, char *error
     for (i = first; i < args->arg_count; i++) {
         if (args->args[i] == NULL)
             return 1;
-        if (capsum_sql_style(args->args[i], args->lengths[i], style) != 0) {
-            char message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
-            capsum_sql_style_help(args->args[i], args->lengths[i], message);
-            raise_error(ER_WRONG_ARGUMENTS_NR, message, strlen(message), error);
+        if (capsum_sql_style(args->args[i], args->lengths[i], style) != CAPSUM_OK) {
+            amount_call c = {args->args[i], args->lengths[i], 0, 0, NULL, 0};
+            refuse(CAPSUM_E_STYLE, style_message, &c, error);
             return -1;
         }
     }

@@ -5,13 +5,12 @@
 -- gives NULL out (STRICT), and it runs in parallel workers and on every
 -- shard of a distributed table (PARALLEL SAFE).
 --
--- The optional style arguments, each one setting: 'unit=圆', 'closing=rules',
--- 'opening=人民币', 'rounding=digits' (and their defaults 'unit=元',
--- 'closing=program', 'opening=none', 'rounding=program').
+-- The optional style arguments, each one setting name=word: the names and
+-- words of capsum-cli's style options (capsum-cli --help).
 
 -- capitals(amount [, style, ...]) -> the capitals, as capsum-cli writes them.
---   numeric: its exact digits, rounded half up on them by default (rounding=digits)
---   text: read as capsum-cli reads a line, the window's rounding by default
+--   numeric: its exact digits, by default rounded half up on them
+--   text: read as capsum-cli reads a line, by default rounded as the window rounds
 --   double precision: its shortest text (0.1 is '0.1')
 CREATE FUNCTION capitals(amount numeric) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_capitals_numeric'

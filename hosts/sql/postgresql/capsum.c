@@ -128,16 +128,11 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 		if (nulls[i])
 			return false;
 		s = utf8_of(DatumGetTextPP(items[i]), &length);
-		if (capsum_sql_style(s, length, style) != 0)
+		if (capsum_sql_style(s, length, style) != CAPSUM_OK)
 		{
-			char		message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
+			amount_call c = {s, length, 0, 0, NULL, 0};
 
-			capsum_sql_style_help(s, length, message);
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("%s", GetDatabaseEncoding() == PG_UTF8
-							? message
-							: pg_any_to_server(message, (int) strlen(message), PG_UTF8))));
+			refuse(CAPSUM_E_STYLE, style_message, &c);
 		}
 	}
 	return true;

@@ -25,34 +25,6 @@ SQLITE_EXTENSION_INIT1
 #include "capsum.h"
 #include "capsum_sql.h"
 
-/* The style from the arguments after `first`.  Returns 0, or -1 when one
- * is NULL (the result is NULL) or, having reported the error, names no style. */
-static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style)
-{
-    int i;
-    for (i = first; i < argc; i++) {
-        const char *s;
-        size_t length;
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(context);
-            return -1;
-        }
-        s = (const char *)sqlite3_value_text(argv[i]);
-        length = (size_t)sqlite3_value_bytes(argv[i]);
-        if (s == NULL) {
-            sqlite3_result_error_nomem(context);
-            return -1;
-        }
-        if (capsum_sql_style(s, length, style) != 0) {
-            char message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
-            capsum_sql_style_help(s, length, message);
-            sqlite3_result_error(context, message, -1);
-            return -1;
-        }
-    }
-    return 0;
-}
-
 /* Reports the refusal `code` with the message the C face writes for it. */
 static void refuse(sqlite3_context *context, int code, message_writer write_message, const void *call)
 {
@@ -75,6 +47,33 @@ static void refuse(sqlite3_context *context, int code, message_writer write_mess
         sqlite3_result_error(context, capsum_code_name(code), -1);
     if (out != small)
         sqlite3_free(out);
+}
+
+/* The style from the arguments after `first`.  Returns 0, or -1 when one
+ * is NULL (the result is NULL) or, having reported the error, names no style. */
+static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style)
+{
+    int i;
+    for (i = first; i < argc; i++) {
+        const char *s;
+        size_t length;
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return -1;
+        }
+        s = (const char *)sqlite3_value_text(argv[i]);
+        length = (size_t)sqlite3_value_bytes(argv[i]);
+        if (s == NULL) {
+            sqlite3_result_error_nomem(context);
+            return -1;
+        }
+        if (capsum_sql_style(s, length, style) != CAPSUM_OK) {
+            amount_call c = {s, length, 0, 0, NULL, 0};
+            refuse(context, CAPSUM_E_STYLE, style_message, &c);
+            return -1;
+        }
+    }
+    return 0;
 }
 
 /* The amount argument as text for the C face: text as it is, an integer in

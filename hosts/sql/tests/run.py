@@ -615,18 +615,37 @@ def styles(host, cli, rng):
             fail("an exact decimal is not rounded on its digits: %r" % (errors[:2] or
                  [(figures[int(r[0])], r[1]) for r, w in zip(got, want) if r[1] != w.rsplit(b"\t", 1)[1]][:3]))
         compared += len(got)
-    # settings that are none, a NULL setting
-    bad = [b"unit=", b"UNIT=\xe5\x9c\x86", b"closing=", b"rounding=half", b"x" * 100, b"\x01", b"unit=\xe5\x85\x83 "]
-    out, errors = host.sql("".join("SELECT capitals(%s, %s);\n" % (host.text(b"1"), host.text(b)) for b in bad))
-    if len(errors) != len(bad) or out.strip():
-        fail("style settings that are none: %r %r" % (out, errors))
-    else:
-        for b, (code, message) in zip(bad, errors):
-            echo = ("'%s'" % b.decode().replace("\x01", "\\x01")).encode() if len(b) <= 40 else b"A text of more"
-            if not message.startswith(echo) or b"is no writing style" not in message:
-                fail("style %r: message %r" % (b, message))
+    # the zero style, and an empty word: that choice's default
+    worked = [(["zero=write"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分整"),
+              (["zero=write"], b"107000.53", "壹拾万零柒仟元零伍角叁分整"),
+              (["zero=omit"], b"107000.53", "壹拾万柒仟元伍角叁分整"),
+              (["zero=write", "closing=rules"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分"),
+              (["unit=圆", "unit="], b"1", "壹元整"),
+              (["rounding=digits", "rounding="], b"2.675", "贰元陆角柒分整")]
+    for settings, f, want in worked:
+        out, errors = host.sql("SELECT capitals(%s, %s);\n" % (host.text(f), ", ".join(host.text(w.encode()) for w in settings)))
+        if errors or out.rstrip(b"\n") != want.encode():
+            fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
+    # settings that are none, each refused with the C face's words; a NULL setting
+    names = b"unit, closing, opening, rounding or zero."
+    bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
+           (b"rounding=half", b"rounding must be program or digits, not 'half'."),
+           (b"zero=yes", b"zero must be omit or write, not 'yes'."),
+           (b"unit=\xe5\x85\x83 ", "unit must be 元 or 圆, not '元 '.".encode()),
+           (b"closing", b"'closing' is not a writing style's name=word: the names are " + names),
+           (b"x" * 100, b"'" + b"x" * 100 + b"' is not a writing style's name=word: the names are " + names),
+           (b"y" * 1000 + b"=1", b"'" + b"y" * 100 + "…".encode() + b"y" * 100 + b"' (1,000 characters) is not a writing style: " + names),
+           (b"\x01", b"'\\x01' is not a writing style's name=word: the names are " + names)]
+    for function in ("capitals(%s, %s)", "check_capitals(%s, %s, %%s)" % ("%s", host.text("壹元整".encode()))):
+        out, errors = host.sql("".join(("SELECT " + function + ";\n") % (host.text(b"1"), host.text(b)) for b, _ in bad))
+        if len(errors) != len(bad) or out.strip():
+            fail("style settings that are none: %r %r" % (out, errors))
+            continue
+        for (b, want), (code, message) in zip(bad, errors):
+            if message != want:
+                fail("style %r: message %r, expected %r" % (b[:40], message, want))
             if host.codes and code != host.codes["argument"]:
-                fail("style %r: code %r" % (b, code))
+                fail("style %r: code %r" % (b[:40], code))
     out, errors = host.sql("SELECT (capitals(%s, NULL)) IS NULL;\n" % host.text(b"1"))
     if errors or out.strip() not in (b"t", b"1"):
         fail("a NULL style: %r %r" % (out, errors))
