@@ -747,6 +747,11 @@ def typed_cases(host, cli):
             ("check_capitals(1, 12)", b"error"),
             ("check_capitals(1, 1.5)", b"error"),
             ("check_capitals_message(1, 12)", b"The capitals are no text: give them as text."),
+            # the result is UTF-8 text, in the binary character set the
+            # server gives every loadable function's string: CONVERT makes
+            # it characters
+            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"9"),
+            ("SUBSTRING(CONVERT(capitals(1001.05) USING utf8mb4), 2, 2)", "仟零".encode()),
         ]
     else:
         cases += [
