@@ -1,11 +1,14 @@
 /*
- * capsum in PostgreSQL: capitals(), read_capitals() and check_capitals(),
- * each a thin call of the C face (capsum.h).  Texts are handed over in
- * UTF-8 (converted from and to the database's encoding when that is not
- * UTF-8); a refusal becomes an error with capsum-cli's message:
+ * capsum in PostgreSQL: capitals(), read_capitals(), check_capitals() and
+ * check_capitals_message(), each a thin call of the C face (capsum.h).
+ * Texts are handed over in UTF-8 (converted from and to the database's
+ * encoding when that is not UTF-8); a refusal becomes an error with
+ * capsum-cli's message (a long text in it quoted by its ends):
  *   22P02  text that is not a number, capitals that are not well-formed
  *   22003  an amount beyond a cheque's range, a double that is not finite
  *   22023  a style argument that names no style
+ * check_capitals never fails on a value: what says no amount is the
+ * verdict error.
  * NULL in, NULL out (the functions are STRICT; a NULL style argument inside
  * a VARIADIC list also gives NULL).
  */

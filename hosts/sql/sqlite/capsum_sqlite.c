@@ -1,18 +1,21 @@
 /*
  * capsum in SQLite: a loadable extension (.load capsum, or
- * sqlite3_load_extension) with capitals(), read_capitals() and
- * check_capitals(), each a thin call of the C face (capsum.h).
+ * sqlite3_load_extension) with capitals(), read_capitals(),
+ * check_capitals() and check_capitals_message(), each a thin call of the C
+ * face (capsum.h).
  *
  *   capitals(amount [, style, ...])           the capitals, as capsum-cli writes them
  *   read_capitals(capitals)                   the amount as text with two decimals ('1001.05')
  *   check_capitals(figure, capitals [, style, ...])  'ok', 'same-amount', 'mismatch', 'error'
+ *   check_capitals_message(figure, capitals [, style, ...])  why error or mismatch ('' for the others)
  *
  * An amount may be text (read as capsum-cli reads a line), an integer, or a
  * real (converted as its shortest text: 0.1 is '0.1').  read_capitals gives
  * text, not a real: SQLite has no exact decimal, and a real would turn
  * 1000.50 into 1000.5 and most cents into near values.  NULL in, NULL out;
  * a blob, or text that says no amount, is an error with capsum-cli's
- * message.  Every function is SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS: it
+ * message, except in check_capitals, which never fails on a value: there a
+ * cell of any type that says no amount is the verdict error.  Every function is SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS: it
  * depends on its arguments only and touches nothing outside them.
  */
 #include <sqlite3ext.h>
