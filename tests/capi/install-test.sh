@@ -79,8 +79,8 @@ fi
 # Static: plainly what pkg-config --static says (the archive, the C++
 # runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported).
 # shellcheck disable=SC2046
-"$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${toolchain:+-static} "$here/consumer/main.c" \
-  -o "$work/pc_static$exe" $(pkg-config --static --cflags --libs capsum)
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror "$here/consumer/main.c" -o "$work/pc_static$exe" \
+  $(pkg-config --static --cflags --libs capsum)
 if [ -z "$toolchain" ]; then
   needed="$(objdump -p "$work/pc_static" | sed -n 's/^ *NEEDED *//p')"
   case "$needed" in *libcapsum*) echo "FAIL: pkg-config --static links the shared library:"; echo "$needed"; exit 1;; esac
@@ -88,7 +88,9 @@ if [ -z "$toolchain" ]; then
   "$work/pc_static"
 else
   imports="$(x86_64-w64-mingw32-objdump -p "$work/pc_static.exe")"
-  if [[ "$imports" == *"DLL Name: capsum.dll"* ]]; then echo "FAIL: pc_static.exe imports capsum.dll"; exit 1; fi
+  if [[ "$imports" == *"DLL Name: capsum.dll"* || "$imports" == *"DLL Name: lib"* ]]; then
+    echo "FAIL: pc_static.exe imports capsum.dll or a DLL of the C++ runtime:"; echo "$imports" | grep "DLL Name"; exit 1
+  fi
   rm -f "$work/capsum.dll"
   run "$work/pc_static$exe"
 fi
