@@ -529,7 +529,7 @@ def worked_examples(host):
 
 
 STYLE_SETTINGS = [("unit", ["元", "圆"]), ("closing", ["program", "rules"]), ("opening", ["none", "人民币"]),
-                  ("rounding", ["program", "digits"])]
+                  ("rounding", ["program", "digits"]), ("zero", ["omit", "write"])]
 
 
 def style_combinations():
@@ -540,7 +540,7 @@ def style_combinations():
 
 
 def styles(host, cli, rng):
-    """Every style: capitals and checks in each of the sixteen combinations
+    """Every style: capitals and checks in each of the thirty-two combinations
     against capsum-cli given the same options, the worked examples of each
     style written out, the settings that are none refused, and an exact
     decimal rounded on its digits by default."""
@@ -549,7 +549,9 @@ def styles(host, cli, rng):
                # the shapes of a stored numeric: tiny and long fractions, groups of zeros
                b"0.001", b"0.00000001", b"123456789012.3456789", b"1." + b"0" * 69 + b"5", b"-0.0049999",
                b"1000000000000", b"0.00", b"-1234.50000", b"99999999.995", b"10000.0001", b"100000000.00005",
-               b"0." + b"0" * 200 + b"6", b"5" + b"0" * 12 + b"." + b"9" * 100]
+               b"0." + b"0" * 200 + b"6", b"5" + b"0" * 12 + b"." + b"9" * 100,
+               # a zero at 万 or 元 before a non-zero 千 or 角: the zero style decides
+               b"1680.32", b"107000.53", b"100000.5", b"-20005000.1"]
     while len(figures) < 400:
         figures.append(b"%s%d.%03d" % (rng.choice([b"", b"-"]), rng.randrange(10 ** rng.randrange(1, 13)),
                                        rng.randrange(1000)))
