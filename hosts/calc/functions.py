@@ -37,8 +37,9 @@ FUNCTIONS = [
      "把金额写成中文大写，与 capsum 写的逐字相同（1001.05 → 壹仟零壹元零伍分整）。"
      "不能转换的金额得到错误值，原因见 CAPITALSMESSAGE。",
      [("amount", "金额",
-       "A number, or a text typed as a decimal number with the decimal separator of the locale setting.",
-       "数字，或以区域设置的小数点写成的数字文本。"),
+       "A number, or a text typed as a decimal number with the decimal separator of the locale setting; "
+       "an empty cell gives an empty cell.",
+       "数字，或以区域设置的小数点写成的数字文本；空白单元格得到空白。"),
       _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("capitalsMessage", "CAPITALSMESSAGE",
      "Why CAPITALS refuses the amount, in the words capsum-cli uses; empty when it converts.",
@@ -49,8 +50,9 @@ FUNCTIONS = [
      "The amount that capitals say, as a number with two decimals. Capitals that are not well-formed "
      "give an error value; READCAPITALSMESSAGE says why.",
      "大写所表示的金额（两位小数的数字）。写法有误的大写得到错误值，原因见 READCAPITALSMESSAGE。",
-     [("capitals", "大写", "Capitals as capsum writes them or as people write them (人民币, 圆, 正, ...).",
-       "大写金额，capsum 的写法或常见的其他写法（人民币、圆、正……）。")]),
+     [("capitals", "大写", "Capitals as capsum writes them or as people write them (人民币, 圆, 正, ...); "
+       "an empty cell gives an empty cell.",
+       "大写金额，capsum 的写法或常见的其他写法（人民币、圆、正……）；空白单元格得到空白。")]),
     ("readCapitalsMessage", "READCAPITALSMESSAGE",
      "Why READCAPITALS refuses the capitals, in the words capsum-cli uses; empty when it reads them.",
      "READCAPITALS 不能读取该大写的原因（与 capsum-cli 的说明相同）；能读取时为空。",
@@ -61,7 +63,8 @@ FUNCTIONS = [
      "核对大写与小写金额，与 capsum-cli --check 相同：ok（与 capsum 写的逐字相同）、"
      "same-amount（写法不同，金额相同）、mismatch（金额不符）或 error（错误）。",
      [("figure", "小写", "The amount in figures: a number, or a text.", "小写金额：数字或文本。"),
-      ("capitals", "大写", "The capitals to check.", "要核对的大写。"),
+      ("capitals", "大写", "The capitals to check. Both cells empty give an empty cell.",
+       "要核对的大写。两者都空白时得到空白。"),
       _UNIT, _CLOSING, _OPENING, _ROUNDING]),
     ("checkCapitalsMessage", "CHECKCAPITALSMESSAGE",
      "What is wrong when CHECKCAPITALS says mismatch or error, in the words capsum-cli uses; empty otherwise.",
