@@ -37,15 +37,13 @@ IMPLEMENTATION = "org.capsum.calc.Functions"
 OK = 0
 E_BUFFER = 6
 UTF8 = 0
+STYLE_DEFAULT = 0
 DOUBLE_TEXT_CAPACITY = 328  # CAPSUM_DOUBLE_TEXT_CAPACITY
 
-# The words of the optional style arguments, as capsum-cli's options take them
-# (--unit, --closing, --opening, --rounding), and the flags of capsum.h they
-# stand for. An argument left out, or an empty text, keeps what the window writes.
-STYLE_WORDS = (("unit", {"元": 0, "圆": 0x01}),
-               ("closing", {"program": 0, "rules": 0x02}),
-               ("opening", {"none": 0, "人民币": 0x04}),
-               ("rounding", {"program": 0, "digits": 0x08}))
+# The optional style arguments, by the names of capsum's vocabulary of
+# writing styles (capsum_style_set); what a person types for each goes to the
+# C face as typed, which knows the words and says what each must be.
+STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
 
 # Capitals in any style and encoding fit in 128 bytes; a message echoes its
 # text and may need more (asked again).
@@ -74,11 +72,13 @@ def _load(path):
         "capsum_double_text": [c.c_double] + message,
         "capsum_read_capitals": [c.c_char_p, c.c_size_t, c.c_int, c.POINTER(c.c_int64), size_p],
         "capsum_check": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint, c.c_int,
-                         c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
-        "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message,
-        "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int] + message,
+                         c.POINTER(c.c_int), c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
+        "capsum_style_set": [c.POINTER(c.c_uint), c.c_char_p, c.c_size_t, c.c_char_p, c.c_size_t, c.c_int],
+        "capsum_style_message": [c.c_char_p, c.c_size_t, c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
+        "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int, c.c_uint] + message,
+        "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
         "capsum_check_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
-                                 c.c_int] + message,
+                                 c.c_int, c.c_uint] + message,
         "capsum_verdict_name": [c.c_int],
         "capsum_code_name": [c.c_int],
         "capsum_version_string": [],
@@ -112,6 +112,10 @@ class _Buffers(threading.local):
         self.double_text = ctypes.create_string_buffer(DOUBLE_TEXT_CAPACITY)
 
 
+_CAPACITY = ctypes.c_size_t(BUFFER)
+_SEPARATORS = {}  # each separator byte as a C char, made once
+
+
 class _Forget(unohelper.Base, XChangesListener):
     """Told by the configuration when the locale setting changes: the
     separator found for it is looked up again at the next text."""
@@ -135,7 +139,7 @@ def _bytes(text):
 
 def _text(value):
     """An amount, figure or capitals argument: the text Calc hands over, or
-    None for one left empty between semicolons (=CAPITALS(;"圆")), which is
+    None for one left empty between semicolons (=CAPITALS(;B1)), which is
     empty as an empty cell is."""
     return "" if value is None else value
 
@@ -149,9 +153,13 @@ class Functions(unohelper.Base, XFunctions):
         try:
             self.lib = _load(_library_path())
             self.version = self.lib.capsum_version_string().decode("ascii")
+            # The call of almost every cell, without ctypes' conversions:
+            # each argument is given its C type where it is called.
+            self.to_capitals = ctypes.PyDLL(_library_path()).capsum_to_capitals
         except (OSError, AttributeError) as e:
             self.lib = _Missing("capsum: the library %s could not be loaded: %s" % (_library_path(), e))
             self.version = None
+            self.to_capitals = None
 
     # ---- calling the C face -------------------------------------------------
 
@@ -204,20 +212,21 @@ class Functions(unohelper.Base, XFunctions):
             return "" if value == 0 else self._double_text(float(value))
         raise IllegalArgumentException("%s is given something that is no word." % name, self, 0)
 
-    def _style(self, unit, closing, opening, rounding):
-        """The style flags of the optional arguments. A value that is none of
-        the words is refused as capsum-cli refuses it: an error value, and the
-        message functions say what the argument must be."""
-        style = 0
-        for value, (name, words) in zip((unit, closing, opening, rounding), STYLE_WORDS):
-            word = self._word(name, value)
-            if word == "":
-                continue
-            flag = words.get(word)
-            if flag is None:
-                raise IllegalArgumentException("%s must be %s." % (name, " or ".join(words)), self, 0)
-            style |= flag
-        return style
+    def _style(self, *values):
+        """The style of the optional arguments, each word set by the C face's
+        vocabulary. A word it does not know is refused as capsum-cli refuses
+        it: an error value, and the message functions say, in the C face's
+        words, what the argument must be."""
+        if all(value is None for value in values):
+            return STYLE_DEFAULT  # nothing given: no call of the vocabulary
+        style = ctypes.c_uint(STYLE_DEFAULT)
+        for name, value in zip(STYLE_NAMES, values):
+            word = _bytes(self._word(name, value))
+            key = name.encode("ascii")
+            if self.lib.capsum_style_set(ctypes.byref(style), key, len(key), word, len(word), UTF8) != OK:
+                raise IllegalArgumentException(
+                    self._write(self.lib.capsum_style_message, key, len(key), word, len(word), UTF8, 0)[1], self, 0)
+        return style.value
 
     def _separator(self):
         """The decimal separator of LibreOffice's locale setting (Tools ▸
@@ -259,27 +268,33 @@ class Functions(unohelper.Base, XFunctions):
     # An empty amount, figure or capitals gives an empty cell back, whatever
     # the style arguments say: a voucher's blank rows stay blank.
 
-    def capitals(self, amount, unit, closing, opening, rounding):
+    def capitals(self, amount, unit, closing, opening, rounding, zero):
         amount = _text(amount)
         if amount == "":
             return ""
-        style = self._style(unit, closing, opening, rounding)
+        style = self._style(unit, closing, opening, rounding, zero)
         data = _bytes(amount)
-        code, text = self._write(self.lib.capsum_to_capitals, data, len(data), self._separator(), style, UTF8)
-        if code != OK:
-            raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding), self, 0)
-        return text
+        separator = self._separator()
+        char = _SEPARATORS.get(separator) or _SEPARATORS.setdefault(separator, ctypes.c_char(separator))
+        b = self.buffers
+        if self.to_capitals is None:
+            self.lib.capsum_to_capitals  # raises why the library is missing
+        # Capitals always fit the buffer: anything but OK is the amount's fault.
+        if self.to_capitals(data, ctypes.c_size_t(len(data)), char, style, UTF8, b.out, _CAPACITY,
+                            b.written_ref) == OK:
+            return b.out.raw[:b.written.value].decode("utf-8")
+        raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding, zero), self, 0)
 
-    def capitalsMessage(self, amount, unit, closing, opening, rounding):
+    def capitalsMessage(self, amount, unit, closing, opening, rounding, zero):
         amount = _text(amount)
         if amount == "":
             return ""
         try:
-            style = self._style(unit, closing, opening, rounding)
+            style = self._style(unit, closing, opening, rounding, zero)
         except IllegalArgumentException as e:
             return e.Message
         data = _bytes(amount)
-        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8)[1]
+        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8, 0)[1]
 
     def readCapitals(self, capitals):
         capitals = _text(capitals)
@@ -297,32 +312,33 @@ class Functions(unohelper.Base, XFunctions):
         data = _bytes(_text(capitals))
         if not data:
             return ""
-        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8)[1]
+        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8, 0)[1]
 
     # A check with both cells empty is a blank row: empty. With one of them
     # empty it is what the C face says of an empty figure or capitals: error.
 
-    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding):
+    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding, zero):
         figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
         if not figure and not capitals:
             return ""
-        style = self._style(unit, closing, opening, rounding)
-        verdict = self.lib.capsum_check(figure, len(figure), self._separator(), capitals, len(capitals), style,
-                                        UTF8, None, None, None, None)
-        if verdict < 0:
-            raise IllegalArgumentException(self.lib.capsum_code_name(-verdict).decode("ascii"), self, 0)
-        return self.lib.capsum_verdict_name(verdict).decode("ascii")
+        style = self._style(unit, closing, opening, rounding, zero)
+        verdict = ctypes.c_int(0)
+        code = self.lib.capsum_check(figure, len(figure), self._separator(), capitals, len(capitals), style, UTF8,
+                                     ctypes.byref(verdict), None, None, None, None)
+        if code != OK:
+            raise IllegalArgumentException(self.lib.capsum_code_name(code).decode("ascii"), self, 0)
+        return self.lib.capsum_verdict_name(verdict.value).decode("ascii")
 
-    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding):
+    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding, zero):
         figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
         if not figure and not capitals:
             return ""
         try:
-            style = self._style(unit, closing, opening, rounding)
+            style = self._style(unit, closing, opening, rounding, zero)
         except IllegalArgumentException as e:
             return e.Message
         return self._write(self.lib.capsum_check_message, figure, len(figure), self._separator(), capitals,
-                           len(capitals), style, UTF8)[1]
+                           len(capitals), style, UTF8, 0)[1]
 
     def capsumVersion(self, ignored):
         # A constant, taken from the library once: the cost of Calc calling

@@ -12,13 +12,14 @@ import subprocess
 
 PREFIX = "capsum-cli: line "
 
-# A writing style as the four optional arguments of the Calc functions (unit,
-# closing, opening, rounding; "" keeps the default) and as capsum-cli's
+# A writing style as the five optional arguments of the Calc functions (unit,
+# closing, opening, rounding, zero; "" keeps the default) and as capsum-cli's
 # options: every combination, and the defaults named.
-OPTIONS = ("--unit", "--closing", "--opening", "--rounding")
-STYLES = [(u, c, o, r) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")]
-STYLES.append(("元", "program", "none", "program"))
-DEFAULT = ("", "", "", "")
+OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero")
+STYLES = [(u, c, o, r, z) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")
+          for z in ("", "write")]
+STYLES.append(("元", "program", "none", "program", "omit"))
+DEFAULT = ("", "", "", "", "")
 
 
 def shortest_text(value):
@@ -99,7 +100,7 @@ class Library:
     def __init__(self, path):
         lib = ctypes.CDLL(path)
         c = ctypes
-        lib.capsum_capitals_message.argtypes = [c.c_char_p, c.c_size_t, c.c_int, c.c_char_p, c.c_size_t,
+        lib.capsum_capitals_message.argtypes = [c.c_char_p, c.c_size_t, c.c_int, c.c_uint, c.c_char_p, c.c_size_t,
                                                 c.POINTER(c.c_size_t)]
         self.lib = lib
 
@@ -107,6 +108,6 @@ class Library:
         data = text.encode("utf-8", "surrogatepass")
         out = ctypes.create_string_buffer(4096)
         written = ctypes.c_size_t(0)
-        if self.lib.capsum_capitals_message(data, len(data), 0, out, 4096, ctypes.byref(written)) != 0:
+        if self.lib.capsum_capitals_message(data, len(data), 0, 0, out, 4096, ctypes.byref(written)) != 0:
             raise RuntimeError("capsum_capitals_message failed on %r" % text[:80])
         return out.raw[:written.value].decode("utf-8")

@@ -5,7 +5,7 @@
 
 One generated document (flat ODF, plain XML) holds the worked examples and
 refusals, amounts typed as text, 20,000 seeded number cells, each row in one
-of the seventeen writing styles (every combination of the four choices, and
+of the 33 writing styles (every combination of the five choices, and
 the defaults named), capitals to read and to check against the row's
 amount (every verdict occurs); the extension is installed into a fresh profile
 as a person installs it, soffice converts the document to tab-separated text,
