@@ -24,7 +24,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "hosts", "calc", "tests"))
 
 FORMULAS = [("CAPITALS", "=CAPITALS(A{n})"), ("constant", "=CAPSUMVERSION(A{n})"),
             ("TEXT [DBNum2]", '=TEXT(A{n};"[$-804][DBNum2]General")')]
