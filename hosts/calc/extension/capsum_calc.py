@@ -4,9 +4,10 @@
 # A Python component, so that one .oxt runs with LibreOffice's own Python on
 # Linux and on Windows; it calls the C library shipped beside it (libcapsum.so.1
 # or capsum.dll) through ctypes. It knows no rule of capsum's: every conversion,
-# reading, check and message is one call of the C face (capsum.h). What is left
-# here is Calc's side: which value a cell hands over, the decimal separator of
-# LibreOffice's locale setting, and the words a person types for a writing style.
+# reading, check and message is one call of the C face (capsum.h), and the
+# words a person types for a writing style go to it as typed. What is left
+# here is Calc's side: which value a cell hands over, and the decimal
+# separator of LibreOffice's locale setting.
 #
 # How Calc hands the arguments over is chosen in idl/XFunctions.idl: the
 # amount, the figure and the capitals are strings, so that Calc treats them

@@ -61,7 +61,8 @@ FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', 
 # cell or cells it is entered in (an array formula over them when marked),
 # and what each of those cells must show (None: an error value).
 GRID_VALUES = {"A1": 1001.05, "A2": 2.675, "A4": "abc", "A5": 2.6750000000000003, "F1": "壹仟零壹元零伍分整",
-               "F2": "贰元陆角柒分整", "H1": "圆", "H2": "rules", "J1": 0.0}
+               "F2": "贰元陆角柒分整", "H1": "圆", "H2": "rules", "J1": 0.0,
+               "J2": -5e-324}
 ARRAY = True
 GRID = [
     # A range cut to the formula's row; outside it, Calc's error value.
@@ -99,6 +100,10 @@ GRID = [
     ("X3", "=CAPITALS(A1;H1:H1)", not ARRAY, ["壹仟零壹圆零伍分整"]),
     ("X4", "=CHECKCAPITALSMESSAGE(A1;F1;;H1:H2)", not ARRAY,
      ["closing is given a range of 2 cells where one word is meant."]),
+    # Another number where a word is meant is refused as the word it is: its
+    # shortest text, the longest any double has.
+    ("X6", "=CAPITALSMESSAGE(A1;J2)", not ARRAY,
+     ["unit must be 元 or 圆, not '%s'." % expect.shortest_text(-5e-324)]),
     # A number is converted as Calc shows it: the double next above 2.675
     # shows as 2.675, which the window rounds to 2.67.
     ("X5", "=CAPITALS(A5)", not ARRAY, ["贰元陆角柒分整"]),
