@@ -78,6 +78,12 @@ def grid(doc, cases):
             cell.setValue(value)
         else:
             cell.setString(value)
+    formats = doc.getNumberFormats()
+    for name, code in cases["formats"].items():
+        key = formats.queryKey(code, Locale("en", "US", ""), False)
+        if key == -1:
+            key = formats.addNew(code, Locale("en", "US", ""))
+        sheet.getCellRangeByName(name).NumberFormat = key
     for target, formula, array in cases["formulas"]:
         if array:
             sheet.getCellRangeByName(target).setArrayFormula(formula)

@@ -62,7 +62,9 @@ FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', 
 # and what each of those cells must show (None: an error value).
 GRID_VALUES = {"A1": 1001.05, "A2": 2.675, "A4": "abc", "A5": 2.6750000000000003, "F1": "壹仟零壹元零伍分整",
                "F2": "贰元陆角柒分整", "H1": "圆", "H2": "rules", "J1": 0.0,
-               "J2": -5e-324}
+               "J2": -5e-324, "A6": 1234567.891}
+# Formats of those cells (what the cell shows is not what it hands over).
+GRID_FORMATS = {"A6": '[$¥-804]#,##0.00'}
 ARRAY = True
 GRID = [
     # A range cut to the formula's row; outside it, Calc's error value.
@@ -104,6 +106,10 @@ GRID = [
     # shortest text, the longest any double has.
     ("X6", "=CAPITALSMESSAGE(A1;J2)", not ARRAY,
      ["unit must be 元 or 圆, not '%s'." % expect.shortest_text(-5e-324)]),
+    # A number cell in a currency format with grouping: its value, not the
+    # text the format shows (¥1,234,567.89), as before.
+    ("X7", "=CAPITALS(A6)", not ARRAY, ["壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分整"]),
+    ("X8", "=A6", not ARRAY, ["¥1,234,567.89"]),  # the format is there
     # A number is converted as Calc shows it: the double next above 2.675
     # shows as 2.675, which the window rounds to 2.67.
     ("X5", "=CAPITALS(A5)", not ARRAY, ["贰元陆角柒分整"]),
@@ -163,7 +169,8 @@ def main():
                                      "=CAPITALSMESSAGE(B%d)" % n] for n, row in enumerate(PICTURE[1:], 2)]
     version = subprocess.run([cli_path, "--version"], stdout=subprocess.PIPE, check=True).stdout.decode().split()[-1]
     cases = {"formulas": [f for f, _ in FORMULAS], "typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE,
-             "picture": picture, "grid": {"values": GRID_VALUES, "formulas": [g[:3] for g in GRID]}}
+             "picture": picture, "grid": {"values": GRID_VALUES, "formats": GRID_FORMATS,
+                                                      "formulas": [g[:3] for g in GRID]}}
 
     office = Office("uno")
     failures = []
