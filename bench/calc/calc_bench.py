@@ -104,8 +104,8 @@ def main():
         office.close()
     median = {name: statistics.median(t) for name, t in times.items()}
     best = {name: min(t) for name, t in times.items()}
-    print("%d cells, one recalculation of a fresh document per formula and round, %s rounds; per cell, median (fastest):"
-          % (cells, rounds))
+    print("%d cells, one recalculation of a fresh document per formula and round, %s rounds; "
+          "per cell, median (fastest):" % (cells, rounds))
     for name, _ in FORMULAS:
         print("  %-14s %7.2f µs (%5.2f µs)   rounds: %s" % (name, median[name] / cells * 1e6, best[name] / cells * 1e6,
                                                            ", ".join("%.2f s" % t for t in times[name])))

@@ -222,7 +222,7 @@ def main():
             print("FAIL: not every verdict and outcome occurs: %s" % counts)
             failures += 1
         print("%d rows, %d cells compared with capsum-cli, %s" % (
-            len(rows), len(rows) * 9, 
+            len(rows), len(rows) * 9,
             ", ".join("%s %d" % kv for kv in sorted(counts.items()))))
     finally:
         office.close(keep=failures > 0)

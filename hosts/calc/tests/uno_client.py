@@ -172,7 +172,8 @@ def main():
         for i in range(descriptions.getCount()):
             d = {p.Name: p.Value for p in descriptions.getByIndex(i)}
             wizard[d["Name"]] = {"description": d["Description"],
-                                 "arguments": [[a.Name, a.Description, a.IsOptional] for a in (d.get("Arguments") or ())]}
+                                 "arguments": [[a.Name, a.Description, a.IsOptional]
+                                               for a in (d.get("Arguments") or ())]}
         results["wizard"] = wizard
 
         # The README's side-by-side table: Calc's own formats and CAPITALS.

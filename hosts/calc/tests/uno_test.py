@@ -45,7 +45,8 @@ PICTURE = [["摘要", "金额", "大写 CAPITALS", 'CAPITALS(…;"圆";"rules";"
            ["手续费", 60.07], ["货款", "1,000.00"]]
 # Formulas alone, and what each must show: a text, or Err:502.
 FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', "unit must be 元 or 圆, not 'x'."),
-            ('=CAPITALS(1001.05;;"整")', None), ('=CAPITALSMESSAGE(1001.05;;"整")', "closing must be program or rules, not '整'."),
+            ('=CAPITALS(1001.05;;"整")', None),
+            ('=CAPITALSMESSAGE(1001.05;;"整")', "closing must be program or rules, not '整'."),
             ('=CAPITALS(1001.05;;;"RMB")', None), ('=CAPITALSMESSAGE(1;;;1)', "opening must be none or 人民币, not '1'."),
             ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"Digits")', None),
             ('=CHECKCAPITALSMESSAGE(2.675;"贰元陆角捌分整";;;;"Digits")', "rounding must be program or digits, not 'Digits'."),
