@@ -421,6 +421,12 @@ void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, Messa
   if (fullStop) writer.Put(writer.Text(TextId::kFullStop));
 }
 
+void WriteEchoed(std::string_view text, TextEncoding encoding, MessageSink sink) {
+  const MessageOptions options;
+  Writer writer(encoding, sink, options);
+  writer.Echo(text, false);
+}
+
 std::size_t FindControl(std::string_view bytes, std::size_t from) { return FirstControl(bytes, from); }
 
 void WriteEscapedCell(std::string_view text, MessageSink sink) {

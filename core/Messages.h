@@ -114,6 +114,13 @@ void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, Me
 void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, MessageSink sink,
                        const MessageOptions& options = {}, std::string_view namePrefix = {}, bool fullStop = true);
 
+// A text echoed as every message above echoes it, quotes not included:
+// \xHH for a control byte and a byte that is no text of the encoding,
+// \u{XXXX} for a character that shows nothing or looks like a space. For a
+// program's own messages that quote what the user typed (capsum-cli's
+// command-line errors).
+void WriteEchoed(std::string_view text, TextEncoding encoding, MessageSink sink);
+
 // Where the first byte of bytes at or after from stands that an echo shows
 // as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.
 std::size_t FindControl(std::string_view bytes, std::size_t from = 0);
