@@ -29,7 +29,15 @@ constexpr StyleWord kZeroWords[] = {
     {Ascii("write"), [](WritingStyle& s) { s.zero = Zero::kWrite; }},
 };
 
+// The whole form at once, every choice set: the accountant's (every face's
+// default) or the window's own.
+constexpr StyleWord kStyleWords[] = {
+    {Ascii("accountant"), [](WritingStyle& s) { s = kAccountantStyle; }},
+    {Ascii("window"), [](WritingStyle& s) { s = kDefaultStyle; }},
+};
+
 constexpr StyleChoice kChoices[] = {
+    {"style", kStyleWords},
     {"unit", kUnitWords},
     {"closing", kClosingWords},
     {"opening", kOpeningWords},
@@ -40,6 +48,17 @@ constexpr StyleChoice kChoices[] = {
 }  // namespace
 
 std::span<const StyleChoice> StyleChoices() { return kChoices; }
+
+// The one word of the choice that the accountant's form already has: what
+// the form says, not an order of the table.
+const StyleWord& StyleChoice::Default() const {
+  for (const StyleWord& word : words) {
+    WritingStyle style = kAccountantStyle;
+    word.apply(style);
+    if (style == kAccountantStyle) return word;
+  }
+  return words.front();
+}
 
 const StyleChoice* FindStyleChoice(std::string_view name) {
   for (const StyleChoice& choice : kChoices) {
@@ -52,7 +71,7 @@ StyleFinding SetStyleWord(WritingStyle& style, std::string_view name, std::strin
   const StyleChoice* choice = FindStyleChoice(name);
   if (choice == nullptr) return {StyleFault::kUnknownName, nullptr, name};
   if (word.empty()) {
-    choice->words.front().apply(style);
+    choice->Default().apply(style);
     return {StyleFault::kNone, choice, word};
   }
   for (const StyleWord& known : choice->words) {
