@@ -123,19 +123,19 @@ typedef struct {
 static inline int amount_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, out, capacity, written);
+    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, 0, out, capacity, written);
 }
 
 static inline int double_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, out, capacity, written);
+    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, 0, out, capacity, written);
 }
 
 static inline int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, out, capacity, written);
+    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, 0, out, capacity, written);
 }
 
 #endif /* CAPSUM_SQL_H */

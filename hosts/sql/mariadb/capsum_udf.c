@@ -296,9 +296,8 @@ EXPORT char *check_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsi
     if (amount_text(args, digits, &figure, &figure_length) != CAPSUM_OK) {
         verdict = CAPSUM_VERDICT_ERROR; /* a DOUBLE that is not finite */
     } else {
-        verdict = capsum_check(figure, figure_length, '.', args->args[1], args->lengths[1], style, CAPSUM_UTF8,
-                               NULL, NULL, NULL, NULL);
-        if (verdict < 0) {
+        if (capsum_check(figure, figure_length, '.', args->args[1], args->lengths[1], style, CAPSUM_UTF8, &verdict,
+                         NULL, NULL, NULL, NULL) != CAPSUM_OK) {
             raise_error(ER_WRONG_ARGUMENTS_NR, "check_capitals: argument", strlen("check_capitals: argument"), error);
             return NULL;
         }

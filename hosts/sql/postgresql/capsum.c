@@ -394,13 +394,14 @@ check(FunctionCallInfo fcinfo, const char *figure, size_t figure_length, unsigne
 {
 	size_t		length;
 	const char *capitals = utf8_of(PG_GETARG_TEXT_PP(1), &length);
-	int			verdict = capsum_check(figure, figure_length, '.', capitals, length, style,
-									   CAPSUM_UTF8, NULL, NULL, NULL, NULL);
+	int			verdict = CAPSUM_VERDICT_ERROR;
+	int			code = capsum_check(figure, figure_length, '.', capitals, length, style,
+									CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL);
 
-	if (verdict < 0)
+	if (code != CAPSUM_OK)
 		ereport(ERROR,
 				(errcode(ERRCODE_INTERNAL_ERROR),
-				 errmsg("capsum_check refused its arguments: %s", capsum_code_name(-verdict))));
+				 errmsg("capsum_check refused its arguments: %s", capsum_code_name(code))));
 	PG_RETURN_TEXT_P(cstring_to_text(capsum_verdict_name(verdict)));
 }
 

@@ -183,7 +183,7 @@ static void check_capitals(sqlite3_context *context, int argc, sqlite3_value **a
     size_t figure_length = 0, capitals_length;
     const char *figure;
     const char *capitals_text;
-    int verdict;
+    int verdict, code;
     if (argc < 2) {
         sqlite3_result_error(context, "check_capitals: a figure and capitals are needed.", -1);
         return;
@@ -214,10 +214,10 @@ static void check_capitals(sqlite3_context *context, int argc, sqlite3_value **a
         return;
     }
     capitals_length = (size_t)sqlite3_value_bytes(argv[1]);
-    verdict = capsum_check(figure, figure_length, '.', capitals_text, capitals_length, style, CAPSUM_UTF8, NULL,
-                           NULL, NULL, NULL);
-    if (verdict < 0) {
-        sqlite3_result_error(context, capsum_code_name(-verdict), -1);
+    code = capsum_check(figure, figure_length, '.', capitals_text, capitals_length, style, CAPSUM_UTF8, &verdict,
+                        NULL, NULL, NULL, NULL);
+    if (code != CAPSUM_OK) {
+        sqlite3_result_error(context, capsum_code_name(code), -1);
         return;
     }
     sqlite3_result_text(context, capsum_verdict_name(verdict), -1, SQLITE_STATIC);
