@@ -356,12 +356,12 @@ export function toCapitals(amount, options) {
   const length = writeInput(amount);
   const code = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
   if (code === CAPSUM_OK) return readUtf8(output, u32[kWritten]);
-  throw amountError(code, length, separator, style, flags);
+  throw amountRefusal(code, length, separator, style, flags);
 }
 
 // The CapsumError of the amount in the input (length bytes) that the C face
 // refused with code.
-function amountError(code, length, separator, style, flags) {
+function amountRefusal(code, length, separator, style, flags) {
   const kind = kindOf(code);
   return new CapsumError(kind, written((out, capacity, size) =>
     wasmAmountMessage(input, length, separator, style, CAPSUM_UTF8, flags, out, capacity, size)));
@@ -440,7 +440,7 @@ function convertOne(amount, { separator, style, flags }) {
   const length = writeInput(amount);
   const code = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
   if (code === CAPSUM_OK) return [readUtf8(output, u32[kWritten]), null];
-  const error = amountError(code, length, separator, style, flags);
+  const error = amountRefusal(code, length, separator, style, flags);
   return [error.message, error.kind];
 }
 
