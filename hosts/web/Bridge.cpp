@@ -3,6 +3,8 @@
 // and the writing styles:
 //   web_utf16         the C face's UTF-8 as JavaScript's strings (UTF-16),
 //                     faster here than decoded in JavaScript;
+//   web_capitals_grid the capitals' words: code page 936 pairs to UTF-16
+//                     units, a load each (capitals come in code page 936);
 //   web_convert_many  a column of amounts in one call: each line through
 //                     the C face, the capitals and messages handed back as
 //                     one UTF-16 text (JavaScript's strings), and each
@@ -37,18 +39,22 @@ std::basic_string<std::uint8_t> outcomes;
 // A message as the C face writes it (UTF-8), before it joins the output.
 std::string message(1024, '\0');
 
-// Appends the capitals of the amount text, or its message (the flags'
+// A line's code when the C face's capitals are not the program's words: no
+// code of the C face, and a fault of the module, never of the input.
+constexpr int kNotAWord = 0xFF;
+
+// Appends the capitals of the amount text (code page 936 from the C face,
+// UTF-16 from here on), or its message (the flags'
 // language, a huge text quoted by its ends); returns the C face's code.
 int ConvertOne(std::string_view text, char separator, unsigned style, unsigned flags) {
   char capitals[CAPSUM_CAPITALS_CAPACITY];
   std::size_t written = 0;
-  const int code = capsum_to_capitals(text.data(), text.size(), separator, style, CAPSUM_UTF8, capitals,
+  const int code = capsum_to_capitals(text.data(), text.size(), separator, style, CAPSUM_CP936, capitals,
                                       sizeof capitals, &written);
   if (code == CAPSUM_OK) {
-    // Gathered here and appended at once.
-    char16_t units[CAPSUM_CAPITALS_CAPACITY];
-    output.append(units, WriteUtf16(std::string_view(capitals, written), units));
-    return code;
+    if (AppendUtf16Capitals(std::string_view(capitals, written), output)) return code;
+    AppendUtf16("internal error: the capitals text holds a byte that is not one of its words", output);
+    return kNotAWord;
   }
   for (;;) {
     const int wrote = capsum_amount_message(text.data(), text.size(), separator, style, CAPSUM_UTF8, flags,
@@ -87,6 +93,10 @@ std::uint32_t web_utf16(const char* text, std::uint32_t length, char16_t* units)
   return static_cast<std::uint32_t>(WriteUtf16(std::string_view(text, length), units));
 }
 
+// The grid of CapitalsGrid, through which JavaScript makes the capitals the
+// C face writes in code page 936 into UTF-16, two bytes a code unit.
+const char16_t* web_capitals_grid() { return CapitalsGrid(); }
+
 // The output of the last call below: UTF-16 code units, and how many.
 const char16_t* web_output() { return output.data(); }
 std::uint32_t web_output_length() { return static_cast<std::uint32_t>(output.size()); }
@@ -100,7 +110,8 @@ const std::uint8_t* web_outcomes() { return outcomes.data(); }
 // capsum-cli reads a text's lines (JavaScript hands over the text as it
 // came, rather than its lines joined anew). The output holds one result per
 // line, separated by '\n', and web_outcomes each line's code (CAPSUM_OK or
-// the amount's fault); an empty line gives an empty result and CAPSUM_OK.
+// the amount's fault, or kNotAWord); an empty line gives an empty result
+// and CAPSUM_OK.
 // Returns the number of lines.
 std::uint32_t web_convert_many(const char* text, std::uint32_t length, char separator, unsigned style,
                                unsigned flags, std::uint32_t lines_of_text) {

@@ -1,9 +1,64 @@
 #include "hosts/web/Utf16.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+
+#include "core/Capitals.h"
+#include "core/Style.h"
+#include "core/Words.h"
 
 namespace capsum::web {
+
+namespace {
+
+constexpr char16_t Utf16OfWord(std::string_view utf8) {
+  // All the words are three-byte UTF-8: U+4E00..U+9FFF.
+  return static_cast<char16_t>(((static_cast<unsigned>(utf8[0]) & 0x0F) << 12) |
+                               ((static_cast<unsigned>(utf8[1]) & 0x3F) << 6) |
+                               (static_cast<unsigned>(utf8[2]) & 0x3F));
+}
+
+// 0 marks a pair that is not a word. Filled on first use, so that it costs
+// the module no bytes.
+std::array<char16_t, 0x10000> grid;
+
+}  // namespace
+
+const char16_t* CapitalsGrid() {
+  static const bool filled = [] {
+    // Each word: two bytes of code page 936, three of UTF-8 (also each
+    // character of 人民币).
+    const auto add = [](std::string_view cp936, std::string_view utf8) {
+      for (std::size_t i = 0; i + 1 < cp936.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(cp936[i]);
+        const auto trail = static_cast<unsigned char>(cp936[i + 1]);
+        grid[static_cast<std::size_t>(trail << 8 | lead)] = Utf16OfWord(utf8.substr(i / 2 * 3, 3));
+      }
+    };
+    for (const ProgramWord& word : ProgramWords) add(word.cp936, word.utf8);
+    add(kYuanRoundWord.cp936, kYuanRoundWord.utf8);
+    add(kRenminbiWords.cp936, kRenminbiWords.utf8);
+    return true;
+  }();
+  return filled ? grid.data() : nullptr;
+}
+
+bool AppendUtf16Capitals(std::string_view capitals, std::u16string& out) {
+  const char16_t* words = CapitalsGrid();
+  // Gathered here and appended at once, once all are known to be words.
+  char16_t units[kLongestStyledWords];
+  if (capitals.size() > 2 * std::size(units) || capitals.size() % 2 != 0) return false;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < capitals.size(); i += 2) {
+    const char16_t unit = words[static_cast<unsigned char>(capitals[i + 1]) << 8 | static_cast<unsigned char>(capitals[i])];
+    if (unit == 0) return false;
+    units[count++] = unit;
+  }
+  out.append(units, count);
+  return true;
+}
 
 namespace {
 

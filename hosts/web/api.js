@@ -39,6 +39,7 @@ const wasmStyleSet = exported("_capsum_style_set", 0, 0, 0, 0, 0, 0);
 const wasmStyleMessage = exported("_capsum_style_message", 0, 0, 0, 0, 0, 0, 0, 0, 0);
 const wasmVerdictName = exported("_capsum_verdict_name", 0);
 const wasmUtf16 = exported("_web_utf16", 0, 0, 0);
+const capitalsGrid = exported("_web_capitals_grid")() >>> 1;
 const wasmConvertMany = exported("_web_convert_many", 0, 0, 46, 0, 0, 0);
 const wasmEscapeCell = exported("_web_escape_cell", 0, 0);
 const wasmNoTabMessage = exported("_web_no_tab_message", 0);
@@ -183,8 +184,8 @@ function writeSurrogates(text, offset) {
 }
 
 // Arrays of every short length, for String.fromCharCode.apply: much faster
-// than applying it to a view of the memory.
-const kShort = 64;
+// than applying it to a view of the memory. Capitals are always short.
+const kShort = Math.max(64, CAPSUM_CAPITALS_CAPACITY >>> 1);
 const shortUnits = Array.from({ length: kShort + 1 }, (_, n) => new Array(n).fill(0));
 
 // The string of count UTF-16 code units at address.
@@ -203,6 +204,29 @@ function unitsAt(address, count) {
 // bridge (web_utf16) in the units buffer: faster than decoding it here.
 function readUtf8(address, length) {
   return unitsAt(units, wasmUtf16(address, length, units));
+}
+
+// The capitals of length bytes at address, as the C face writes them in
+// code page 936 (two bytes a word): each pair made a UTF-16 code unit
+// through the bridge's grid of the program's words.
+// (The output buffer is malloc's, at an even address: a pair is one load.)
+function capitalsAt(address, length) {
+  const count = length >>> 1;
+  const units = shortUnits[count];
+  for (let i = 0, pair = address >>> 1; i < count; i++) {
+    const unit = u16[capitalsGrid + u16[pair + i]];
+    if (unit === 0) throw new Error("capsum: the capitals hold a byte that is not one of the program's words");
+    units[i] = unit;
+  }
+  return String.fromCharCode.apply(null, units);
+}
+
+// The capitals of the amount in the input (length bytes), or null; the C
+// face's code in lastCode.
+let lastCode = CAPSUM_OK;
+function capitalsOf(length, separator, style) {
+  lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_CP936, output, outputCapacity, writtenAddress);
+  return lastCode === CAPSUM_OK ? capitalsAt(output, u32[kWritten]) : null;
 }
 
 // The bridge's output: length UTF-16 code units.
@@ -229,9 +253,9 @@ function written(call) {
   }
 }
 
-// A code the C face should never give the module's own calls.
+// A code the module should never meet: a fault of the module, not of the input.
 function internalError(code) {
-  return new Error(`capsum: the C face answered the module's call with code ${code}`);
+  return new Error(`capsum: the module's call was answered with code ${code}, a fault of the module`);
 }
 
 // The kinds of failure the module reports, by the C face's codes.
@@ -354,9 +378,9 @@ export function toCapitals(amount, options) {
   requireString(amount, "the amount");
   const { separator, style, flags } = optionsOf(options);
   const length = writeInput(amount);
-  const code = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
-  if (code === CAPSUM_OK) return readUtf8(output, u32[kWritten]);
-  throw amountRefusal(code, length, separator, style, flags);
+  const capitals = capitalsOf(length, separator, style);
+  if (capitals !== null) return capitals;
+  throw amountRefusal(lastCode, length, separator, style, flags);
 }
 
 // The CapsumError of the amount in the input (length bytes) that the C face
@@ -438,9 +462,9 @@ export function convertMany(amounts, options) {
 // One amount's capitals or message, and null or the kind of its failure.
 function convertOne(amount, { separator, style, flags }) {
   const length = writeInput(amount);
-  const code = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
-  if (code === CAPSUM_OK) return [readUtf8(output, u32[kWritten]), null];
-  const error = amountRefusal(code, length, separator, style, flags);
+  const capitals = capitalsOf(length, separator, style);
+  if (capitals !== null) return [capitals, null];
+  const error = amountRefusal(lastCode, length, separator, style, flags);
   return [error.message, error.kind];
 }
 
@@ -550,8 +574,8 @@ function checkOne(figure, capitals, { separator, style, flags }) {
                          verdictAddress, figureCodeAddress, 0, 0, 0);
   if (code !== CAPSUM_OK) throw internalError(code);
   const verdict = i32[kVerdict];
-  const expected = i32[kFigureCode] !== CAPSUM_OK ? "" : written((out, capacity, size) =>
-    wasmToCapitals(input, figureLength, separator, style, CAPSUM_UTF8, out, capacity, size));
+  const expected = i32[kFigureCode] !== CAPSUM_OK ? "" : capitalsOf(figureLength, separator, style);
+  if (expected === null) throw internalError(lastCode);
   const message = verdict !== CAPSUM_VERDICT_ERROR ? "" : written((out, capacity, size) =>
     wasmCheckMessage(input, figureLength, separator, capitalsAt, capitalsLength, style, CAPSUM_UTF8, flags, out,
                      capacity, size));
