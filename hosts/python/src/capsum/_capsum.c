@@ -144,9 +144,9 @@ static int append_utf8(Arena *a, PyObject *s, size_t *offset, size_t *length)
 }
 
 /* A text the C face wrote, as a str.  Capitals are always UTF-8; a message
- * echoes the caller's text, whose bytes that are not UTF-8 (a lone surrogate
- * of a str) show as \xHH, as the C face shows control characters: the
- * message stays printable anywhere. */
+ * echoes the caller's text, whose bytes that are not UTF-8 show as \xHH (a
+ * lone surrogate of a str as \u{D800}), as the C face shows control
+ * characters: the message stays printable anywhere. */
 static PyObject *text_of(const char *p, size_t n)
 {
     return PyUnicode_DecodeUTF8(p, (Py_ssize_t)n, "backslashreplace");
