@@ -1,11 +1,12 @@
 // The module's JavaScript: it calls the C face (capi/include/capsum.h),
 // compiled into the WebAssembly with the core, as any other host does:
 // texts go in as UTF-8 (a lone surrogate as its three bytes, which the
-// core's messages show as \u{D800}), results come back as UTF-8, and every
-// failure the C face reports becomes a CapsumError carrying its message.
-// The CAPSUM_* numbers above this file are capsum.h's own (build.sh reads
-// them from it). A column of amounts goes through the bridge beside the C
-// face (hosts/web/Bridge.cpp), which hands back its results as UTF-16.
+// core's messages show as \u{D800}), capitals come back in code page 936
+// and messages in UTF-8, both made UTF-16 by the bridge beside the C face
+// (hosts/web/Bridge.cpp), and every failure the C face reports becomes a
+// CapsumError carrying its message. The CAPSUM_* numbers above this file
+// are capsum.h's own (build.sh reads them from it). A column of amounts goes
+// through the bridge in one call.
 
 const core = await createCapsumCore({ wasmBinary: await unpack(coreWasm) });
 
@@ -95,13 +96,16 @@ function reserveInput(bytes, kept) {
 // most one for each byte).
 function reserveOutput(bytes) {
   if (outputCapacity >= bytes) return;
+  const grown = wasmMalloc(bytes), grownUnits = wasmMalloc(2 * bytes);
+  refreshViews();
+  if (grown === 0 || grownUnits === 0) {
+    wasmFree(grown);
+    wasmFree(grownUnits);
+    throw new RangeError(`capsum: no room for a result of ${bytes} bytes in the module's memory`);
+  }
   wasmFree(output);
   wasmFree(units);
-  output = wasmMalloc(bytes);
-  units = wasmMalloc(2 * bytes);
-  refreshViews();
-  if (output === 0 || units === 0) throw new RangeError(`capsum: no room for a result of ${bytes} bytes in the module's memory`);
-  outputCapacity = bytes;
+  [output, units, outputCapacity] = [grown, grownUnits, bytes];
 }
 
 const encoder = new TextEncoder();
