@@ -45,16 +45,22 @@ def copy_sources():
     top = (REPO / "CMakeLists.txt").read_text(encoding="utf-8")
     version = re.search(r"project\(capsum VERSION ([0-9]+)\.([0-9]+)\.([0-9]+)", top)
     major, minor, patch = version.groups()
-    header = (REPO / "cmake" / "Version.h.in").read_text(encoding="utf-8")
-    for name, value in (
-        ("PROJECT_VERSION", f"{major}.{minor}.{patch}"),
-        ("PROJECT_VERSION_MAJOR", major),
-        ("PROJECT_VERSION_MINOR", minor),
-        ("PROJECT_VERSION_PATCH", patch),
-    ):
-        header = header.replace(f"@{name}@", value)
+    # The version headers CMake writes from the same templates: capsum/Version.h
+    # for the library, capsum_version.h for capsum.h.
     (CORE / "generated" / "capsum").mkdir(parents=True)
-    (CORE / "generated" / "capsum" / "Version.h").write_text(header, encoding="utf-8")
+    for template, target in (
+        (REPO / "cmake" / "Version.h.in", CORE / "generated" / "capsum" / "Version.h"),
+        (REPO / "capi" / "include" / "capsum_version.h.in", CORE / "generated" / "capsum_version.h"),
+    ):
+        header = template.read_text(encoding="utf-8")
+        for name, value in (
+            ("PROJECT_VERSION_MAJOR", major),
+            ("PROJECT_VERSION_MINOR", minor),
+            ("PROJECT_VERSION_PATCH", patch),
+            ("PROJECT_VERSION", f"{major}.{minor}.{patch}"),
+        ):
+            header = header.replace(f"@{name}@", value)
+        target.write_text(header, encoding="utf-8")
 
 
 def project_version():

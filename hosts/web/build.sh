@@ -38,13 +38,16 @@ with open(target, "w", encoding="utf-8") as out:
     out.write("".join(f"const {name} = {int(defined[name], 0)};\n" for name in used))
 PY
 
-# capsum/Version.h, as CMake writes it from the top CMakeLists.txt, for the C face.
+# The version headers, as CMake writes them from the top CMakeLists.txt:
+# capsum/Version.h for the C face's library, capsum_version.h for capsum.h.
 version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 IFS=. read -r major minor patch <<< "$version"
 mkdir -p "$work/generated/capsum"
-sed -e "s/@PROJECT_VERSION@/$version/" -e "s/@PROJECT_VERSION_MAJOR@/$major/" \
-  -e "s/@PROJECT_VERSION_MINOR@/$minor/" -e "s/@PROJECT_VERSION_PATCH@/$patch/" \
-  "$root/cmake/Version.h.in" > "$work/generated/capsum/Version.h"
+for pair in "cmake/Version.h.in:capsum/Version.h" "capi/include/capsum_version.h.in:capsum_version.h"; do
+  sed -e "s/@PROJECT_VERSION@/$version/" -e "s/@PROJECT_VERSION_MAJOR@/$major/" \
+    -e "s/@PROJECT_VERSION_MINOR@/$minor/" -e "s/@PROJECT_VERSION_PATCH@/$patch/" \
+    "$root/${pair%%:*}" > "$work/generated/${pair##*:}"
+done
 
 # The C face (capi/capsum.cpp) over the core, and the bridge beside it
 # (hosts/web/Bridge.cpp: a column at once, UTF-16 out). Built without C++

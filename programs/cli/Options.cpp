@@ -94,7 +94,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
   taken = false;
   if (!argument.starts_with("--")) return true;
   const std::size_t equals = argument.find('=');
-  const std::string_view name = argument.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+  const std::string_view name = argument.substr(0, equals).substr(2);
   const capsum::StyleChoice* choice = capsum::FindStyleChoice(name);
   if (choice == nullptr) return true;
   taken = true;

@@ -158,7 +158,8 @@ static void test_conversions(void) {
       check_code = capsum_check(c->text, strlen(c->text), c->separator, c->capitals, strlen(c->capitals),
                                 c->style, c->encoding, &verdict, &figure_code, &figure_cents, &capitals_code,
                                 &capitals_cents);
-      EXPECT(check_code == CAPSUM_OK && verdict == CAPSUM_VERDICT_OK && figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
+      EXPECT(check_code == CAPSUM_OK && verdict == CAPSUM_VERDICT_OK &&
+                 figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
                  figure_cents == capitals_cents,
              "'%s' style %u: check %s", c->text, c->style, capsum_verdict_name(verdict));
       EXPECT(capsum_read_capitals(c->capitals, strlen(c->capitals), c->encoding, &read_cents, NULL) == CAPSUM_OK &&
@@ -439,6 +440,50 @@ static const struct style_case style_cases[] = {
     {NULL, "", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES,
      "'' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.", NULL},
 };
+
+/* Every word of every name, in both encodings, from every starting style:
+ * it sets its own flag (or clears it) and leaves the others. */
+static void test_every_style_word(void) {
+  static const struct {
+    const char *name;
+    const char *utf8;
+    const char *cp936;
+    unsigned flag; /* the choice's flag */
+    int sets;      /* whether the word sets it (else clears it) */
+  } words[] = {
+      {"unit", "元", CP_YUAN, ROUND, 0},
+      {"unit", "圆", CP_YUAN_ROUND, ROUND, 1},
+      {"closing", "program", "program", RULES, 0},
+      {"closing", "rules", "rules", RULES, 1},
+      {"opening", "none", "none", RMB, 0},
+      {"opening", "人民币", CP_RMB, RMB, 1},
+      {"rounding", "program", "program", DIGITS, 0},
+      {"rounding", "digits", "digits", DIGITS, 1},
+      {"zero", "omit", "omit", ZERO, 0},
+      {"zero", "write", "write", ZERO, 1},
+  };
+  size_t i;
+  unsigned before;
+  int encoding;
+  for (i = 0; i < sizeof words / sizeof words[0]; ++i) {
+    for (encoding = CAPSUM_UTF8; encoding <= CAPSUM_CP936; ++encoding) {
+      const char *word = encoding == CAPSUM_UTF8 ? words[i].utf8 : words[i].cp936;
+      for (before = 0; before <= 0x1Fu; ++before) {
+        const unsigned expected = words[i].sets ? before | words[i].flag : before & ~words[i].flag;
+        char setting[64];
+        unsigned style = before;
+        int code = capsum_style_set(&style, words[i].name, strlen(words[i].name), word, strlen(word), encoding);
+        EXPECT(code == CAPSUM_OK && style == expected, "%s %s (encoding %d) on 0x%X: %s 0x%X", words[i].name,
+               words[i].utf8, encoding, before, capsum_code_name(code), style);
+        sprintf(setting, "%s=%s", words[i].name, word);
+        style = before;
+        code = capsum_style_set(&style, NULL, 0, setting, strlen(setting), encoding);
+        EXPECT(code == CAPSUM_OK && style == expected, "%s=%s (encoding %d) on 0x%X: %s 0x%X", words[i].name,
+               words[i].utf8, encoding, before, capsum_code_name(code), style);
+      }
+    }
+  }
+}
 
 static void test_styles(void) {
   size_t i;
@@ -955,6 +1000,7 @@ int main(void) {
   test_figures();
   test_checks();
   test_styles();
+  test_every_style_word();
   test_short_buffers();
   test_arguments();
   test_megabyte_texts();

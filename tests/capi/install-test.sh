@@ -26,12 +26,19 @@ else
   run() { "$wine_run" "$@"; }
   exe=".exe"
 fi
-for file in include/capsum.h "${libraries[@]}" \
-            "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc"; do
+for file in include/capsum.h include/capsum_version.h "${libraries[@]}" \
+            "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc" \
+            "$libdir/pkgconfig/capsum-static.pc"; do
   if [ ! -e "$prefix/$file" ]; then echo "FAIL: $file is not installed"; exit 1; fi
 done
 headers="$(cd "$prefix/include" && find . -type f | sort)"
-if [ "$headers" != "./capsum.h" ]; then echo "FAIL: headers besides capsum.h are installed:"; echo "$headers"; exit 1; fi
+if [ "$headers" != "$(printf './capsum.h\n./capsum_version.h')" ]; then
+  echo "FAIL: headers besides capsum.h and its capsum_version.h are installed:"; echo "$headers"; exit 1
+fi
+# The installed header says the version the library reports.
+version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\) .*/\1/p' "$here/../../CMakeLists.txt")"
+said="$(sed -n 's/^#define CAPSUM_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$prefix/include/capsum_version.h" | paste -sd.)"
+if [ "$said" != "$version" ]; then echo "FAIL: capsum_version.h says '$said', the project is $version"; exit 1; fi
 if [ -n "$(find "$prefix" -name 'libcapsum_conversion*')" ]; then echo "FAIL: the C++ core's library is installed"; exit 1; fi
 
 echo "== find_package(capsum)"
@@ -77,19 +84,32 @@ else
   run "$work/pc_shared.exe"
 fi
 # Static: plainly what pkg-config --static says (the archive, the C++
-# runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported).
+# runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported),
+# and what capsum-static says with the compiler's and the linker's flags apart.
+static_link() {  # program
+  if [ -z "$toolchain" ]; then
+    local needed
+    needed="$(objdump -p "$1" | sed -n 's/^ *NEEDED *//p')"
+    case "$needed" in *libcapsum*) echo "FAIL: $1 links the shared library:"; echo "$needed"; exit 1;; esac
+    "$1"  # no LD_LIBRARY_PATH: it holds the library itself
+  else
+    local imports
+    imports="$(x86_64-w64-mingw32-objdump -p "$1")"
+    if [[ "$imports" == *"DLL Name: capsum.dll"* || "$imports" == *"DLL Name: lib"* ]]; then
+      echo "FAIL: $1 imports capsum.dll or a DLL of the C++ runtime:"; echo "$imports" | grep "DLL Name"; exit 1
+    fi
+    rm -f "$work/capsum.dll"
+    run "$1"
+  fi
+}
 # shellcheck disable=SC2046
-"$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${toolchain:+-static} "$here/consumer/main.c" \
-  -o "$work/pc_static$exe" $(pkg-config --static --cflags --libs capsum)
-if [ -z "$toolchain" ]; then
-  needed="$(objdump -p "$work/pc_static" | sed -n 's/^ *NEEDED *//p')"
-  case "$needed" in *libcapsum*) echo "FAIL: pkg-config --static links the shared library:"; echo "$needed"; exit 1;; esac
-  # No LD_LIBRARY_PATH: it holds the library itself.
-  "$work/pc_static"
-else
-  imports="$(x86_64-w64-mingw32-objdump -p "$work/pc_static.exe")"
-  if [[ "$imports" == *"DLL Name: capsum.dll"* ]]; then echo "FAIL: pc_static.exe imports capsum.dll"; exit 1; fi
-  rm -f "$work/capsum.dll"
-  run "$work/pc_static$exe"
-fi
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror "$here/consumer/main.c" -o "$work/pc_static$exe" \
+  $(pkg-config --static --cflags --libs capsum)
+static_link "$work/pc_static$exe"
+# shellcheck disable=SC2046
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror -c "$here/consumer/main.c" -o "$work/pc_apart.o" \
+  $(pkg-config --cflags capsum-static)
+# shellcheck disable=SC2046
+"$cc" "$work/pc_apart.o" -o "$work/pc_apart$exe" $(pkg-config --libs capsum-static)
+static_link "$work/pc_apart$exe"
 echo "installed capsum used from C and C++, by find_package and by pkg-config"

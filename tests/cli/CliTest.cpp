@@ -1211,7 +1211,8 @@ TEST(Cli, HelpNamesEveryStyleAndItsRule) {
   const RunResult result = RunCli({"--help"}, "");
   EXPECT_EQ(result.status, 0);
   for (const char* word : {"--unit 元|圆", "--closing program|rules", "--opening none|人民币",
-                           "--rounding program|digits", "--zero omit|write", "107000.53", "会计基础工作规范", "payment-settlement", "invoices",
+                           "--rounding program|digits", "--zero omit|write",
+                           "107000.53", "会计基础工作规范", "payment-settlement", "invoices",
                            "cheque stubs", "receipts", "exact decimals", "2.675 -> 2.68"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }

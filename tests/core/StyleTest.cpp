@@ -219,7 +219,7 @@ std::string ModelText(std::uint64_t cents, bool negative, const WritingStyle& st
         case 2: placeWord = Word::kBai; break;
         case 3: placeWord = Word::kQian; break;
         default:
-          placeWord = yuanPower == 12 ? Word::kWan : yuanPower == 8 ? Word::kYi : yuanPower == 4 ? Word::kWan : Word::kYuan;
+          placeWord = yuanPower == 8 ? Word::kYi : yuanPower == 0 ? Word::kYuan : Word::kWan;  // 万 at 12 and 4
           unitPlace = yuanPower != 12;
           unitWritten = yuanPower == 8 ? yiWritten : yuanPower == 4 ? wanWritten : yuanWritten;
       }

@@ -121,7 +121,8 @@ const Refusal kRefusals[] = {
      "'zero' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
      "'zero' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
     {std::nullopt, "rounding=digits\x1B[2J", TextEncoding::kUtf8, StyleFault::kUnknownWord,
-     "rounding must be program or digits, not 'digits\\x1B[2J'.", "rounding 只能是 program 或 digits，不能是 'digits\\x1B[2J'。"},
+     "rounding must be program or digits, not 'digits\\x1B[2J'.",
+     "rounding 只能是 program 或 digits，不能是 'digits\\x1B[2J'。"},
     {"unit", "\xE2\x80\xAE\xFF", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "unit must be 元 or 圆, not '\\u{202E}\\xFF'.", "unit 只能是 元 或 圆，不能是 '\\u{202E}\\xFF'。"},
 };

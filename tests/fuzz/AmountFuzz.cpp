@@ -104,7 +104,8 @@ void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedF
   }
 }
 
-// Every writing style (the 零 after 万 and 元 written or not among them): the same faults as the window's path (but too large,
+// Every writing style (the 零 after 万 and 元 written or left out among
+// them): the same faults as the window's path (but too large,
 // decided on the rounded value), a text that reads back to the figure's
 // cents under the style's rounding, and the check's ok for that text.
 void CheckStyles(std::string_view text, char separator) {
