@@ -60,7 +60,7 @@ CASES = [
     ("1\x00", {}, "1\x00", None),
     ("1\x1b", {}, None, (NOT_A_NUMBER, "'1\\x1B' is not a valid floating point value.")),
     ("", {}, None, (NOT_A_NUMBER, "'' is not a valid floating point value.")),
-    ("\ud800", {}, None, (NOT_A_NUMBER, "'\\xED\\xA0\\x80' is not a valid floating point value.")),
+    ("\ud800", {}, None, (NOT_A_NUMBER, "'\\u{D800}' is not a valid floating point value.")),
     ("1" * 1_000_000, {}, None, (NOT_A_NUMBER, "'" + "1" * 100 + "…" + "1" * 100 +
                                  "' (1,000,000 characters) is not a valid floating point value.")),
     ("1680.32", {}, "1680.32", None),
