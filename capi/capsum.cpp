@@ -395,4 +395,52 @@ CAPSUM_API int capsum_style_message(const char* name, size_t name_length, const 
   return Finish(buffer, written);
 }
 
+// capsum_setting_set's finding: a style's choice or lang, by name and word
+// or (name NULL, length 0) by a "name=word" text.
+static capsum::StyleFinding SetSettingOf(WritingStyle& style, capsum::Language& language, const char* name,
+                                         std::size_t name_length, const char* word, std::size_t word_length,
+                                         TextEncoding encoding) {
+  if (name == nullptr && name_length == 0)
+    return capsum::SetSettingText(style, language, TextOf(word, word_length), encoding);
+  return capsum::SetSetting(style, language, TextOf(name, name_length), TextOf(word, word_length), encoding);
+}
+
+CAPSUM_API int capsum_setting_set(unsigned* style, unsigned* flags, const char* name, size_t name_length,
+                                  const char* word, size_t word_length, int encoding) CAPSUM_NOEXCEPT {
+  TextEncoding enc;
+  WritingStyle writing;
+  if (style == nullptr || flags == nullptr || !TextOk(name, name_length) || !TextOk(word, word_length) ||
+      !StyleOf(*style, writing) || !MessageFlagsOk(*flags) || !EncodingOf(encoding, enc))
+    return CAPSUM_E_ARGUMENT;
+  capsum::Language language =
+      (*flags & CAPSUM_MESSAGE_CHINESE) != 0 ? capsum::Language::kChinese : capsum::Language::kEnglish;
+  if (SetSettingOf(writing, language, name, name_length, word, word_length, enc).fault != capsum::StyleFault::kNone)
+    return CAPSUM_E_STYLE;
+  *style = FlagsOf(writing);
+  *flags = (*flags & ~CAPSUM_MESSAGE_CHINESE) | (language == capsum::Language::kChinese ? CAPSUM_MESSAGE_CHINESE : 0u);
+  return CAPSUM_OK;
+}
+
+CAPSUM_API int capsum_setting_message(const char* name, size_t name_length, const char* word, size_t word_length,
+                                      int encoding, unsigned flags, char* out, size_t capacity,
+                                      size_t* written) CAPSUM_NOEXCEPT {
+  TextEncoding enc;
+  if (!TextOk(name, name_length) || !TextOk(word, word_length) || !BufferOk(out, capacity, written) ||
+      !EncodingOf(encoding, enc) || !MessageFlagsOk(flags))
+    return CAPSUM_E_ARGUMENT;
+  WritingStyle writing;
+  capsum::Language language = capsum::Language::kEnglish;
+  const capsum::StyleFinding finding = SetSettingOf(writing, language, name, name_length, word, word_length, enc);
+  capsum::MessageBuffer buffer(out, capacity);
+  capsum::WriteStyleMessage(finding, enc, buffer, MessageOptionsOf(flags));
+  return Finish(buffer, written);
+}
+
+CAPSUM_API int capsum_locale_flags(const char* locale, size_t length, unsigned* flags) CAPSUM_NOEXCEPT {
+  if (flags == nullptr || !TextOk(locale, length)) return CAPSUM_E_ARGUMENT;
+  const bool chinese = capsum::LanguageOfLocale(TextOf(locale, length)) == capsum::Language::kChinese;
+  *flags = (*flags & ~CAPSUM_MESSAGE_CHINESE) | (chinese ? CAPSUM_MESSAGE_CHINESE : 0u);
+  return CAPSUM_OK;
+}
+
 }  // extern "C"

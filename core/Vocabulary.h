@@ -68,6 +68,9 @@ struct StyleFinding {
   StyleFault fault = StyleFault::kNone;
   const StyleChoice* choice = nullptr;
   std::string_view text;
+  // Found by SetSetting or SetSettingText, which know lang besides the
+  // style's choices: their message lists it among the names.
+  bool withLanguage = false;
 };
 
 // Sets the choice name of style to word (empty: the choice's default);
@@ -76,5 +79,29 @@ StyleFinding SetStyleWord(WritingStyle& style, std::string_view name, std::strin
 
 // The same for a "name=word" text, split at its first '='.
 StyleFinding SetStyleSetting(WritingStyle& style, std::string_view setting, TextEncoding encoding);
+
+// The language of messages, a setting beside the style's choices for the
+// faces that take both in one list of name=word settings (a database
+// function's 'unit=圆', 'lang=zh'):
+//   lang   en | zh | 英文 | 中文      (an empty word: en)
+// Its words set no choice of a style; LanguageChoice() names them for
+// messages ("lang must be en, zh, 英文 or 中文, not 'fr'").
+const StyleChoice& LanguageChoice();
+StyleFinding SetLanguageWord(Language& language, std::string_view word, TextEncoding encoding);
+
+// A setting of either kind: lang sets the language, any other name a
+// choice of the style (SetStyleWord). The unknown name's message lists
+// lang among the names. On a fault nothing is changed.
+StyleFinding SetSetting(WritingStyle& style, Language& language, std::string_view name, std::string_view word,
+                        TextEncoding encoding);
+// The same for a "name=word" text, split at its first '='.
+StyleFinding SetSettingText(WritingStyle& style, Language& language, std::string_view setting,
+                            TextEncoding encoding);
+
+// The language a locale's name asks for: Chinese for a name that starts
+// with "zh" or "Chinese" in any case (zh_CN.UTF-8, zh-Hans, zh_TW.Big5,
+// "Chinese (Simplified)_China.936" as Windows names it), English for any
+// other (C, POSIX, en_US.UTF-8, an empty name).
+Language LanguageOfLocale(std::string_view locale);
 
 }  // namespace capsum

@@ -369,6 +369,45 @@ CAPSUM_API int capsum_style_message(const char *name, size_t name_length, const 
                                     int encoding, unsigned flags, char *out, size_t capacity,
                                     size_t *written) CAPSUM_NOEXCEPT;
 
+/* ---- Settings: a writing style and the language of messages together -- */
+
+/* For a face that takes all its settings in one list of name=word texts (a
+ * database function's 'unit=圆', 'lang=zh'): capsum_style_set, and one
+ * more name, lang, the language of the messages, kept in message flags:
+ *   lang       en | zh | 英文 | 中文     sets or clears CAPSUM_MESSAGE_CHINESE
+ * (an empty word: en).  The other bits of *flags stay; a style name leaves
+ * *flags as it was, lang leaves *style.
+ *   unsigned style = CAPSUM_STYLE_DEFAULT, flags = 0;
+ *   capsum_setting_set(&style, &flags, NULL, 0, "lang=zh", 7, CAPSUM_UTF8)
+ *       -> CAPSUM_OK, flags == CAPSUM_MESSAGE_CHINESE
+ *   capsum_setting_set(&style, &flags, NULL, 0, "unit=圆", 7, CAPSUM_UTF8)
+ *       -> CAPSUM_OK, style == CAPSUM_STYLE_UNIT_YUAN_ROUND
+ *   capsum_setting_set(&style, &flags, "lang", 4, "fr", 2, ...) -> CAPSUM_E_STYLE
+ * Returns CAPSUM_OK, CAPSUM_E_STYLE (nothing changed: capsum_setting_message
+ * says what was wrong) or CAPSUM_E_ARGUMENT (style or flags NULL, an unknown
+ * flag already in either, an unknown encoding, a NULL text with a length). */
+CAPSUM_API int capsum_setting_set(unsigned *style, unsigned *flags, const char *name, size_t name_length,
+                                  const char *word, size_t word_length, int encoding) CAPSUM_NOEXCEPT;
+
+/* The message of what capsum_setting_set found for the same name, word and
+ * encoding, as capsum_style_message words it; lang is among the names:
+ *   ("lang", "fr")      -> "lang must be en, zh, 英文 or 中文, not 'fr'."
+ *   ("colour", "red")   -> "'colour' is not a setting: unit, closing,
+ *                           opening, rounding, zero or lang."
+ *   (NULL, "lang=zh")   -> "" */
+CAPSUM_API int capsum_setting_message(const char *name, size_t name_length, const char *word,
+                                      size_t word_length, int encoding, unsigned flags, char *out,
+                                      size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
+
+/* The language of messages a locale's name asks for, as message flags: sets
+ * CAPSUM_MESSAGE_CHINESE in *flags for a name that starts with "zh" or
+ * "Chinese" in any case (zh_CN.UTF-8, zh_TW, "Chinese (Simplified)_China.936"),
+ * clears it for any other (C, POSIX, en_US.UTF-8, an empty name); the other
+ * bits stay.  For a face that follows its host's locale (PostgreSQL's
+ * lc_messages, the LANG of a process).  Returns CAPSUM_OK, or
+ * CAPSUM_E_ARGUMENT (flags NULL, a NULL name with a length). */
+CAPSUM_API int capsum_locale_flags(const char *locale, size_t length, unsigned *flags) CAPSUM_NOEXCEPT;
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -31,11 +31,37 @@ capsum::TextEncoding ArgumentEncoding(int argc, char** argv) {
   return cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
 }
 
-// An argument as the command line's errors quote it, escaped as every echo is.
-std::string Echo(std::string_view argument, capsum::TextEncoding encoding) {
-  std::string echo;
-  capsum::WriteEchoed(argument, encoding, [&](std::string_view piece) { echo += piece; });
-  return echo;
+// A message of the command line, in the language chosen and the
+// arguments' encoding, its text echoed as every echo is.
+std::string Said(capsum::TextId id, const Options& options, std::string_view text = {}) {
+  std::string said;
+  capsum::MessageOptions language;
+  language.language = options.language;
+  capsum::WriteProgramMessage(id, options.argumentEncoding, [&](std::string_view piece) { said += piece; }, language,
+                              text);
+  return said;
+}
+
+// The language --lang chooses (the last one before "--" that the
+// vocabulary knows), found first, so that every error of the command line
+// is said in it; language stays as it was (the locale's) without one.
+void ChosenLanguage(int argc, char** argv, capsum::TextEncoding encoding, capsum::Language& language) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    std::string_view value;
+    bool given = false;
+    if (argument == "--lang" && i + 1 < argc) {
+      value = argv[++i];
+      given = true;
+    } else if (argument.starts_with("--lang=")) {
+      value = argument.substr(7);
+      given = true;
+    }
+    capsum::Language chosen = language;
+    if (given && !value.empty() && capsum::SetLanguageWord(chosen, value, encoding).fault == capsum::StyleFault::kNone)
+      language = chosen;
+  }
 }
 
 // A negative amount, not an option: '-', then a digit or the separator.
@@ -47,12 +73,11 @@ bool LooksLikeAmount(std::string_view argument, char separator) {
 
 bool TakeSeparator(std::string_view value, Options& options, std::string& error) {
   if (value.size() != 1) {
-    error = "--separator needs exactly one character (one byte), got '" + Echo(value, options.argumentEncoding) + "'";
+    error = Said(capsum::TextId::kCliSeparatorLength, options, value);
     return false;
   }
   if (!CanSeparate(value[0])) {
-    error = "--separator cannot be '" + Echo(value, options.argumentEncoding) +
-            "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
+    error = Said(capsum::TextId::kCliSeparatorRefused, options, value);
     return false;
   }
   options.separator = value[0];
@@ -80,9 +105,12 @@ char ChosenSeparator(int argc, char** argv) {
 
 // The message of what the vocabulary refused, as an option's: "--unit must be
 // 元 or 圆, not '园'", without a full stop like the command line's other errors.
-std::string StyleError(const capsum::StyleFinding& finding, capsum::TextEncoding encoding) {
+std::string StyleError(const capsum::StyleFinding& finding, const Options& options) {
   std::string error;
-  capsum::WriteStyleMessage(finding, encoding, [&](std::string_view piece) { error += piece; }, {}, "--", false);
+  capsum::MessageOptions language;
+  language.language = options.language;
+  capsum::WriteStyleMessage(finding, options.argumentEncoding, [&](std::string_view piece) { error += piece; },
+                            language, "--", false);
   return error;
 }
 
@@ -104,7 +132,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
   } else if (i + 1 < argc) {
     word = argv[++i];
   } else {
-    error = StyleError({capsum::StyleFault::kMissingWord, choice, {}}, options.argumentEncoding);
+    error = StyleError({capsum::StyleFault::kMissingWord, choice, {}}, options);
     return false;
   }
   // An empty word is no choice on a command line: --rounding= is refused.
@@ -112,7 +140,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
       word.empty() ? capsum::StyleFinding{capsum::StyleFault::kUnknownWord, choice, word}
                    : capsum::SetStyleWord(options.style, name, word, options.argumentEncoding);
   if (found.fault != capsum::StyleFault::kNone) {
-    error = StyleError(found, options.argumentEncoding);
+    error = StyleError(found, options);
     return false;
   }
   return true;
@@ -120,7 +148,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
 
 bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
   if (options.mode != Mode::kConvert && options.mode != mode) {
-    error = "--read and --check cannot be used together ('" + Echo(argument, options.argumentEncoding) + "')";
+    error = Said(capsum::TextId::kCliReadAndCheck, options, argument);
     return false;
   }
   options.mode = mode;
@@ -128,14 +156,14 @@ bool TakeMode(Mode mode, std::string_view argument, Options& options, std::strin
 }
 
 // --input FILE, --output FILE: each once, with a name.
-bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset,
+bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset, const Options& options,
               Options::FileArgument& file, std::string& error) {
   if (name.empty()) {
-    error = std::string(option) + " needs a file name";
+    error = Said(capsum::TextId::kCliNeedsFileName, options, option);
     return false;
   }
   if (file.index != 0) {
-    error = std::string(option) + " can be given only once";
+    error = Said(capsum::TextId::kCliFileTwice, options, option);
     return false;
   }
   file = {index, offset};
@@ -146,6 +174,7 @@ bool TakeFile(std::string_view option, std::string_view name, int index, std::si
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   options.argumentEncoding = ArgumentEncoding(argc, argv);
+  ChosenLanguage(argc, argv, options.argumentEncoding, options.language);
   bool optionsEnded = false;
   const char separator = ChosenSeparator(argc, argv);
   for (int i = 1; i < argc; ++i) {
@@ -171,23 +200,28 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (argument == "--utf8") {
       options.cp936 = false;
     } else if (argument == "--lang" || argument.starts_with("--lang=")) {
+      // The vocabulary's words (en, zh, 英文, 中文) and its messages, as for
+      // a writing style's option; an empty word is no choice here either.
       std::string_view value;
       if (argument == "--lang") {
         if (i + 1 >= argc) {
-          error = "--lang needs a value: en or zh";
+          error = StyleError({capsum::StyleFault::kMissingWord, &capsum::LanguageChoice(), {}}, options);
           return false;
         }
         value = argv[++i];
       } else {
         value = argument.substr(7);
       }
-      if (!capsum::LanguageOf(value, options.language)) {
-        error = "--lang must be en or zh, not '" + Echo(value, options.argumentEncoding) + "'";
+      const capsum::StyleFinding found =
+          value.empty() ? capsum::StyleFinding{capsum::StyleFault::kUnknownWord, &capsum::LanguageChoice(), value}
+                        : capsum::SetLanguageWord(options.language, value, options.argumentEncoding);
+      if (found.fault != capsum::StyleFault::kNone) {
+        error = StyleError(found, options);
         return false;
       }
     } else if (argument == "--separator") {
       if (i + 1 >= argc) {
-        error = "--separator needs a value: the one character between whole and fraction digits";
+        error = Said(capsum::TextId::kCliSeparatorMissing, options);
         return false;
       }
       if (!TakeSeparator(argv[++i], options, error)) return false;
@@ -195,16 +229,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!TakeSeparator(argument.substr(12), options, error)) return false;
     } else if (argument == "--input" || argument == "--output") {
       if (i + 1 >= argc) {
-        error = std::string(argument) + " needs a file name";
+        error = Said(capsum::TextId::kCliNeedsFileName, options, argument);
         return false;
       }
       ++i;
-      if (!TakeFile(argument, argv[i], i, 0, argument == "--input" ? options.input : options.output, error)) {
+      if (!TakeFile(argument, argv[i], i, 0, options, argument == "--input" ? options.input : options.output,
+                    error)) {
         return false;
       }
     } else if (argument.starts_with("--input=") || argument.starts_with("--output=")) {
       const std::size_t equals = argument.find('=');
-      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1,
+      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1, options,
                     argument[2] == 'i' ? options.input : options.output, error)) {
         return false;
       }
@@ -212,19 +247,20 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       bool taken = false;
       if (!TakeStyleOption(argc, argv, i, options, taken, error)) return false;
       if (!taken) {
-        error = "unknown option '" + Echo(argument, options.argumentEncoding) + "'";
+        error = Said(capsum::TextId::kCliUnknownOption, options, argument);
         return false;
       }
     }
   }
   if (options.input.index != 0 && !options.amounts.empty()) {
-    error = "--input and LINE arguments cannot be used together: the lines come from one or the other";
+    error = Said(capsum::TextId::kCliInputAndLines, options);
     return false;
   }
   return true;
 }
 
-std::string_view HelpText() {
+std::string_view HelpText(capsum::Language language) {
+  if (language == capsum::Language::kChinese) return ChineseHelpText();
   return R"(Usage: capsum-cli [--read | --check] [OPTION]... [--] [LINE]...
 Writes money amounts in Chinese financial capitals, as on cheques and
 vouchers: 1001.05 becomes 壹仟零壹元零伍分. Reads capitals back, and checks a

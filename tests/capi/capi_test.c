@@ -430,7 +430,7 @@ static const struct style_case style_cases[] = {
     {NULL, "zero=write", CAPSUM_UTF8, WIN | RULES, CAPSUM_OK, WIN | RULES | ZERO, "", ""},
     {NULL, "opening=人民币", CAPSUM_UTF8, DEF, CAPSUM_OK, RMB, "", ""},
     {NULL, "rounding=digits=", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "rounding must be program or digits, not 'digits='.", "rounding 只能是 program 或 digits，不能是 'digits='。"},
+     "rounding must be program, digits, 程序 or 按位, not 'digits='.", "rounding 只能是 program、digits、程序 或 按位，不能是 'digits='。"},
     {"style", "Window", CAPSUM_UTF8, ZERO, CAPSUM_E_STYLE, ZERO, "style must be accountant or window, not 'Window'.",
      "style 只能是 accountant 或 window，不能是 'Window'。"},
     /* Unknown words: *style unchanged; the words listed in the encoding. */
@@ -440,17 +440,17 @@ static const struct style_case style_cases[] = {
     /* 圆 in code page 936 is Բ (U+0532) in UTF-8; 人民币 in code page 936 is no UTF-8. */
     {"unit", CP_YUAN_ROUND, CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\xD4\xB2'.", NULL},
     {"opening", CP_RMB, CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "opening must be none or 人民币, not '\\xC8\\xCB\\xC3\\xF1\\xB1\\xD2'.", NULL},
+     "opening must be none, 人民币 or 无, not '\\xC8\\xCB\\xC3\\xF1\\xB1\\xD2'.", NULL},
     {"unit", "x", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF, "unit must be " CP_YUAN " or " CP_YUAN_ROUND ", not 'x'.",
      NULL},
-    {"closing", "Rules", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "closing must be program or rules, not 'Rules'.",
+    {"closing", "Rules", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "closing must be program, rules, 程序 or 规范, not 'Rules'.",
      NULL},
-    {"opening", "人民币 ", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "opening must be none or 人民币, not '人民币 '.",
+    {"opening", "人民币 ", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "opening must be none, 人民币 or 无, not '人民币 '.",
      NULL},
-    {"zero", "yes", CAPSUM_UTF8, ZERO, CAPSUM_E_STYLE, ZERO, "zero must be omit or write, not 'yes'.",
-     "zero 只能是 omit 或 write，不能是 'yes'。"},
+    {"zero", "yes", CAPSUM_UTF8, ZERO, CAPSUM_E_STYLE, ZERO, "zero must be omit, write, 省略 or 写零, not 'yes'.",
+     "zero 只能是 omit、write、省略 或 写零，不能是 'yes'。"},
     {"rounding", "\x1B[2J\r", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "rounding must be program or digits, not '\\x1B[2J\\x0D'.", NULL},
+     "rounding must be program, digits, 程序 or 按位, not '\\x1B[2J\\x0D'.", NULL},
     {"unit", "圆\xE2\x80\xAE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '圆\\u{202E}'.", NULL},
     {"unit", "\xFF\xFE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\\xFF\\xFE'.", NULL},
     /* Unknown names; names are ASCII, matched exactly. */
@@ -522,6 +522,14 @@ static void test_every_style_word(void) {
       {"zero", "write", "write", 4, 1},
       {"style", "accountant", "accountant", 5, 1},
       {"style", "window", "window", 5, 0},
+      /* The Chinese words beside the English ones. */
+      {"closing", "程序", "\xB3\xCC\xD0\xF2", 1, 0},
+      {"closing", "规范", "\xB9\xE6\xB7\xB6", 1, 1},
+      {"opening", "无", "\xCE\xDE", 2, 0},
+      {"rounding", "程序", "\xB3\xCC\xD0\xF2", 3, 0},
+      {"rounding", "按位", "\xB0\xB4\xCE\xBB", 3, 1},
+      {"zero", "省略", "\xCA\xA1\xC2\xD4", 4, 0},
+      {"zero", "写零", "\xD0\xB4\xC1\xE3", 4, 1},
   };
   size_t i;
   unsigned before;
@@ -556,6 +564,102 @@ static void test_every_style_word(void) {
                words[i].utf8, encoding, before, capsum_code_name(code), style);
       }
     }
+  }
+}
+
+/* Settings: the style's names and lang, the language of messages, in one
+ * list of name=word texts (what the database faces take). */
+static const struct setting_case {
+  const char *name; /* NULL: word is "name=word" */
+  const char *word;
+  int encoding;
+  unsigned style_before, flags_before;
+  int code;
+  unsigned style_after, flags_after;
+  const char *message; /* of capsum_setting_message; "" when none */
+} setting_cases[] = {
+    {NULL, "lang=zh", CAPSUM_UTF8, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
+    {NULL, "lang=en", CAPSUM_UTF8, WIN | RULES, CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_OK, WIN | RULES,
+     CAPSUM_MESSAGE_SHORT_QUOTE, ""},
+    {"lang", "中文", CAPSUM_UTF8, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
+    {"lang", "\xD6\xD0\xCE\xC4", CAPSUM_CP936, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
+    {"lang", "英文", CAPSUM_UTF8, ZERO, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, ZERO, 0, ""},
+    {"lang", "", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, DEF, 0, ""},
+    {NULL, "unit=圆", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, ROUND, CAPSUM_MESSAGE_CHINESE, ""},
+    {NULL, "closing=规范", CAPSUM_UTF8, WIN, 0, CAPSUM_OK, WIN | RULES, 0, ""},
+    {"lang", "fr", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_E_STYLE, DEF, CAPSUM_MESSAGE_CHINESE,
+     "lang must be en, zh, 英文 or 中文, not 'fr'."},
+    {NULL, "lang=zh-CN", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0, "lang must be en, zh, 英文 or 中文, not 'zh-CN'."},
+    {NULL, "Lang=zh", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
+     "'Lang' is not a setting: style, unit, closing, opening, rounding, zero or lang."},
+    {NULL, "lang", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
+     "'lang' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero or lang."},
+    {NULL, "unit=园", CAPSUM_UTF8, RMB, CAPSUM_MESSAGE_CHINESE, CAPSUM_E_STYLE, RMB, CAPSUM_MESSAGE_CHINESE,
+     "unit must be 元 or 圆, not '园'."},
+};
+
+static void test_settings(void) {
+  size_t i;
+  char out[512];
+  size_t written = 0;
+  int code;
+  unsigned style = 0, flags = 0;
+  for (i = 0; i < sizeof setting_cases / sizeof setting_cases[0]; ++i) {
+    const struct setting_case *c = &setting_cases[i];
+    const size_t name_length = c->name == NULL ? 0 : strlen(c->name);
+    style = c->style_before;
+    flags = c->flags_before;
+    code = capsum_setting_set(&style, &flags, c->name, name_length, c->word, strlen(c->word), c->encoding);
+    EXPECT(code == c->code && style == c->style_after && flags == c->flags_after,
+           "setting %s / %s: %s, style 0x%X, flags 0x%X", c->name ? c->name : "NULL", c->word, capsum_code_name(code),
+           style, flags);
+    code = capsum_setting_message(c->name, name_length, c->word, strlen(c->word), c->encoding, 0, out, sizeof out,
+                                  &written);
+    EXPECT(code == CAPSUM_OK && same(out, written, c->message), "setting %s / %s: message '%.*s'",
+           c->name ? c->name : "NULL", c->word, (int)written, out);
+  }
+  /* In Chinese, lang listed among the names. */
+  code = capsum_setting_message(NULL, 0, "colour=red", 10, CAPSUM_UTF8, CAPSUM_MESSAGE_CHINESE, out, sizeof out,
+                                &written);
+  EXPECT(code == CAPSUM_OK &&
+             same(out, written, "'colour' 不是可用的设置：设置有 style、unit、closing、opening、rounding、zero 或 lang。"),
+         "setting colour in Chinese: '%.*s'", (int)written, out);
+  /* capsum_style_set knows no lang. */
+  style = 0;
+  EXPECT(capsum_style_set(&style, NULL, 0, "lang=zh", 7, CAPSUM_UTF8) == CAPSUM_E_STYLE, "lang is no style");
+  /* Wrong arguments. */
+  EXPECT(capsum_setting_set(&style, NULL, NULL, 0, "lang=zh", 7, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT, "flags NULL");
+  EXPECT(capsum_setting_set(NULL, &flags, NULL, 0, "lang=zh", 7, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT, "style NULL");
+  flags = 0x100u;
+  EXPECT(capsum_setting_set(&style, &flags, NULL, 0, "lang=zh", 7, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && flags == 0x100u,
+         "an unknown message flag");
+  flags = 0;
+  EXPECT(capsum_setting_set(&style, &flags, NULL, 0, "lang=zh", 7, 2) == CAPSUM_E_ARGUMENT, "an unknown encoding");
+}
+
+/* A locale's name as message flags. */
+static void test_locale_flags(void) {
+  static const struct {
+    const char *locale;
+    int chinese;
+  } locales[] = {
+      {"zh_CN.UTF-8", 1}, {"zh_TW", 1}, {"zh", 1}, {"ZH_cn", 1}, {"zh-Hans", 1},
+      {"Chinese (Simplified)_China.936", 1}, {"chinese", 1}, {"C", 0}, {"POSIX", 0}, {"", 0},
+      {"en_US.UTF-8", 0}, {"z", 0}, {"ja_JP", 0}, {" zh_CN", 0},
+  };
+  size_t i;
+  for (i = 0; i < sizeof locales / sizeof locales[0]; ++i) {
+    unsigned flags = CAPSUM_MESSAGE_SHORT_QUOTE | (locales[i].chinese ? 0u : CAPSUM_MESSAGE_CHINESE);
+    const int code = capsum_locale_flags(locales[i].locale, strlen(locales[i].locale), &flags);
+    EXPECT(code == CAPSUM_OK &&
+               flags == (CAPSUM_MESSAGE_SHORT_QUOTE | (locales[i].chinese ? CAPSUM_MESSAGE_CHINESE : 0u)),
+           "locale '%s': %s, flags 0x%X", locales[i].locale, capsum_code_name(code), flags);
+  }
+  EXPECT(capsum_locale_flags("zh", 2, NULL) == CAPSUM_E_ARGUMENT, "locale flags NULL");
+  {
+    unsigned flags = 0;
+    EXPECT(capsum_locale_flags(NULL, 2, &flags) == CAPSUM_E_ARGUMENT && flags == 0, "locale NULL with a length");
+    EXPECT(capsum_locale_flags(NULL, 0, &flags) == CAPSUM_OK && flags == 0, "no locale");
   }
 }
 
@@ -1077,6 +1181,8 @@ int main(void) {
   test_checks();
   test_styles();
   test_every_style_word();
+  test_settings();
+  test_locale_flags();
   test_short_buffers();
   test_arguments();
   test_megabyte_texts();

@@ -287,7 +287,65 @@ int Spawn(const std::vector<std::string>& args, const std::string& inPath, const
   return status;
 }
 
+// What the locale the tests run in asks capsum-cli for when --lang is not
+// given: Chinese in the run under a Chinese locale (CAPSUM_TEST_LOCALE=zh,
+// set by that run's command). On Linux the tests start with no locale of
+// their own (LC_ALL, LC_MESSAGES and LANG unset, below); a test that wants
+// one sets it with LocaleEnvironment.
+bool UnderChineseLocale() {
+  const char* locale = std::getenv("CAPSUM_TEST_LOCALE");
+  return locale != nullptr && std::string(locale) == "zh";
+}
+
+#ifndef _WIN32
+const bool kLocaleCleared = [] {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+  return true;
+}();
+
+// Sets the locale's variables for the runs of one test (unset when
+// empty), and unsets them again after it.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment(const char* all, const char* messages, const char* lang) {
+    Set("LC_ALL", all);
+    Set("LC_MESSAGES", messages);
+    Set("LANG", lang);
+  }
+  ~LocaleEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+  }
+
+ private:
+  static void Set(const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+};
+#endif
+
+// The run as it is given, whatever the locale.
+RunResult RunCliAsGiven(const std::vector<std::string>& args, const std::string& input);
+
+// The run of the English cases: under a Chinese locale with --lang en in
+// front (unless the case chooses its language itself), so that the same
+// table holds there.
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+  bool chooses = false;
+  for (const std::string& argument : args) {
+    if (argument == "--") break;
+    if (argument == "--lang" || argument.starts_with("--lang=")) chooses = true;
+  }
+  if (!UnderChineseLocale() || chooses) return RunCliAsGiven(args, input);
+  std::vector<std::string> english{"--lang", "en"};
+  english.insert(english.end(), args.begin(), args.end());
+  return RunCliAsGiven(english, input);
+}
+
+RunResult RunCliAsGiven(const std::vector<std::string>& args, const std::string& input) {
   const std::string& dir = Directory();
   const std::string inPath = dir + "in", outPath = dir + "out", errPath = dir + "err";
   WriteFile(inPath, input);
@@ -1191,16 +1249,16 @@ const std::vector<Case>& StyleCases() {
 
       // Values that are none of an option's choices: exit 2, the value echoed escaped.
       {"--unit 园 is not 圆", {"--unit", "园", "1"}, "", 2, "", BadValue("--unit must be 元 or 圆, not '园'")},
-      {"--closing=Rules", {"--closing=Rules", "1"}, "", 2, "", BadValue("--closing must be program or rules, not 'Rules'")},
-      {"--opening without a value", {"1", "--opening"}, "", 2, "", BadValue("--opening needs a value: none or 人民币")},
-      {"--rounding= empty", {"--rounding=", "1"}, "", 2, "", BadValue("--rounding must be program or digits, not ''")},
+      {"--closing=Rules", {"--closing=Rules", "1"}, "", 2, "", BadValue("--closing must be program, rules, 程序 or 规范, not 'Rules'")},
+      {"--opening without a value", {"1", "--opening"}, "", 2, "", BadValue("--opening needs a value: none, 人民币 or 无")},
+      {"--rounding= empty", {"--rounding=", "1"}, "", 2, "", BadValue("--rounding must be program, digits, 程序 or 按位, not ''")},
       {"--opening 人民币 with a blank", {"--opening", "人民币 ", "1"}, "", 2, "",
-       BadValue("--opening must be none or 人民币, not '人民币 '")},
+       BadValue("--opening must be none, 人民币 or 无, not '人民币 '")},
       {"a bad value's control characters are escaped", {"--unit", "\x1B[2J\r圆", "1"}, "", 2, "",
        BadValue("--unit must be 元 or 圆, not '\\x1B[2J\\x0D圆'")},
       {"--units is no option", {"--units", "圆"}, "", 2, "", BadValue("unknown option '--units'")},
-      {"--zero yes", {"--zero", "yes", "1"}, "", 2, "", BadValue("--zero must be omit or write, not 'yes'")},
-      {"--zero without a value", {"1", "--zero"}, "", 2, "", BadValue("--zero needs a value: omit or write")},
+      {"--zero yes", {"--zero", "yes", "1"}, "", 2, "", BadValue("--zero must be omit, write, 省略 or 写零, not 'yes'")},
+      {"--zero without a value", {"1", "--zero"}, "", 2, "", BadValue("--zero needs a value: omit, write, 省略 or 写零")},
       {"a bad value's invisible character is shown", {"--unit=圆\xE2\x80\xAE", "1"}, "", 2, "",
        BadValue("--unit must be 元 or 圆, not '圆\\u{202E}'")},
       {"an unknown option's invisible character is shown", {"--bo\xE2\x80\x8Bgus", "1"}, "", 2, "",
@@ -1278,7 +1336,7 @@ TEST(CliArguments, WithCp936StyleWordsAreCodePage936) {
   EXPECT_EQ(result.out, "壹圆整\n\n");
   // Bytes that are no text are shown as such in either encoding.
   result = RunCli({"--lang", "\xFF\x01"}, "");
-  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not '\\xFF\\x01'\nTry 'capsum-cli --help'.\n");
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en, zh, 英文 or 中文, not '\\xFF\\x01'\nTry 'capsum-cli --help'.\n");
   result = RunCli({"--cp936", "--bogus\xFF"}, "");
   EXPECT_EQ(result.err, "capsum-cli: unknown option '--bogus\\xFF'\nTry 'capsum-cli --help'.\n");
 }
@@ -1344,24 +1402,126 @@ TEST(CliLanguage, ChineseMessages) {
   RunResult result = RunCli({"--lang", "zh", "1,000.00", "1e13"}, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字。\n"
-            "capsum-cli: argument 2: 金额太大：最大为 9999999999999.99。\n");
+            "capsum-cli: 第 1 个参数：'1,000.00' 不是有效的金额数字。\n"
+            "capsum-cli: 第 2 个参数：金额太大：最大为 9999999999999.99。\n");
   result = RunCli({"--read", "--lang=zh"}, "壹仟壹元整\n");
-  EXPECT_EQ(result.err, "capsum-cli: line 1: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  EXPECT_EQ(result.err, "capsum-cli: 第 1 行：'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
   result = RunCli({"--check", "--lang", "zh"}, "9080\t玖仟捌佰元整\nabc\txyz\n");
   EXPECT_EQ(result.err,
-            "capsum-cli: line 1: 大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
-            "capsum-cli: line 2: 小写金额：'abc' 不是有效的金额数字。\n"
-            "capsum-cli: line 2: 大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
+            "capsum-cli: 第 1 行：大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
+            "capsum-cli: 第 2 行：小写金额：'abc' 不是有效的金额数字。\n"
+            "capsum-cli: 第 2 行：大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
   // 金额太大：最大为 9999999999999.99。 in code page 936.
   result = RunCli({"--cp936", "--lang", "zh", "1e13"}, "");
-  EXPECT_EQ(result.err, "capsum-cli: argument 1: \xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
+  EXPECT_EQ(result.err, "capsum-cli: \xB5\xDA 1 \xB8\xF6\xB2\xCE\xCA\xFD\xA3\xBA\xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
                         "9999999999999.99\xA1\xA3\n");
   result = RunCli({"--lang", "en", "x"}, "");
   EXPECT_EQ(result.err, "capsum-cli: argument 1: 'x' is not a valid floating point value.\n");
   result = RunCli({"--lang", "fr", "x"}, "");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not 'fr'\nTry 'capsum-cli --help'.\n");
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en, zh, 英文 or 中文, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// The locale chooses the language when --lang does not: under a Chinese
+// one, every message of the run and --help are Chinese; --lang en or zh
+// overrides it either way.
+TEST(CliLocale, ChoosesTheLanguageWithoutLang) {
+  const std::string chineseFault = "capsum-cli: 第 1 个参数：'x' 不是有效的金额数字。\n";
+  const std::string englishFault = "capsum-cli: argument 1: 'x' is not a valid floating point value.\n";
+#ifndef _WIN32
+  struct Row {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    bool chinese;
+  };
+  // POSIX's order: the first of LC_ALL, LC_MESSAGES and LANG that is set
+  // and not empty.
+  const Row table[] = {
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, "zh_CN.UTF-8", true},
+      {nullptr, nullptr, "zh_TW", true},
+      {nullptr, nullptr, "en_US.UTF-8", false},
+      {"C", nullptr, "zh_CN.UTF-8", false},
+      {"", nullptr, "zh_CN.UTF-8", true},
+      {nullptr, "zh_CN.GB18030", "en_US.UTF-8", true},
+      {nullptr, "C", "zh_CN.UTF-8", false},
+      {"zh_SG.UTF-8", "C", "C", true},
+      {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, "Chinese", true},
+  };
+  for (const Row& row : table) {
+    const LocaleEnvironment locale(row.all, row.messages, row.lang);
+    const std::string where = std::string(row.all ? row.all : "-") + "/" + (row.messages ? row.messages : "-") +
+                              "/" + (row.lang ? row.lang : "-");
+    RunResult result = RunCliAsGiven({"x"}, "");
+    EXPECT_EQ(result.status, 1) << where;
+    EXPECT_EQ(result.err, row.chinese ? chineseFault : englishFault) << where;
+    result = RunCliAsGiven({"--help"}, "");
+    EXPECT_EQ(result.out.starts_with("用法：capsum-cli"), row.chinese) << where;
+    EXPECT_EQ(result.out.starts_with("Usage: capsum-cli"), !row.chinese) << where;
+  }
+  const LocaleEnvironment chinese(nullptr, nullptr, "zh_CN.UTF-8");
+#endif
+  const bool chineseLocale = [] {
+#ifdef _WIN32
+    return UnderChineseLocale();
+#else
+    return true;
+#endif
+  }();
+  // Without --lang: the locale's language, the command line's errors too.
+  RunResult result = RunCliAsGiven({"x"}, "");
+  EXPECT_EQ(result.err, chineseLocale ? chineseFault : englishFault);
+  result = RunCliAsGiven({"--colour"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, chineseLocale ? "capsum-cli: 没有 '--colour' 这个选项\n请看 'capsum-cli --help'。\n"
+                                      : "capsum-cli: unknown option '--colour'\nTry 'capsum-cli --help'.\n");
+  // --lang overrides it, wherever it stands before "--", errors before it included.
+  result = RunCliAsGiven({"--colour", "--lang", "en"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: unknown option '--colour'\nTry 'capsum-cli --help'.\n");
+  result = RunCliAsGiven({"--lang=zh", "--unit", "园"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: --unit 只能是 元 或 圆，不能是 '园'\n请看 'capsum-cli --help'。\n");
+  result = RunCliAsGiven({"--lang", "中文", "--read"}, "壹仟壹元整\n");
+  EXPECT_EQ(result.err, "capsum-cli: 第 1 行：'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  result = RunCliAsGiven({"--lang", "en", "--help"}, "");
+  EXPECT_TRUE(result.out.starts_with("Usage: capsum-cli"));
+  result = RunCliAsGiven({"--lang=zh", "--help"}, "");
+  EXPECT_TRUE(result.out.starts_with("用法：capsum-cli"));
+  EXPECT_EQ(result.status, 0);
+  // An unknown --lang leaves the locale's language for its own message.
+  result = RunCliAsGiven({"--lang", "fr"}, "");
+  EXPECT_EQ(result.err, chineseLocale
+                            ? "capsum-cli: --lang 只能是 en、zh、英文 或 中文，不能是 'fr'\n请看 'capsum-cli --help'。\n"
+                            : "capsum-cli: --lang must be en, zh, 英文 or 中文, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// Every option and every mode that --help names in English, its Chinese
+// text names too, with the same examples: the two stay one help.
+TEST(CliHelp, TheChineseHelpNamesWhatTheEnglishDoes) {
+  const std::string english = RunCliAsGiven({"--lang", "en", "--help"}, "").out;
+  const std::string chinese = RunCliAsGiven({"--lang", "zh", "--help"}, "").out;
+  ASSERT_FALSE(english.empty());
+  ASSERT_FALSE(chinese.empty());
+  // Every "--word" of the English help, and every example command line.
+  std::vector<std::string> named;
+  for (std::size_t at = english.find("--"); at != std::string::npos; at = english.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < english.size() && ((english[end] >= 'a' && english[end] <= 'z') || english[end] == '-')) ++end;
+    if (end > at + 2) named.push_back(english.substr(at, end - at));
+  }
+  for (std::size_t at = english.find("  capsum-cli "); at != std::string::npos;
+       at = english.find("  capsum-cli ", at + 1)) {
+    const std::size_t end = english.find_first_of("\n", at);
+    std::string example = english.substr(at + 2, end - at - 2);
+    // The example's command, up to the wide gap before its result.
+    example = example.substr(0, example.find("   "));
+    // Its Chinese twin may name Chinese style words instead.
+    if (example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
+      named.push_back(example);
+  }
+  ASSERT_GT(named.size(), 15u);
+  for (const std::string& name : named) EXPECT_NE(chinese.find(name), std::string::npos) << name;
 }
 
 // The one separator rule (core/Separator.h): the same bytes refused

@@ -123,10 +123,10 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {"unit", "园", TextEncoding::kUtf8, StyleFault::kUnknownWord, "unit must be 元 or 圆, not '园'.",
      "unit 只能是 元 或 圆，不能是 '园'。"},
-    {"zero", "Write", TextEncoding::kUtf8, StyleFault::kUnknownWord, "zero must be omit or write, not 'Write'.",
-     "zero 只能是 omit 或 write，不能是 'Write'。"},
-    {"opening", "人民币 ", TextEncoding::kUtf8, StyleFault::kUnknownWord, "opening must be none or 人民币, not '人民币 '.",
-     "opening 只能是 none 或 人民币，不能是 '人民币 '。"},
+    {"zero", "Write", TextEncoding::kUtf8, StyleFault::kUnknownWord, "zero must be omit, write, 省略 or 写零, not 'Write'.",
+     "zero 只能是 omit、write、省略 或 写零，不能是 'Write'。"},
+    {"opening", "人民币 ", TextEncoding::kUtf8, StyleFault::kUnknownWord, "opening must be none, 人民币 or 无, not '人民币 '.",
+     "opening 只能是 none、人民币 或 无，不能是 '人民币 '。"},
     {"colour", "red", TextEncoding::kUtf8, StyleFault::kUnknownName,
      "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
      "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
@@ -137,8 +137,8 @@ const Refusal kRefusals[] = {
      "'zero' is not a writing style's name=word: the names are style, unit, closing, opening, rounding or zero.",
      "'zero' 不是“样式名=用词”：样式名有 style、unit、closing、opening、rounding 或 zero。"},
     {std::nullopt, "rounding=digits\x1B[2J", TextEncoding::kUtf8, StyleFault::kUnknownWord,
-     "rounding must be program or digits, not 'digits\\x1B[2J'.",
-     "rounding 只能是 program 或 digits，不能是 'digits\\x1B[2J'。"},
+     "rounding must be program, digits, 程序 or 按位, not 'digits\\x1B[2J'.",
+     "rounding 只能是 program、digits、程序 或 按位，不能是 'digits\\x1B[2J'。"},
     {"unit", "\xE2\x80\xAE\xFF", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "unit must be 元 or 圆, not '\\u{202E}\\xFF'.", "unit 只能是 元 或 圆，不能是 '\\u{202E}\\xFF'。"},
     {"style", "Window", TextEncoding::kUtf8, StyleFault::kUnknownWord, "style must be accountant or window, not 'Window'.",
@@ -181,9 +181,9 @@ TEST(Vocabulary, TheMessageAsAnOptionShowsIt) {
   EXPECT_EQ(Message(found, TextEncoding::kUtf8, Language::kEnglish, "--", false), "--unit must be 元 or 圆, not '园'");
   const StyleFinding missing{StyleFault::kMissingWord, FindStyleChoice("opening"), {}};
   EXPECT_EQ(Message(missing, TextEncoding::kUtf8, Language::kEnglish, "--", false),
-            "--opening needs a value: none or 人民币");
+            "--opening needs a value: none, 人民币 or 无");
   EXPECT_EQ(Message(missing, TextEncoding::kCp936, Language::kEnglish, "--", false),
-            Cp936("--opening needs a value: none or 人民币"));
+            Cp936("--opening needs a value: none, 人民币 or 无"));
 }
 
 }  // namespace

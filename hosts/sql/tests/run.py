@@ -631,8 +631,8 @@ def styles(host, cli, rng):
     # settings that are none, each refused with the C face's words; a NULL setting
     names = b"unit, closing, opening, rounding or zero."
     bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
-           (b"rounding=half", b"rounding must be program or digits, not 'half'."),
-           (b"zero=yes", b"zero must be omit or write, not 'yes'."),
+           (b"rounding=half", b"rounding must be program, digits, 程序 or 按位, not 'half'."),
+           (b"zero=yes", b"zero must be omit, write, 省略 or 写零, not 'yes'."),
            (b"unit=\xe5\x85\x83 ", "unit must be 元 or 圆, not '元 '.".encode()),
            (b"closing", b"'closing' is not a writing style's name=word: the names are " + names),
            (b"x" * 100, b"'" + b"x" * 100 + b"' is not a writing style's name=word: the names are " + names),

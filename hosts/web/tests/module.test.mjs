@@ -376,15 +376,15 @@ test("each writing style writes its own text; toCapitals, convertMany and checkP
 const wrongStyles = [
   [{ unit: "园" }, "unit must be 元 or 圆, not '园'.", "unit 只能是 元 或 圆，不能是 '园'。"],
   [{ unit: "yuan" }, "unit must be 元 or 圆, not 'yuan'.", "unit 只能是 元 或 圆，不能是 'yuan'。"],
-  [{ closing: "Rules" }, "closing must be program or rules, not 'Rules'.", "closing 只能是 program 或 rules，不能是 'Rules'。"],
-  [{ opening: "RMB" }, "opening must be none or 人民币, not 'RMB'.", "opening 只能是 none 或 人民币，不能是 'RMB'。"],
-  [{ rounding: "half-up" }, "rounding must be program or digits, not 'half-up'.", "rounding 只能是 program 或 digits，不能是 'half-up'。"],
-  [{ zero: "yes" }, "zero must be omit or write, not 'yes'.", "zero 只能是 omit 或 write，不能是 'yes'。"],
+  [{ closing: "Rules" }, "closing must be program, rules, 程序 or 规范, not 'Rules'.", "closing 只能是 program、rules、程序 或 规范，不能是 'Rules'。"],
+  [{ opening: "RMB" }, "opening must be none, 人民币 or 无, not 'RMB'.", "opening 只能是 none、人民币 或 无，不能是 'RMB'。"],
+  [{ rounding: "half-up" }, "rounding must be program, digits, 程序 or 按位, not 'half-up'.", "rounding 只能是 program、digits、程序 或 按位，不能是 'half-up'。"],
+  [{ zero: "yes" }, "zero must be omit, write, 省略 or 写零, not 'yes'.", "zero 只能是 omit、write、省略 或 写零，不能是 'yes'。"],
   // The echo shows what the eye cannot check, as every message does.
-  [{ zero: "write\u200b" }, "zero must be omit or write, not 'write\\u{200B}'.", "zero 只能是 omit 或 write，不能是 'write\\u{200B}'。"],
+  [{ zero: "write\u200b" }, "zero must be omit, write, 省略 or 写零, not 'write\\u{200B}'.", "zero 只能是 omit、write、省略 或 写零，不能是 'write\\u{200B}'。"],
   [{ unit: "\ud800" }, "unit must be 元 or 圆, not '\\u{D800}'.", "unit 只能是 元 或 圆，不能是 '\\u{D800}'。"],
   // The first option that fails is the one named.
-  [{ unit: "圆", closing: "x", zero: "y" }, "closing must be program or rules, not 'x'.", "closing 只能是 program 或 rules，不能是 'x'。"],
+  [{ unit: "圆", closing: "x", zero: "y" }, "closing must be program, rules, 程序 or 规范, not 'x'.", "closing 只能是 program、rules、程序 或 规范，不能是 'x'。"],
 ];
 
 test("a style word that is none of its choices is a RangeError with the C face's message", () => {
