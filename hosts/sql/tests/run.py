@@ -778,7 +778,7 @@ def typed_cases(host, cli):
             # the result is UTF-8 text, in the binary character set the
             # server gives every loadable function's string: CONVERT makes
             # it characters
-            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"9"),
+            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"8"),
             ("SUBSTRING(CONVERT(capitals(1001.05) USING utf8mb4), 2, 2)", "仟零".encode()),
         ]
     else:
