@@ -62,6 +62,7 @@ done
 # never fetches anything, not even a data: URL.
 exports=_malloc,_free,_capsum_to_capitals,_capsum_amount_message,_capsum_read_capitals,_capsum_figure
 exports+=,_capsum_capitals_message,_capsum_check,_capsum_check_message,_capsum_style_set,_capsum_style_message
+exports+=,_web_not_finite_message
 exports+=,_capsum_verdict_name,_web_utf16,_web_capitals_grid,_web_convert_many,_web_escape_cell,_web_no_tab_message,_web_output
 exports+=,_web_output_length,_web_outcomes
 em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" -I"$root/capi/include" -I"$work/generated" \

@@ -99,9 +99,13 @@ export interface Options {
  * toCapitals("-100010000") === "负壹亿零壹万元整",
  * toCapitals("1001.05", { style: "window" }) === "壹仟零壹元零伍分整".
  * Blanks around the number, a sign and an exponent are accepted; digit
- * grouping is not. Throws CapsumError for anything the program refuses.
+ * grouping is not. A number is converted as its shortest text, String(n)
+ * (toCapitals(2.675) === "贰元陆角捌分", toCapitals(0.1 + 0.2) === "叁角整"),
+ * a BigInt as its digits (toCapitals(12n) === "壹拾贰元整"); NaN and the
+ * infinities throw CapsumError "Amount is not a finite number.". Throws
+ * CapsumError for anything the program refuses, a TypeError for another type.
  */
-export function toCapitals(amount: string, options?: Options): string;
+export function toCapitals(amount: string | number | bigint, options?: Options): string;
 
 /** The results of convertMany, one entry per line in each array. */
 export interface ConvertManyResult {
@@ -154,7 +158,11 @@ export interface Check {
   verdict: Verdict;
   /** What capsum writes for the figure in the chosen style; "" when the figure is no amount. */
   expected: string;
-  /** Verdict "error": the message of the figure's or the capitals' fault; else "". */
+  /**
+   * Verdict "error": the message of the figure's or the capitals' fault;
+   * "mismatch": both amounts in figures ("mismatch: the figure says 9080.00,
+   * the capitals say 9800.00."); else "".
+   */
   message: string;
 }
 
@@ -162,7 +170,7 @@ export interface Check {
  * Checks capitals against the figure they should say (written with
  * options.separator); "ok" only for the very text of the chosen style.
  */
-export function checkPair(figure: string, capitals: string, options?: Options): Check;
+export function checkPair(figure: string | number | bigint, capitals: string, options?: Options): Check;
 
 /** One line of checkMany's text. */
 export interface CheckRow {
@@ -177,7 +185,10 @@ export interface CheckRow {
   /** null for an empty line or one of two empty cells: nothing to check. */
   verdict: Verdict | null;
   expected: string;
-  /** Verdict "error": that the line has no tab, or else the figure's fault, or else the capitals'; else "". */
+  /**
+   * Verdict "error": that the line has no tab, or else the figure's fault, or
+   * else the capitals'; "mismatch": both amounts in figures; else "".
+   */
   message: string;
 }
 

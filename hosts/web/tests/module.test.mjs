@@ -195,8 +195,9 @@ test("a separator given is the one between whole and fraction digits", () => {
 });
 
 test("what is not an amount or not a separator is a programming error, not a CapsumError", () => {
-  for (const value of [5, 1.5, null, undefined, 12n, ["1"]]) {
+  for (const value of [null, undefined, true, ["1"], { amount: 1 }, Symbol("1")]) {
     assert.throws(() => toCapitals(value), TypeError, String(value));
+    assert.throws(() => checkPair(value, "壹元整"), TypeError, String(value));
   }
   for (const separator of ["", "ab", "，", "€", 44]) {
     assert.throws(() => toCapitals("1", { separator }), RangeError, String(separator));
@@ -204,6 +205,42 @@ test("what is not an amount or not a separator is a programming error, not a Cap
   assert.throws(() => toCapitals("1", "."), TypeError);
   assert.throws(() => convertMany(["1", 2]), TypeError);
   assert.throws(() => convertMany(12), TypeError);
+});
+
+// A number is converted as its shortest text, String(n), which the C face
+// converts a double as; a BigInt as its digits: [amount, the text it is, capitals]
+const numbers = [
+  [1001.05, "1001.05", "壹仟零壹元零伍分"],
+  [2.675, "2.675", "贰元陆角捌分"],
+  [0.1 + 0.2, "0.30000000000000004", "叁角整"],
+  [-0, "-0", "零元整"],
+  [5e-324, "5e-324", "零元整"],
+  [-1234.5, "-1234.5", "负壹仟贰佰叁拾肆元伍角整"],
+  [9999999999999.99, "9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"],
+  [12n, "12", "壹拾贰元整"],
+  [-100010000n, "-100010000", "负壹亿零壹万元整"],
+];
+
+test("numbers and BigInts are amounts: a number by its shortest text, a BigInt by its digits", () => {
+  for (const [amount, text, capitals] of numbers) {
+    assert.equal(toCapitals(amount), capitals, text);
+    assert.equal(toCapitals(text), capitals, text);
+    assert.equal(toCapitals(amount, { style: "window" }), toCapitals(text, { style: "window" }), text);
+    assert.deepEqual(checkPair(amount, capitals), { verdict: "ok", expected: capitals, message: "" }, text);
+  }
+  assert.equal(toCapitals(2.675, { rounding: "program" }), "贰元陆角柒分");
+  for (const amount of [1e13, 1e21, -1e300, Number.MAX_VALUE, 10n ** 13n, 10n ** 300n]) {
+    assert.throws(() => toCapitals(amount), { name: "CapsumError", kind: "out-of-range", message: tooLarge }, String(amount));
+  }
+  // A BigInt's digits are read as capsum-cli reads them: beyond a double, an overflow.
+  assert.throws(() => toCapitals(-(10n ** 400n)), { name: "CapsumError", kind: "overflow", message: "Floating point overflow." });
+  for (const amount of [NaN, Infinity, -Infinity]) {
+    assert.throws(() => toCapitals(amount), { name: "CapsumError", kind: "out-of-range", message: "Amount is not a finite number." });
+    assert.throws(() => toCapitals(amount, { lang: "zh" }), { name: "CapsumError", kind: "out-of-range" });
+    assert.deepEqual(checkPair(amount, "壹元整"), { verdict: "error", expected: "", message: "Amount is not a finite number." });
+  }
+  assert.deepEqual(checkPair(9080, "玖仟捌佰元整"), { verdict: "mismatch", expected: "玖仟零捌拾元整",
+    message: "mismatch: the figure says 9080.00, the capitals say 9800.00." });
 });
 
 test("convertMany gives one result per line, in order, a failing line in place", () => {
@@ -343,8 +380,9 @@ const checks = [
   ["1001.05", "壹仟零壹圆零伍分正", "same-amount", "壹仟零壹元零伍分", ""],
   ["1001.05", "人民币壹仟零壹元零伍分整", "same-amount", "壹仟零壹元零伍分", ""],
   ["1001.050", "壹仟零壹元零伍分", "ok", "壹仟零壹元零伍分", ""],
-  ["1001.05", "壹仟零壹元整", "mismatch", "壹仟零壹元零伍分", ""],
-  ["-5", "伍元整", "mismatch", "负伍元整", ""],
+  // A mismatch says both amounts, as capsum-cli --check and Python's check do.
+  ["1001.05", "壹仟零壹元整", "mismatch", "壹仟零壹元零伍分", "mismatch: the figure says 1001.05, the capitals say 1001.00."],
+  ["-5", "伍元整", "mismatch", "负伍元整", "mismatch: the figure says -5.00, the capitals say 5.00."],
   ["x", "壹元整", "error", "", notANumber("x")],
   ["1e20", "壹元整", "error", "", tooLarge],
   ["1e999", "壹元整", "error", "", "Floating point overflow."],
@@ -484,7 +522,8 @@ test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
     { figure: "x", capitals: "壹元整", verdict: "error", expected: "", message: notANumber("x") },
     { figure: "3", capitals: "叁圆整\tnote", verdict: "error", expected: "叁圆整",
       message: "'叁圆整\\x09note' is not well-formed capitals: a character that capitals do not hold: '\\x09' at character 4." },
-    { figure: "1", capitals: "壹佰元整", verdict: "mismatch", expected: "壹圆整", message: "" },
+    { figure: "1", capitals: "壹佰元整", verdict: "mismatch", expected: "壹圆整",
+      message: "mismatch: the figure says 1.00, the capitals say 100.00." },
   ]);
   assert.deepEqual(checkMany(""), []);
   assert.throws(() => checkMany(["1\t壹元整"]), TypeError);

@@ -68,6 +68,8 @@ const texts: string[] = many.texts;
 const cents: bigint = readCapitals(capitals).cents;
 const verdict: Verdict = checkPair("1", "壹元整").verdict;
 const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits", zero: "write" };
+const numbers: string = toCapitals(1001.05) + toCapitals(12n) + checkPair(2.675, "贰元陆角捌分").verdict;
+const window: Options = { style: "window", closing: "规范" };
 const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => row.verdict);
 // @ts-expect-error the unit is 元 or 圆
 toCapitals("1", { unit: "园" });
@@ -85,8 +87,10 @@ try {
 } catch (error) {
   if (error instanceof CapsumError) console.log(error.kind, error.message, error.position);
 }
-// @ts-expect-error an amount is a string
-toCapitals(1001.05);
+// @ts-expect-error an amount is a string, a number or a BigInt
+toCapitals(true);
+// @ts-expect-error the style is "accountant" or "window"
+toCapitals("1", { style: "windows" });
 // @ts-expect-error the separator is a string
 toCapitals("1", { separator: 44 });
 // @ts-expect-error cents are a bigint
