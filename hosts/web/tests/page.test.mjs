@@ -340,8 +340,8 @@ test("the check panel marks each pair with its verdict", async () => {
     ["error", "12", ""],
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
-    "一致", "金额相同:应为 壹仟零壹元零伍分", "不符:应为 壹仟零壹元零伍分", `错误:${notANumber("x")}`, "",
-    "错误:没有大写金额：这一行的小写金额和大写金额之间没有制表符。",
+    "一致", "金额相同：应为 壹仟零壹元零伍分", "不符：应为 壹仟零壹元零伍分", `错误：${notANumber("x")}`, "",
+    "错误：没有大写金额：这一行的小写金额和大写金额之间没有制表符。",
   ]);
   // Each message's English original on hover.
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#check-table td.verdict-error"), (td) => td.title)`),
@@ -351,10 +351,10 @@ test("the check panel marks each pair with its verdict", async () => {
 test("every box has its label, and Tab goes through every control in order", async () => {
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("input, textarea"),
     (e) => [e.id, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
-    ["amount", "金额(J):"],
-    ["capitals", "大写(D):"],
-    ["batch-input", "金额列,每行一个(可从表格粘贴):"],
-    ["check-input", "两列,每行:小写金额、制表符(手动输入时可用空格)、大写金额(可从表格粘贴):"],
+    ["amount", "金额（J）："],
+    ["capitals", "大写（D）："],
+    ["batch-input", "金额列，每行一个（可从表格粘贴）："],
+    ["check-input", "两列，每行：小写金额、制表符（手动输入时可用空格）、大写金额（可从表格粘贴）："],
   ]);
   await evaluate(`document.getElementById("amount").focus()`);
   const order = [];
@@ -502,8 +502,8 @@ test("核对 from the keyboard alone: blanks after the figure stand for the tab"
   await settled("check");
   assert.deepEqual((await rows("check-table")).map((row) => row.slice(1)), [
     ["ok", "1001.05", "壹仟零壹元零伍分", "一致"],
-    ["same-amount", "60.07", "陆拾元柒分", "金额相同:应为 陆拾元零柒分"],
-    ["mismatch", "9080", "玖仟捌佰元整", "不符:应为 玖仟零捌拾元整"],
+    ["same-amount", "60.07", "陆拾元柒分", "金额相同：应为 陆拾元零柒分"],
+    ["mismatch", "9080", "玖仟捌佰元整", "不符：应为 玖仟零捌拾元整"],
   ]);
 });
 
@@ -564,7 +564,7 @@ test("a column of a million lines: converted in slices with a progress bar while
   await paste("batch-input", `(${columnOf})(${count})`);
   // Held, not laid out in the box: the box shows its start and a note says so.
   assert.ok((await value("batch-input")).length < 10_000);
-  assert.match(await evaluate(`document.getElementById("batch-input-held").textContent`), /已粘贴 \d+ 个字符\(1000000 行\)/);
+  assert.match(await evaluate(`document.getElementById("batch-input-held").textContent`), /已粘贴 \d+ 个字符（1000000 行）/);
   await watchFrames("batch");
   const started = performance.now();
   await click("#batch-convert");
@@ -576,7 +576,7 @@ test("a column of a million lines: converted in slices with a progress bar while
   // Painted while it worked, the bar moving on between frames.
   assert.ok(progress.length >= 5, `frames painted during the work: ${progress.length}`);
   assert.ok(new Set(progress.filter((v) => v > 0 && v < 1)).size >= 3, `the bar's values: ${progress.slice(0, 20)}`);
-  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /^1000000 行,其中 \d+ 行无法转换$/);
+  assert.match(await evaluate(`document.getElementById("batch-status").textContent`), /^1000000 行，其中 \d+ 行无法转换$/);
   // Rendered as it is read: the first rows, not a million.
   const shownRows = await evaluate(`document.querySelectorAll("#batch-table tbody tr").length`);
   assert.ok(shownRows >= 100 && shownRows < 5000, `rows in the table: ${shownRows}`);
@@ -619,7 +619,7 @@ test("a million lines checked in slices, and 停止 ends the work with what is d
   await waitFor(() => evaluate(`!document.getElementById("check-progress").hidden`), "the progress bar");
   await click("#check-stop");
   await settled("check");
-  assert.match(await evaluate(`document.getElementById("check-status").textContent`), /^已停止:已核对 \d+ 行;/);
+  assert.match(await evaluate(`document.getElementById("check-status").textContent`), /^已停止：已核对 \d+ 行；/);
   const done = Number(/已核对 (\d+) 行/.exec(await evaluate(`document.getElementById("check-status").textContent`))[1]);
   assert.ok(done > 0 && done < 1_000_000, `stopped after ${done} lines`);
   // Typing lets the held text go.
