@@ -78,11 +78,26 @@ AmountField RenderAmount(Amount magnitude);
 //   ReadPlainCents(" -1001.05", '.', cents, negative): cents == 100105, negative
 bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept;
 
-// Values of plain texts stay below this many cents (10^13 in whole units).
-inline constexpr std::uint64_t kPlainCentsLimit = 1'000'000'000'000'000;
+// The cheque's limit, the one definition of it: the amount field's sixteen
+// places are thirteen integer places, the point and two decimals, so the
+// first amount a cheque cannot hold is 10^13 yuan, 10^15 cents, and the
+// largest is 9999999999999.99 (the catalogue's kTooLarge says so, checked
+// against this in Amount.cpp). Converting refuses a field longer than
+// sixteen; the readers of figures and of capitals compare cents with this.
+inline constexpr int kIntegerPlaces = 13;
+inline constexpr std::uint64_t kCentsLimit = [] {
+  std::uint64_t limit = 100;  // the two decimals
+  for (int place = 0; place < kIntegerPlaces; ++place) limit *= 10;
+  return limit;
+}();
+inline constexpr std::int64_t kLargestCents = static_cast<std::int64_t>(kCentsLimit) - 1;
+static_assert(kIntegerPlaces + 3 == AmountField::kWidth, "the field is the integer places, the point, two decimals");
+
+// Values of plain texts stay below the cheque's limit.
+inline constexpr std::uint64_t kPlainCentsLimit = kCentsLimit;
 
 // The sixteen-character field that shows cents / 100 exactly, cents below
-// kPlainCentsLimit: FieldOfCents(100105).Text() == "         1001.05".
+// kCentsLimit: FieldOfCents(100105).Text() == "         1001.05".
 AmountField FieldOfCents(std::uint64_t cents) noexcept;
 
 }  // namespace capsum

@@ -423,8 +423,6 @@ static_assert(kYuanNeededAfter + 1 == kReasonCount, "a reason for every fault co
 // ---- The reading ------------------------------------------------------------
 
 constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
-// 10000000000000.00 in cents: the first amount a cheque cannot hold.
-constexpr std::int64_t kLimitCents = 1'000'000'000'000'000;
 
 // Where a place stands is counted in powers of ten. Within the integer part
 // the count is relative to the section being read (so that a 万 or a 亿 that
@@ -738,7 +736,7 @@ class Reader {
     }
     if (!hasPrevious_ && !closed) return Refuse(kEmpty, Token{});
     const std::int64_t cents = integer_ * 100 + fraction_;
-    if (cents >= kLimitCents) return Refuse(kTooLarge, Token{});
+    if (cents > kLargestCents) return Refuse(kTooLarge, Token{});
     result_.ok = true;
     result_.cents = negative_ ? -cents : cents;
   }

@@ -37,7 +37,7 @@ import tempfile
 LAYERS = {
     "core": [
         # words, styles and small tools that need nothing
-        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
+        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "FigureGrammar", "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
         "Catalogue", "ErrorText", "Errors",
         # the 80-bit arithmetic and the amount's two text forms
