@@ -40,6 +40,8 @@ LAYERS = {
         "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "FigureGrammar", "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
         "Catalogue", "ErrorText", "Errors",
+        # the one writer of messages, in either language and encoding
+        "MessageWriter",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
         # figures, capitals written and read, the check, its messages
