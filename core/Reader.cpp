@@ -395,6 +395,11 @@ static_assert(kNoFault == 0 && kYuanNeededAfter + 1 == kReasonCount, "the reason
 
 constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
 
+// This grammar is the writer's (Capitals.cpp's step tables) read the other
+// way, written out by hand rather than derived from those tables: the tables
+// hold the one form written for each amount, the reader takes every form
+// people write for it and names the fault of any other text. See there.
+//
 // Where a place stands is counted in powers of ten. Within the integer part
 // the count is relative to the section being read (so that a 万 or a 亿 that
 // closes sections later only shifts what came before); once 元 is read it
