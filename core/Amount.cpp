@@ -113,10 +113,6 @@ class DigitAccumulator {
   Extended value_;
 };
 
-// The limit of a plain text's digits read as one number N, and the factor
-// that makes N cents, by the number of decimals (0, 1 or 2).
-constexpr std::uint64_t kPlainLimits[3] = {kCentsLimit / 100, kCentsLimit / 10, kCentsLimit};
-constexpr std::uint64_t kPlainScales[3] = {100, 10, 1};
 
 // The cents of the figure a message ends with ("... the largest is
 // 9999999999999.99"): its integer digits, '.', two decimals; -1 for words
@@ -252,30 +248,6 @@ AmountField RenderAmount(Amount magnitude) {
   *out++ = static_cast<unsigned char>(digits[decimalExponent + 3]);
   field.length_ = textLength;
   return field;
-}
-
-bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept {
-  // Eighteen integer digits at most, two decimals: N stays far below 2^64
-  // and needs no check. Anything else (a third decimal, an exponent, a
-  // nineteenth digit, a stray character) is left to the general path, which
-  // reads it or fails.
-  struct PlainDigits {
-    std::uint64_t n = 0;
-    bool Take(unsigned digit) {
-      n = n * 10 + digit;
-      return true;
-    }
-  } digits;
-  FigureParts parts;
-  if (!ScanFigure<FigureBounds{18, 2, false}>(text, separator, digits, parts)) return false;
-  // N holds the integer digits and fractionCount decimals: below 10^13 in
-  // whole units is below 10^(13 + fractionCount) in N. Compared and scaled
-  // by tables of constants: a division here would cost more than the rest.
-  const std::size_t fractionCount = parts.fraction.size();
-  if (digits.n >= kPlainLimits[fractionCount]) return false;
-  cents = digits.n * kPlainScales[fractionCount];
-  negative = parts.negative;
-  return true;
 }
 
 AmountField FieldOfCents(std::uint64_t cents) noexcept {

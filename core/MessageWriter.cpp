@@ -23,13 +23,10 @@ inline bool AnyToLookAt(std::uint64_t w) {
 
 }  // namespace
 
-void MessageWriter::Echo(std::string_view text, bool blankAccepted, std::size_t trusted) {
+// A text longer than twice quoteEnds bytes: its two ends, when it has more
+// than twice as many characters.
+void MessageWriter::EchoEnds(std::string_view text, bool blankAccepted) {
   const std::size_t ends = options_.quoteEnds;
-  if (ends == 0 || text.size() <= 2 * ends) {
-    Put(text.substr(0, trusted));
-    Escaped(text.substr(trusted), blankAccepted);
-    return;
-  }
   std::size_t count = 0, headEnd = text.size();
   for (std::size_t at = 0; at < text.size(); ++count) {
     if (count == ends) headEnd = at;
@@ -51,11 +48,6 @@ void MessageWriter::Echo(std::string_view text, bool blankAccepted, std::size_t 
   Put(Text(TextId::kEllipsis));
   Escaped(text.substr(tailStart), blankAccepted);
   shortenedLength_ = count;
-}
-
-void MessageWriter::Number(std::size_t number) {
-  char digits[24];
-  Put(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits)));
 }
 
 void MessageWriter::WriteLength() {

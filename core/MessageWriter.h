@@ -14,6 +14,7 @@
 //     that are no text of the encoding as \xHH, so that the message stays
 //     valid text of its encoding and is otherwise the text as given.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,11 +131,22 @@ class MessageWriter {
   // blankAccepted: U+3000 is shown as it is (capitals may hold it).
   // trusted: how many bytes at the text's start are known to need no
   // escape (capitals the reader took before their fault).
-  void Echo(std::string_view text, bool blankAccepted, std::size_t trusted = 0);
+  void Echo(std::string_view text, bool blankAccepted, std::size_t trusted = 0) {
+    if (options_.quoteEnds == 0 || text.size() <= 2 * options_.quoteEnds) {
+      Put(text.substr(0, trusted));
+      Escaped(text.substr(trusted), blankAccepted);
+      return;
+    }
+    EchoEnds(text, blankAccepted);
+  }
 
-  void Number(std::size_t number);
+  void Number(std::size_t number) {
+    char digits[24];
+    Put(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits)));
+  }
 
  private:
+  void EchoEnds(std::string_view text, bool blankAccepted);
   void WriteLength();
   void Escaped(std::string_view text, bool blankAccepted);
 

@@ -749,7 +749,10 @@ class Reader {
 
 }  // namespace
 
-ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
+// The whole reading in one function, its state in registers: left to the
+// compiler's budget, which depends on the size of this file, the reader's
+// steps were calls, some 8% more instructions a line.
+[[gnu::flatten]] ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
   return encoding == TextEncoding::kCp936 ? Reader<TextEncoding::kCp936>(text).Read()
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
