@@ -1,7 +1,8 @@
 #pragma once
-// The one writer of the messages every front end shows for a fault: the
-// words capsum-cli writes after its "capsum-cli: line N: " (and the web
-// module and the C face the same), handed to a sink piece by piece.
+// The messages every front end shows for a fault, written by the one
+// message writer (MessageWriter.h): the words capsum-cli writes after its
+// "capsum-cli: line N: " (and the web module and the C face the same),
+// handed to a sink piece by piece.
 //   "'abc' is not a valid floating point value."
 //   "Amount too large: the largest is 9999999999999.99."
 //   "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."
