@@ -113,7 +113,6 @@ class DigitAccumulator {
   Extended value_;
 };
 
-
 // The cents of the figure a message ends with ("... the largest is
 // 9999999999999.99"): its integer digits, '.', two decimals; -1 for words
 // that end otherwise.

@@ -23,11 +23,11 @@ inline constexpr int kExponentReadLimit = 500;
 // digit runs as views into the text, the exponent's value.
 struct FigureParts {
   bool negative = false;
-  std::string_view integer;   // the integer digits
+  std::string_view integer;  // the integer digits
   bool hasSeparator = false;
   std::string_view fraction;  // the fraction digits, after the separator
   bool hasExponent = false;
-  int exponent = 0;           // signed; 0 without an exponent
+  int exponent = 0;  // signed; 0 without an exponent
 };
 
 // Bounds a reader sets on the grammar: at most so many digits in each run

@@ -55,8 +55,7 @@ void MessageWriter::WriteLength() {
   shortenedLength_ = 0;
   Expand(TextId::kQuotedLength, [&](char) {
     char digits[24];
-    const std::size_t n =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, length).ptr - digits);
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, length).ptr - digits);
     char grouped[32];
     std::size_t g = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -109,8 +108,8 @@ void MessageWriter::Escaped(std::string_view text, bool blankAccepted) {
     // Under kInvalidOnly every valid character stands as it is.
     const bool showUnseen = rule_ == EchoRule::kShowUnseen;
     const bool control = showUnseen && (byte < 0x20 || byte == 0x7F);
-    const bool hidden = showUnseen && step.valid && !control && IsInvisible(step.code) &&
-                        !(blankAccepted && step.code == 0x3000);
+    const bool hidden =
+        showUnseen && step.valid && !control && IsInvisible(step.code) && !(blankAccepted && step.code == 0x3000);
     if (step.valid && !control && !hidden) {
       at += step.length;
       continue;

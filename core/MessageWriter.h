@@ -142,7 +142,8 @@ class MessageWriter {
 
   void Number(std::size_t number) {
     char digits[24];
-    Put(std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits)));
+    Put(std::string_view(digits,
+                         static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits)));
   }
 
  private:

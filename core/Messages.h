@@ -41,7 +41,6 @@
 
 namespace capsum {
 
-
 // The message of a fault (not kNone) about a figure's text, as converting
 // reports it. Nothing for kNone. Without an encoding the text is UTF-8.
 void WriteFaultMessage(Fault fault, std::string_view text, MessageSink sink);

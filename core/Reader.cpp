@@ -361,35 +361,37 @@ constexpr std::uint8_t ReasonCode(TextId words) {
 
 enum Reason : std::uint8_t {
   kNoFault = ReasonCode(TextId::kReasonNone),
-  kEmpty = ReasonCode(TextId::kReasonEmpty),                        // the text says no amount at all
-  kTooLarge = ReasonCode(TextId::kReasonTooLarge),                  // well-formed, but 10000000000000 or more
-  kInvalidEncoding = ReasonCode(TextId::kReasonInvalidEncoding),    // bytes that are not text of the encoding
-  kNotCapitals = ReasonCode(TextId::kReasonNotCapitals),            // a character capitals do not hold
-  kOrdinaryNumeral = ReasonCode(TextId::kReasonOrdinaryNumeral),    // 一二三..., 两 兩, 〇, 兆; detail: what to write
-  kIncompletePrefix = ReasonCode(TextId::kReasonIncompletePrefix),  // 人民币 broken off
-  kPrefixPlace = ReasonCode(TextId::kReasonPrefixPlace),            // 人民币 anywhere but at the start
-  kColonPlace = ReasonCode(TextId::kReasonColonPlace),              // a colon anywhere but after 人民币
-  kMinusPlace = ReasonCode(TextId::kReasonMinusPlace),              // 负 anywhere but at the start (after 人民币)
-  kCloseNotAtEnd = ReasonCode(TextId::kReasonCloseNotAtEnd),        // 整 or 正 before the end
-  kZeroNeeded = ReasonCode(TextId::kReasonZeroNeeded),              // a missing 零 leaves the places ambiguous
-  kZeroNotNeeded = ReasonCode(TextId::kReasonZeroNotNeeded),        // a 零 where no place is left out
-  kZeroTwice = ReasonCode(TextId::kReasonZeroTwice),                // 零零
-  kSecondZeroInGap = ReasonCode(TextId::kReasonSecondZeroInGap),    // 零角 and a 零 before the same digit
-  kLeadingZero = ReasonCode(TextId::kReasonLeadingZero),            // a 零 before the first digit, other than 零元
-  kZeroBefore = ReasonCode(TextId::kReasonZeroBefore),              // 零 directly before a place word or 整
-  kEndsInZero = ReasonCode(TextId::kReasonEndsInZero),              // the text ends in 零
-  kPlaceOrder = ReasonCode(TextId::kReasonPlaceOrder),              // places out of order or repeated
+  kEmpty = ReasonCode(TextId::kReasonEmpty),                      // the text says no amount at all
+  kTooLarge = ReasonCode(TextId::kReasonTooLarge),                // well-formed, but 10000000000000 or more
+  kInvalidEncoding = ReasonCode(TextId::kReasonInvalidEncoding),  // bytes that are not text of the encoding
+  kNotCapitals = ReasonCode(TextId::kReasonNotCapitals),          // a character capitals do not hold
+  kOrdinaryNumeral = ReasonCode(TextId::kReasonOrdinaryNumeral),  // 一二三..., 两 兩, 〇, 兆; detail: what to write
+  kIncompletePrefix = ReasonCode(TextId::kReasonIncompletePrefix),    // 人民币 broken off
+  kPrefixPlace = ReasonCode(TextId::kReasonPrefixPlace),              // 人民币 anywhere but at the start
+  kColonPlace = ReasonCode(TextId::kReasonColonPlace),                // a colon anywhere but after 人民币
+  kMinusPlace = ReasonCode(TextId::kReasonMinusPlace),                // 负 anywhere but at the start (after 人民币)
+  kCloseNotAtEnd = ReasonCode(TextId::kReasonCloseNotAtEnd),          // 整 or 正 before the end
+  kZeroNeeded = ReasonCode(TextId::kReasonZeroNeeded),                // a missing 零 leaves the places ambiguous
+  kZeroNotNeeded = ReasonCode(TextId::kReasonZeroNotNeeded),          // a 零 where no place is left out
+  kZeroTwice = ReasonCode(TextId::kReasonZeroTwice),                  // 零零
+  kSecondZeroInGap = ReasonCode(TextId::kReasonSecondZeroInGap),      // 零角 and a 零 before the same digit
+  kLeadingZero = ReasonCode(TextId::kReasonLeadingZero),              // a 零 before the first digit, other than 零元
+  kZeroBefore = ReasonCode(TextId::kReasonZeroBefore),                // 零 directly before a place word or 整
+  kEndsInZero = ReasonCode(TextId::kReasonEndsInZero),                // the text ends in 零
+  kPlaceOrder = ReasonCode(TextId::kReasonPlaceOrder),                // places out of order or repeated
   kDigitWithoutPlace = ReasonCode(TextId::kReasonDigitWithoutPlace),  // a digit not followed by its place word
-  kDigitAfterFen = ReasonCode(TextId::kReasonDigitAfterFen),        // a digit (or 零) after 分
+  kDigitAfterFen = ReasonCode(TextId::kReasonDigitAfterFen),          // a digit (or 零) after 分
   kPlaceWithoutDigit = ReasonCode(TextId::kReasonPlaceWithoutDigit),  // a place word with no digit before it
-  kYuanNeededBefore = ReasonCode(TextId::kReasonYuanNeededBefore),  // the integer part lacks 元, and a fraction or 整 follows
-  kYuanNeededAfter = ReasonCode(TextId::kReasonYuanNeededAfter),    // the integer part lacks 元 at the end of the text
+  kYuanNeededBefore =
+      ReasonCode(TextId::kReasonYuanNeededBefore),  // the integer part lacks 元, and a fraction or 整 follows
+  kYuanNeededAfter = ReasonCode(TextId::kReasonYuanNeededAfter),  // the integer part lacks 元 at the end of the text
 };
 
 // The reasons' words are the catalogue's: "%c" is the offending character
 // (quoted), "%n" its place, "%w" what to write instead, "%e" the encoding's
 // name. A result's fault 0 is no fault.
-static_assert(kNoFault == 0 && kYuanNeededAfter + 1 == kReasonCount, "the reasons are the catalogue's, kReasonNone first");
+static_assert(kNoFault == 0 && kYuanNeededAfter + 1 == kReasonCount,
+              "the reasons are the catalogue's, kReasonNone first");
 
 // ---- The reading ------------------------------------------------------------
 
@@ -786,9 +788,12 @@ void WriteReadFault(MessageWriter& writer, std::string_view text, const ReadResu
       case 'c': writer.Echo(text.substr(result.offset, result.length), true); break;
       case 'n': writer.Number(result.position); break;
       case 'e':
-        writer.Put(writer.Text(writer.Encoding() == TextEncoding::kUtf8 ? TextId::kEncodingUtf8 : TextId::kEncodingCp936));
+        writer.Put(
+            writer.Text(writer.Encoding() == TextEncoding::kUtf8 ? TextId::kEncodingUtf8 : TextId::kEncodingCp936));
         break;
-      case 'w': WriteReadFaultAdvice(result, writer.Encoding(), [&](std::string_view words) { writer.Put(words); }); break;
+      case 'w':
+        WriteReadFaultAdvice(result, writer.Encoding(), [&](std::string_view words) { writer.Put(words); });
+        break;
       default: break;
     }
   };

@@ -47,7 +47,7 @@ TEST(FigureGrammar, FindsThePartsOfEveryFigure) {
       {"1e", true, false, "1", false, "", true, 0},
       {"1e4999", true, false, "1", false, "", true, 4999},
       {"1e0000000499", true, false, "1", false, "", true, 499},
-      {"1e5000", false, false, "", false, "", false, 0},   // the digit after 500 is left unread
+      {"1e5000", false, false, "", false, "", false, 0},  // the digit after 500 is left unread
       {"", false, false, "", false, "", false, 0},
       {"   ", false, false, "", false, "", false, 0},
       {"-", false, false, "", false, "", false, 0},
@@ -55,7 +55,7 @@ TEST(FigureGrammar, FindsThePartsOfEveryFigure) {
       {"-e5", false, false, "", false, "", false, 0},
       {"1.2.3", false, false, "", false, "", false, 0},
       {"1 2", false, false, "", false, "", false, 0},
-      {"1,5", false, false, "", false, "", false, 0},      // not the separator
+      {"1,5", false, false, "", false, "", false, 0},  // not the separator
       {"++1", false, false, "", false, "", false, 0},
       {"1e5.5", false, false, "", false, "", false, 0},
       {"\xA3\xB1", false, false, "", false, "", false, 0},  // a full-width digit is no digit
@@ -100,8 +100,8 @@ TEST(FigureGrammar, BoundsLeaveTheDigitBeyondThemUnread) {
       {"123456789012345678", true},    // eighteen integer digits
       {"1234567890123456789", false},  // nineteen
       {"1.25", true},
-      {"1.255", false},                // a third decimal
-      {"1e3", false},                  // no exponent
+      {"1.255", false},  // a third decimal
+      {"1e3", false},    // no exponent
       {" -1.5 ", true},
   };
   for (const auto& row : table) {
