@@ -104,7 +104,7 @@ void OutputStream::AppendLarge(std::string_view bytes) {
     Flush();
     if (bytes.size() > kFlushThreshold) {
       // A piece this large goes out as it is, not through the buffer.
-      if (!failed_ && !WriteBytes(bytes)) failed_ = true;
+      if (!failed_ && !WriteBytes(bytes)) Fail();
       return;
     }
   }
@@ -128,13 +128,19 @@ void OutputStream::EndLine() {
 
 bool OutputStream::Flush() {
   if (used_ != 0) {
-    if (!failed_ && !WriteBytes(std::string_view(buffer_.get(), used_))) failed_ = true;
+    if (!failed_ && !WriteBytes(std::string_view(buffer_.get(), used_))) Fail();
     used_ = 0;
   }
   return !failed_;
 }
 
+void OutputStream::Fail() {
+  failed_ = true;
+  error_ = errno;
+}
+
 bool OutputStream::WriteBytes(std::string_view bytes) {
+  errno = 0;
 #ifdef _WIN32
   if (console_) return WriteConsoleText(HandleOf(fd_), bytes, encoding_);
   while (!bytes.empty()) {
@@ -199,6 +205,7 @@ bool LineReader::Refill() {
     if (got < 0 && WouldBlock(errno) && WaitFor(fd_, POLLIN)) continue;
 #endif
     if (got < 0) {
+      error_ = errno;
       failed_ = true;
       atEnd_ = true;
       return false;
