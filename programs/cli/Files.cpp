@@ -75,8 +75,21 @@ std::string WindowsReason(DWORD error) {
     case ERROR_ALREADY_EXISTS:
       return Reason(EEXIST);
     default:
-      return "Windows error " + std::to_string(error);
+      break;
   }
+  // The system's own words, in English as the rest of the message is.
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words;
+  for (DWORD i = 0; i < length; ++i) {
+    // ASCII only: the message goes out in whatever encoding the run writes.
+    if (text[i] >= 0x20 && text[i] < 0x7F) words.push_back(static_cast<char>(text[i]));
+  }
+  if (text != nullptr) LocalFree(text);
+  while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
+  return words.empty() ? "Windows error " + std::to_string(error) : words + " (Windows error " + std::to_string(error) + ")";
 }
 
 // The full path, and whether Windows takes it as a device (NUL, CON, COM1,
@@ -154,7 +167,14 @@ void NothingPending() { pendingTemporary[0] = '\0'; }
 
 }  // namespace
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error, unsigned long systemError) {
+#ifdef _WIN32
+  if (systemError != 0) return WindowsReason(systemError);
+#else
+  (void)systemError;
+#endif
+  return std::strerror(error);
+}
 
 int OpenForReading(const FileName& name, std::string& reason) {
 #ifdef _WIN32
@@ -228,6 +248,18 @@ OutputFile::Opened OutputFile::Open(const FileName& name, int inputFd, std::stri
       }
       CloseHandle(existing);
       if (isInput) return Opened::kIsInput;
+      // The rename at the end needs it free to be replaced: a program that
+      // holds it open without allowing that (a redirection of standard
+      // input, an editor) is found now, before the work rather than after.
+      const HANDLE replaceable = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (replaceable == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        reason = error == ERROR_SHARING_VIOLATION ? "another program holds it open and does not let it be replaced"
+                                                  : WindowsReason(error);
+        return Opened::kFailed;
+      }
+      CloseHandle(replaceable);
     }
     const std::wstring folder = full.substr(0, baseStart), base = full.substr(baseStart);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -276,13 +308,18 @@ bool OutputFile::Finish(bool keep, std::string& reason) {
   }
   // On the disk before it takes the old file's place, and the place taken
   // for good (MOVEFILE_WRITE_THROUGH) before capsum-cli says it is done.
+  SetLastError(0);
   const bool committed = _commit(fd_) == 0;
   int error = errno;
+  DWORD systemError = GetLastError();
   const bool closed = _close(fd_) == 0;
-  if (committed && !closed) error = errno;
+  if (committed && !closed) {
+    error = errno;
+    systemError = GetLastError();
+  }
   fd_ = -1;
   if (!committed || !closed) {
-    reason = Reason(error);
+    reason = Reason(error, systemError);
     Discard();
     return false;
   }

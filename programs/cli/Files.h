@@ -26,8 +26,10 @@ int OpenForReading(const FileName& name, std::string& reason);
 // would be capsum-cli itself. (The descriptors are compared again once open.)
 bool NamesTheInput(const FileName& input, const FileName& output);
 
-// The system's words for an error number (errno), for messages.
-std::string Reason(int error);
+// The system's words for an error, for messages: errno's, or on Windows
+// those of GetLastError() when it is given (not 0), which say more (the C
+// library turns many of them into EINVAL or EBADF).
+std::string Reason(int error, unsigned long systemError = 0);
 
 // Where the results of --output go.
 //

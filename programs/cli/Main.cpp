@@ -227,7 +227,8 @@ int Run(int argc, char** argv) {
     inputFailed = reader.Failed();
     if (inputFailed) {
       complete = false;
-      const std::string why = reader.Error() != 0 ? ": " + Reason(reader.Error()) : "";
+      const std::string why =
+          reader.Error() != 0 || reader.SystemError() != 0 ? ": " + Reason(reader.Error(), reader.SystemError()) : "";
       if (options.input.index != 0) {
         SayAboutFile(errors, "capsum-cli: cannot read '", inputFile.shown, "'" + why);
       } else {
@@ -237,7 +238,7 @@ int Run(int argc, char** argv) {
     }
   }
   bool written = out.Flush();
-  std::string writeReason = out.Error() != 0 ? Reason(out.Error()) : "";
+  std::string writeReason = out.Error() != 0 || out.SystemError() != 0 ? Reason(out.Error(), out.SystemError()) : "";
   if (options.output.index != 0) {
     // A run cut short (an input that cannot be read, a failed write) leaves
     // the old output file as it was, and no half of the results.

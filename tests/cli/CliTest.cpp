@@ -980,10 +980,20 @@ TEST(CliFiles, NeverWritesOverItsInput) {
     EXPECT_EQ(ReadFile(name), "1\n2\n");
     EXPECT_EQ(ReadFile(stdoutPath), "");
   }
-  // With LINE arguments standard input is not read: it may be overwritten.
+  // With LINE arguments standard input is not read: it may be replaced. On
+  // Windows the file open as standard input (without FILE_SHARE_DELETE, as
+  // a redirection opens it) cannot be replaced: that is found before the
+  // work, and said.
+#ifdef _WIN32
+  EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 3);
+  EXPECT_EQ(ReadFile(name), "1\n2\n");
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot open '" + name +
+                                   "' for writing: another program holds it open and does not let it be replaced\n");
+#else
   EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 0);
   EXPECT_EQ(ReadFile(name), "壹元整\n");
   EXPECT_EQ(ReadFile(errPath), "");
+#endif
   for (const std::string& path : {name, link, emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
 
@@ -1152,9 +1162,32 @@ TEST(CliFiles, DevStdoutIsTheStandardOutputAsTheShellSetItUp) {
   std::filesystem::remove_all(PathOf(folder));
 }
 
-// Starts capsum-cli with files no larger than `limit` bytes (ulimit -f), as
-// a full disk does: every write past it fails (EFBIG).
-pid_t StartWithFileSizeLimit(const std::vector<std::string>& args, int in, int out, int err, rlim_t limit) {
+#endif
+
+#ifdef _WIN32
+// Windows has no file size limit of its own: the Windows build runs these
+// tests a second time under one (tests/cli/with-file-size-limit.sh), which
+// is inherited by every process it starts, Wine's included.
+int RunWithFileSizeLimit(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
+  return Wait(Start(args, in, out, err));
+}
+
+unsigned long long FileSizeLimit() {
+  const char* limit = std::getenv("CAPSUM_TEST_FILE_SIZE_LIMIT");
+  return limit != nullptr ? std::strtoull(limit, nullptr, 10) : 0;
+}
+
+// What the system says of a write past the limit: Wine gives
+// ERROR_GEN_FAILURE, in its own words (a real Windows says ERROR_DISK_FULL of
+// a full disk, "No space left on device").
+const std::string kFileTooLarge = "(Windows error 31)\n";
+#else
+constexpr unsigned long long kFileSizeLimit = 4'000'000;
+unsigned long long FileSizeLimit() { return kFileSizeLimit; }
+
+// Runs capsum-cli with files no larger than the limit (ulimit -f), as on a
+// full disk every write past it fails (EFBIG); it needs no privileges.
+int RunWithFileSizeLimit(const std::vector<std::string>& args, int in, int out, int err) {
   std::string program = ProgramPath();
   std::vector<std::string> copies(args);
   std::vector<char*> argv{program.data()};
@@ -1162,39 +1195,71 @@ pid_t StartWithFileSizeLimit(const std::vector<std::string>& args, int in, int o
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    const rlimit fileSize{limit, limit};
+    const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
     if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
     execve(program.c_str(), argv.data(), environ);
     _exit(126);
   }
-  return pid;
+  return Wait(pid);
 }
 
+const std::string kFileTooLarge = std::string(std::strerror(EFBIG)) + "\n";
+#endif
+
 // A write that fails half way (a full disk; here the file size limit, which
-// fails the same way and needs no privileges) leaves the old output file
-// whole, with its mode, and no new file beside it; the message says why.
-TEST(CliFiles, AFailedWriteLeavesTheOldOutputFileAsItWas) {
+// fails the same way) leaves the old output file whole, with no new file
+// beside it; the message says why.
+TEST(CliFileSizeLimit, AFailedWriteLeavesTheOldOutputFileAsItWas) {
+  const unsigned long long limit = FileSizeLimit();
+  if (limit == 0) GTEST_SKIP() << "run by windows.cli_file_size_limit, under a file size limit";
   const std::string folder = Subfolder("full");
   const std::string inPath = folder + "many", outPath = folder + "结果.txt", errPath = folder + "err";
   const std::string before = "the results of the last run\n";
-  WriteFile(inPath, ManyAmounts());
+  // Amounts whose capitals are five times as long: the input stays well
+  // below the limit, the results go well past it.
+  std::string input;
+  while (input.size() < limit / 3) input += "9999999999999.99\n";
+  WriteFile(inPath, input);
   WriteFile(outPath, before);
+#ifndef _WIN32
   ASSERT_EQ(chmod(outPath.c_str(), 0640), 0);
-  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC), out = OpenStream(folder + "stdout", true),
-            err = OpenStream(errPath, true);
-  const int status = Wait(StartWithFileSizeLimit({"--input", inPath, "--output", outPath}, in, out, err, 1'000'000));
-  for (const int fd : {in, out, err}) CloseStream(fd);
+#endif
+  const Stream in = OpenStream(inPath, false), out = OpenStream(folder + "stdout", true),
+               err = OpenStream(errPath, true);
+  const int status = RunWithFileSizeLimit({"--input", inPath, "--output", outPath}, in, out, err);
+  for (const Stream s : {in, out, err}) CloseStream(s);
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot write '" + outPath + "': " + std::strerror(EFBIG) + "\n");
+  // The system's reason, after the file's name; one line.
+  const std::string said = ReadFile(errPath), head = "capsum-cli: cannot write '" + outPath + "': ";
+  EXPECT_TRUE(said.starts_with(head) && said.ends_with(kFileTooLarge) &&
+              said.size() >= head.size() + kFileTooLarge.size())
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   const std::string after = ReadFile(outPath);
   EXPECT_TRUE(after == before) << "the old file now holds " << after.size() << " bytes";
-  struct stat status2 {};
-  ASSERT_EQ(stat(outPath.c_str(), &status2), 0);
-  EXPECT_EQ(status2.st_mode & 07777, 0640u);
+#ifndef _WIN32
+  struct stat mode {};
+  ASSERT_EQ(stat(outPath.c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 07777, 0640u);
+#endif
   EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "many", "stdout", "结果.txt"}));
   std::filesystem::remove_all(PathOf(folder));
 }
 
+// Results that are written whole replace the old file, and leave nothing
+// else beside it.
+TEST(CliFiles, ResultsReplaceTheOldOutputFileAndNothingIsLeftBeside) {
+  const std::string folder = Subfolder("replace");
+  const std::string inPath = folder + "in", outPath = folder + "out.txt", errPath = folder + "err";
+  WriteFile(inPath, "1\nx\n2");
+  WriteFile(outPath, "a longer file of old results than the new ones\n");
+  EXPECT_EQ(Spawn({"--input", inPath, "--output", outPath}, inPath, folder + "stdout", errPath), 1);
+  EXPECT_EQ(ReadFile(outPath), "壹元整\n\n贰元整\n");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "in", "out.txt", "stdout"}));
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+#ifndef _WIN32
 // An input that cannot be read to its end (here a folder as standard input:
 // every read fails) leaves the old output file as it was too: the results
 // of half the input are not the results.
