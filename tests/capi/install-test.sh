@@ -46,12 +46,18 @@ run "$work/consumer/c_static$exe"
 run "$work/consumer/cxx$exe"
 if [ -z "$toolchain" ]; then
   # The shared one loads the installed library; the static one carries its own.
-  ldd "$work/consumer/c_shared" | grep -q "$prefix/.*libcapsum.so.1" || { echo "FAIL: c_shared does not load the installed libcapsum.so.1"; exit 1; }
-  if ldd "$work/consumer/c_static" | grep -q libcapsum; then echo "FAIL: c_static loads libcapsum"; exit 1; fi
+  # (Each list is taken whole before grep looks at it: under pipefail, a grep
+  # -q that leaves at its first match can end ldd by SIGPIPE, failing the test.)
+  shared_deps=$(ldd "$work/consumer/c_shared")
+  static_deps=$(ldd "$work/consumer/c_static" || true)
+  grep -q "$prefix/.*libcapsum.so.1" <<<"$shared_deps" || { echo "FAIL: c_shared does not load the installed libcapsum.so.1"; exit 1; }
+  if grep -q libcapsum <<<"$static_deps"; then echo "FAIL: c_static loads libcapsum"; exit 1; fi
 else
   objdump=x86_64-w64-mingw32-objdump
-  "$objdump" -p "$work/consumer/c_shared.exe" | grep -q "DLL Name: capsum.dll" || { echo "FAIL: c_shared.exe does not import capsum.dll"; exit 1; }
-  if "$objdump" -p "$work/consumer/c_static.exe" | grep -q "DLL Name: capsum.dll"; then echo "FAIL: c_static.exe imports capsum.dll"; exit 1; fi
+  shared_imports=$("$objdump" -p "$work/consumer/c_shared.exe")
+  static_imports=$("$objdump" -p "$work/consumer/c_static.exe")
+  grep -q "DLL Name: capsum.dll" <<<"$shared_imports" || { echo "FAIL: c_shared.exe does not import capsum.dll"; exit 1; }
+  if grep -q "DLL Name: capsum.dll" <<<"$static_imports"; then echo "FAIL: c_static.exe imports capsum.dll"; exit 1; fi
 fi
 
 echo "== pkg-config capsum"

@@ -108,12 +108,33 @@ std::wstring Quote(const std::wstring& argument) {
   return quoted;
 }
 
+// A folder of this run's own, made (CreateDirectoryW fails if it is there)
+// rather than named by the process id alone: Wine numbers the processes of
+// each server from the same start, and the tests of several builds and
+// prefixes may run at once; removed with all in it when the tests end.
 std::string TempDirectory() {
+  struct Folder {
+    std::wstring path;
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(std::filesystem::path(path), ignored);
+    }
+  };
+  static Folder folder;
   wchar_t buffer[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
   std::string dir;
   for (DWORD i = 0; i < n; ++i) dir.push_back(static_cast<char>(buffer[i]));
-  return dir + "capsum-cli-test-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    const std::string candidate = dir + "capsum-cli-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(GetTickCount64()) + "-" + std::to_string(attempt);
+    if (CreateDirectoryW(Widen(candidate).c_str(), nullptr)) {
+      folder.path = Widen(candidate);
+      return candidate + "\\";
+    }
+  }
+  ADD_FAILURE() << "no folder of its own under " << dir;
+  return dir + "capsum-cli-test-";
 }
 
 HANDLE OpenInheritable(const std::string& path, bool write) {
