@@ -230,7 +230,8 @@ OutputFile::Opened OutputFile::Open(const FileName& name, int inputFd, std::stri
     if (existing == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_NOT_FOUND) {
-        reason = WindowsReason(error);
+        reason = error == ERROR_SHARING_VIOLATION ? "another program holds it open and does not let it be written"
+                                                  : WindowsReason(error);
         return Opened::kFailed;
       }
     } else {
