@@ -4,18 +4,22 @@
 # nobody else sees it, and it goes away with the test, however the test
 # ends). The old output file must stay whole, no new file may be left beside
 # it, and the message must give the system's reason; with room enough, the
-# results replace the file. Mounting needs root (as CI runs): where no
-# namespace or mount can be made, the test says so and is skipped (77).
+# results replace the file. Mounting needs root (as CI runs) or a user
+# namespace of its own: where neither can be made, the test says so and is
+# skipped (77).
 # (The cli tests themselves make the same failure without privileges, under
 # a file size limit.)
 set -euo pipefail
 cli=$1
 if [ "${CAPSUM_FULL_DISK_NAMESPACE:-}" != 1 ]; then
-  if ! unshare --mount --propagation private true 2>/dev/null; then
-    echo "SKIP: no mount namespace can be made here (it takes root)"
-    exit 77
-  fi
-  CAPSUM_FULL_DISK_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+  for how in "" "--user --map-root-user"; do
+    # shellcheck disable=SC2086 # $how is options, or none
+    if unshare $how --mount --propagation private true 2>/dev/null; then
+      CAPSUM_FULL_DISK_NAMESPACE=1 exec unshare $how --mount --propagation private "$0" "$@"
+    fi
+  done
+  echo "SKIP: no mount namespace can be made here (it takes root, or user namespaces)"
+  exit 77
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/capsum-full-disk.XXXXXX")
