@@ -89,7 +89,8 @@ std::string WindowsReason(DWORD error) {
   }
   if (text != nullptr) LocalFree(text);
   while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
-  return words.empty() ? "Windows error " + std::to_string(error) : words + " (Windows error " + std::to_string(error) + ")";
+  const std::string number = "Windows error " + std::to_string(error);
+  return words.empty() ? number : words + " (" + number + ")";
 }
 
 // The full path, and whether Windows takes it as a device (NUL, CON, COM1,
@@ -252,8 +253,9 @@ OutputFile::Opened OutputFile::Open(const FileName& name, int inputFd, std::stri
       // The rename at the end needs it free to be replaced: a program that
       // holds it open without allowing that (a redirection of standard
       // input, an editor) is found now, before the work rather than after.
-      const HANDLE replaceable = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const HANDLE replaceable =
+          CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (replaceable == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         reason = error == ERROR_SHARING_VIOLATION ? "another program holds it open and does not let it be replaced"

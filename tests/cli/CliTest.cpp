@@ -1288,8 +1288,8 @@ TEST(CliFiles, AnInputThatFailsLeavesTheOldOutputFileAsItWas) {
   const std::string folder = Subfolder("unread");
   const std::string outPath = folder + "out.txt", errPath = folder + "err";
   WriteFile(outPath, "the results of the last run\n");
-  const int in = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), out = open("/dev/null", O_WRONLY | O_CLOEXEC),
-            err = OpenStream(errPath, true);
+  const int in = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC), err = OpenStream(errPath, true);
   ASSERT_GE(in, 0);
   EXPECT_EQ(Wait(Start({"--output", outPath}, in, out, err)), 3);
   for (const int fd : {in, out, err}) CloseStream(fd);
