@@ -1911,8 +1911,12 @@ TEST(CliHelp, TheChineseHelpNamesWhatTheEnglishDoes) {
     std::string example = english.substr(at + 2, end - at - 2);
     // The example's command, up to the wide gap before its result.
     example = example.substr(0, example.find("   "));
-    // Its Chinese twin may name Chinese style words instead.
-    if (example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
+    // Its Chinese twin may name Chinese style words instead; a line of prose
+    // that starts with the program's name ("capsum-cli opens the files
+    // itself") is no example.
+    const char next = example.size() > 11 ? example[11] : ' ';
+    const bool command = next == '-' || (next >= '0' && next <= '9');
+    if (command && example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
       named.push_back(example);
   }
   ASSERT_GT(named.size(), 15u);
