@@ -109,8 +109,8 @@ void MessageWriter::Escaped(std::string_view text, bool blankAccepted) {
     const bool showUnseen = rule_ == EchoRule::kShowUnseen;
     const bool control = showUnseen && (byte < 0x20 || byte == 0x7F);
     // A lone surrogate (Utf8Step: invalid, with its code) is shown as one
-    // character, like an invisible one, under either rule.
-    const bool surrogate = !step.valid && step.code >= 0xD800 && step.code <= 0xDFFF;
+    // character, like an invisible one; under kInvalidOnly as its bytes.
+    const bool surrogate = showUnseen && !step.valid && step.code >= 0xD800 && step.code <= 0xDFFF;
     const bool hidden = surrogate || (showUnseen && step.valid && !control && IsInvisible(step.code) &&
                                       !(blankAccepted && step.code == 0x3000));
     if (step.valid && !control && !hidden) {
