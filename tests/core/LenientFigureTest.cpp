@@ -236,14 +236,14 @@ TEST(LenientFigure, MessagesSayWhatToDo) {
        "figures=lenient."},
       // Malformed grouping, with the option or without.
       {"1,00.00", '.', kStrict,
-       "'1,00.00' is not a valid floating point value: its digit grouping is malformed (groups of three digits "
-       "before the separator, as in 1,234,567.89)"},
+       "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three "
+       "digits stand before the separator, as in 1,234,567.89."},
       {"1.000,00", '.', kLenient,
-       "'1.000,00' is not a valid floating point value: its digit grouping is malformed (groups of three digits "
-       "before the separator, as in 1,234,567.89)"},
+       "'1.000,00' is not a valid floating point value: its digit grouping is malformed: groups of three "
+       "digits stand before the separator, as in 1,234,567.89."},
       {"1.5", ',', kLenient,
-       "'1.5' is not a valid floating point value: its digit grouping is malformed (groups of three digits before "
-       "the separator, as in 1.234.567,89)"},
+       "'1.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits "
+       "stand before the separator, as in 1.234.567,89."},
       // Nothing the lenient reading takes: the usual message.
       {"abc", '.', kStrict, "'abc' is not a valid floating point value."},
       {"\xC2\xA5\xC2\xA5" "1", '.', kLenient, "'\xC2\xA5\xC2\xA5" "1' is not a valid floating point value."},
