@@ -138,8 +138,9 @@ void ReadLenientFigure(std::string_view text, char separator, TextEncoding encod
       fits = fits && put(c);
       continue;
     }
-    // A blank is a mark only between digits; elsewhere it ends the figure.
-    if (!isMark(c) || (c == ' ' && !(run > 0 && i + 1 < count && IsDigit(tokens[i + 1])))) break;
+    // A mark stands before a digit (a blank also after one); elsewhere it
+    // ends the figure ("1001," is no grouping but a stray comma).
+    if (!isMark(c) || !(i + 1 < count && IsDigit(tokens[i + 1])) || (c == ' ' && run == 0)) break;
     if (groupMark == 0) {
       groupMark = c;
       if (run == 0 || run > 3) bad = true;

@@ -150,7 +150,7 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
  * texts are CAPSUM_E_NOT_A_NUMBER as before, and their message says what to
  * write instead ("...: digit grouping is not read: write 1000.00 or use
  * figures=lenient."). */
-#define CAPSUM_STYLE_FIGURES_LENIENT 0x100u
+#define CAPSUM_STYLE_FIGURES_LENIENT 0x80u
 
 /* The same styles by their names and words, as people type them (what
  * capsum-cli's --unit 圆 and a database function's 'unit=圆' take):

@@ -629,7 +629,7 @@ def styles(host, cli, rng):
         if errors or out.rstrip(b"\n") != want.encode():
             fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
     # settings that are none, each refused with the C face's words; a NULL setting
-    names = b"unit, closing, opening, rounding or zero."
+    names = b"unit, closing, opening, rounding, zero or figures."
     bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
            (b"rounding=half", b"rounding must be program or digits, not 'half'."),
            (b"zero=yes", b"zero must be omit or write, not 'yes'."),
