@@ -82,7 +82,10 @@ em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" -I"$root/capi/includ
   cat "$work/constants.js" "$web/api.js"
 } > "$out/capsum.mjs"
 
-cp "$web/capsum.d.ts" "$web/package.json" "$out/"
+cp "$web/capsum.d.ts" "$out/"
+# The package's version is the project's one version.
+sed "s/\"version\": \"@PROJECT_VERSION@\"/\"version\": \"$version\"/" "$web/package.json" > "$out/package.json"
+grep -q "\"version\": \"$version\"" "$out/package.json" || { echo "build.sh: package.json has no version to write" >&2; exit 1; }
 
 # The page holds the module and its own script in one inline module script:
 # a page opened from file:// may not load a module from another file.

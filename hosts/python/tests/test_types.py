@@ -227,7 +227,12 @@ def test_the_package_is_the_installed_one_and_typed():
     import os
     here = os.environ.get("CAPSUM_SOURCE_TREE")
     assert here and not os.path.realpath(capsum.__file__).startswith(os.path.realpath(here))
-    assert capsum.__version__ and capsum.__version__.count(".") == 2
+    # The package says the project's one version, and carries its licence.
+    import re
+    top = open(os.path.join(here, "..", "..", "CMakeLists.txt"), encoding="utf-8").read()
+    assert capsum.__version__ == re.search(r"project\(capsum VERSION ([0-9.]+)", top).group(1)
+    from importlib.metadata import metadata
+    assert metadata("capsum")["License"] == "MIT"
     files = {p.name for p in importlib.resources.files("capsum").iterdir()}
     assert {"py.typed", "__init__.py"} <= files
     assert any(f.startswith("_capsum.abi3.") for f in files)

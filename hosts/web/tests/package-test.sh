@@ -5,6 +5,7 @@
 # the module's size, WebAssembly included, under 100 KB.
 # CAPSUM_DIST names the folder hosts/web/build.sh built.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 dist="${CAPSUM_DIST:?CAPSUM_DIST must name the folder hosts/web/build.sh built}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +26,13 @@ cd "$work/project"
 printf '{ "name": "fresh-project", "private": true, "type": "module" }\n' > package.json
 npm install --offline --no-save --silent "$work/$tarball"
 test -f node_modules/capsum/capsum.d.ts
+# The package says the project's one version and its licence.
+version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\).*/\1/p' "$here/../../../CMakeLists.txt")"
+node -e '
+  const p = JSON.parse(require("fs").readFileSync("node_modules/capsum/package.json", "utf8"));
+  if (p.version !== process.argv[1]) { console.error(`FAIL: the package says ${p.version}, the project is ${process.argv[1]}`); process.exit(1); }
+  if (p.license !== "MIT") { console.error(`FAIL: the package names the licence ${p.license}`); process.exit(1); }
+' "$version"
 
 cat > check.mjs <<'JS'
 import assert from "node:assert/strict";
