@@ -589,7 +589,8 @@ test("a column of a million lines: converted in slices with a progress bar while
   const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
   const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
     const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
-    return [Number(number), message];
+    // capsum-cli's --lenient is the module's figures: "lenient".
+    return [Number(number), message.replaceAll(" --lenient", " figures=lenient")];
   }));
   const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
     (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");
