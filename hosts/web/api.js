@@ -229,6 +229,12 @@ function capitalsAt(address, length) {
 // face's code in lastCode.
 let lastCode = CAPSUM_OK;
 function capitalsOf(length, separator, style) {
+  // A figure read leniently may hold full-width forms, ￥ or 元: the C face
+  // reads them in the encoding given, which is then the input's, UTF-8.
+  if ((style & CAPSUM_STYLE_FIGURES_LENIENT) !== 0) {
+    lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
+    return lastCode === CAPSUM_OK ? readUtf8(output, u32[kWritten]) : null;
+  }
   lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_CP936, output, outputCapacity, writtenAddress);
   return lastCode === CAPSUM_OK ? capitalsAt(output, u32[kWritten]) : null;
 }

@@ -151,7 +151,7 @@ test("a separator given is the one between whole and fraction digits", () => {
   assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分整");
   assert.equal(toCapitals("1.5", { separator: "." }), "壹元伍角整");
   assert.equal(toCapitals("1.5", {}), "壹元伍角整");
-  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: notANumber("1.5") });
+  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: "'1.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89." });
 });
 
 test("what is not an amount or not a separator is a programming error, not a CapsumError", () => {
@@ -231,7 +231,7 @@ test("convertMany agrees line by line with toCapitals across many calls' worth o
     assert.deepEqual([result.texts[i], result.errors[i]], one(lines[i]), `line ${i}: ${JSON.stringify(lines[i])}`);
   }
   const withComma = convertMany("1,5\n2.5\n", { separator: "," });
-  assert.deepEqual(withComma.texts, ["壹元伍角整", notANumber("2.5")]);
+  assert.deepEqual(withComma.texts, ["壹元伍角整", "'2.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89."]);
 });
 
 test("a megabyte line is refused, its message quoting its ends, and the module goes on converting", () => {
@@ -367,7 +367,7 @@ test("a figure the lenient reading takes: read under figures: \"lenient\", told 
     ["1,00.00", { figures: "lenient" }, "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."],
   ];
   for (const [amount, options, message] of cases) {
-    assert.throws(() => toCapitals(amount, options), { kind: "not-a-number", message }, amount);
+    assert.throws(() => toCapitals(amount, options), { kind: "convert", message }, amount);
     assert.deepEqual(convertMany([amount], options).texts, [message], amount);
     assert.equal(checkPair(amount, "壹元整", options).message, message, amount);
   }
