@@ -998,7 +998,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
     std::vector<std::string> args;
     std::string input;
     std::string file;    // the output file's bytes
-    std::string stdout;  // what standard output gets for the same input
+    std::string standardOutput;  // what standard output gets for the same input
   };
   const Row table[] = {
       {"CR LF", {}, "1\r\n2\r\n", "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
@@ -1038,7 +1038,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
       EXPECT_EQ(ReadFile(outPath), row.file) << row.name << (fromStdin ? " (standard input)" : "");
       EXPECT_EQ(ReadFile(stdoutPath), "") << row.name;
     }
-    EXPECT_EQ(RunCli(row.args, row.input).out, row.stdout) << row.name;
+    EXPECT_EQ(RunCli(row.args, row.input).out, row.standardOutput) << row.name;
   }
   // Line arguments have no row ends to keep: LF.
   Spawn({"--output", outPath, "1", "2"}, inPath, stdoutPath, errPath);
