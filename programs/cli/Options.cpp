@@ -363,7 +363,9 @@ Options:
                    cannot be the input file: that is refused, and the
                    input is left as it was. A FIFO or a device (NUL,
                    /dev/null) is written as it goes; /dev/stdout is the
-                   standard output.
+                   standard output. Its rows end as the input's rows did
+                   (CR LF stays CR LF), and a byte order mark at the
+                   input's start comes back at the file's start.
   -h, --help       show this text and exit (later arguments are not read)
   --version        show the version and exit
   --               end of options: every later argument is a line
@@ -385,6 +387,10 @@ Results and errors:
   Output lines end in LF on every system, also on Windows. On a Windows
   console the text is shown as Unicode; to a file or a pipe the chosen
   bytes (UTF-8 or code page 936) are written.
+  An --output file keeps the input's form: each row ends as its input row
+  ended (CR LF or LF; a last row without an end as the row before it), and
+  when the input (--input or standard input) starts with a UTF-8 byte order
+  mark, so does the file (not before code page 936 bytes, with --cp936).
   A UTF-8 byte order mark at the very start of the input (Notepad before
   Windows 10 1903 and Windows PowerShell 5.1 write one) is skipped, in every
   mode. With --cp936 a warning says that the mark makes the input UTF-8
