@@ -17,9 +17,8 @@ TextStep Utf8Step(const unsigned char* p, std::size_t left) {
   if (lead == 0xF4) high = 0x8F;
   if (left < 2 || p[1] < low || p[1] > high) {
     // A surrogate's three bytes (ED A0..BF xx: what a host whose strings are
-    // UTF-16 hands over for a lone one, as Python's surrogatepass and the web
-    // module do) are no UTF-8, but they are one character, which a message
-    // shows as \u{D800}..\u{DFFF}: one step, code the surrogate, not valid.
+    // UTF-16 hands over for a lone one, as Python's surrogatepass and the
+    // web module do) are no UTF-8, but one step, its code the surrogate.
     if (lead == 0xED && left >= 3 && p[1] >= 0xA0 && IsUtf8Continuation(p[1]) && IsUtf8Continuation(p[2])) {
       return {3, false, static_cast<char32_t>(0xD000 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};
     }

@@ -108,11 +108,10 @@ void MessageWriter::Escaped(std::string_view text, bool blankAccepted) {
     // Under kInvalidOnly every valid character stands as it is.
     const bool showUnseen = rule_ == EchoRule::kShowUnseen;
     const bool control = showUnseen && (byte < 0x20 || byte == 0x7F);
-    // A lone surrogate (Utf8Step: invalid, with its code) is shown as one
-    // character, like an invisible one; under kInvalidOnly as its bytes.
-    const bool surrogate = showUnseen && !step.valid && step.code >= 0xD800 && step.code <= 0xDFFF;
-    const bool hidden = surrogate || (showUnseen && step.valid && !control && IsInvisible(step.code) &&
-                                      !(blankAccepted && step.code == 0x3000));
+    // A lone surrogate is shown as an invisible character is, \u{D800}.
+    const bool hidden =
+        showUnseen && ((step.valid && !control && IsInvisible(step.code) && !(blankAccepted && step.code == 0x3000)) ||
+                       (!step.valid && IsSurrogate(step.code)));
     if (step.valid && !control && !hidden) {
       at += step.length;
       continue;
