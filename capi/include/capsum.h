@@ -198,7 +198,9 @@ CAPSUM_API int capsum_style_set(unsigned *style, const char *name, size_t name_l
 
 /* The capitals of an amount typed as a decimal number, read exactly as
  * capsum-cli reads a line: blanks around it, an optional sign, digits with at
- * most one separator, an optional exponent; no grouping.
+ * most one separator, an optional exponent; no grouping (unless
+ * CAPSUM_STYLE_FIGURES_LENIENT: then also as columns hold figures, and
+ * `encoding` is the text's encoding as well as the capitals').
  *   ("1001.05", '.', 0, CAPSUM_UTF8)  -> CAPSUM_OK, 壹仟零壹元零伍分整
  *   ("1,5", ',', 0, ...)              -> 壹元伍角整
  *   ("abc", ...)                      -> CAPSUM_E_NOT_A_NUMBER
