@@ -56,7 +56,8 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   return false;
 }
 constexpr unsigned kKnownStyles = CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI |
-                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE | CAPSUM_STYLE_WINDOW;
+                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE | CAPSUM_STYLE_FIGURES_LENIENT |
+                                   CAPSUM_STYLE_WINDOW;
 // The message flags, the last argument of the message functions but one.
 constexpr unsigned kMessageFlags =
     CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE | CAPSUM_MESSAGE_FIGURE_CELL | CAPSUM_MESSAGE_CAPITALS_CELL;
@@ -66,6 +67,13 @@ capsum::MessageOptions MessageOptionsOf(unsigned flags) {
   if ((flags & CAPSUM_MESSAGE_CAPITALS_CELL) != 0) options.cell = capsum::Cell::kCapitals;
   if ((flags & CAPSUM_MESSAGE_CHINESE) != 0) options.language = capsum::Language::kChinese;
   if ((flags & CAPSUM_MESSAGE_SHORT_QUOTE) != 0) options.quoteEnds = capsum::kQuoteEnds;
+  return options;
+}
+// The same for a message about a figure: how it was read.
+capsum::MessageOptions FigureMessageOptionsOf(unsigned flags, char separator, const WritingStyle& style) {
+  capsum::MessageOptions options = MessageOptionsOf(flags);
+  options.separator = separator;
+  options.figures = style.figures;
   return options;
 }
 // The flags as the core's style; false for a flag this version does not know.
@@ -83,6 +91,7 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
   if ((flags & CAPSUM_STYLE_UNIT_YUAN_ROUND) != 0) style.unit = capsum::UnitWord::kYuanRound;
   if ((flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0) style.opening = capsum::Opening::kRenminbi;
   if ((flags & CAPSUM_STYLE_ZERO_WRITE) != 0) style.zero = capsum::Zero::kWrite;
+  if ((flags & CAPSUM_STYLE_FIGURES_LENIENT) != 0) style.figures = capsum::Figures::kLenient;
   return true;
 }
 // The flags mean what they say only while the core's two forms differ in
@@ -109,6 +118,7 @@ unsigned FlagsOf(const WritingStyle& style) {
   if (style.unit == capsum::UnitWord::kYuanRound) flags |= CAPSUM_STYLE_UNIT_YUAN_ROUND;
   if (style.opening == capsum::Opening::kRenminbi) flags |= CAPSUM_STYLE_OPEN_RENMINBI;
   if (style.zero == capsum::Zero::kWrite) flags |= CAPSUM_STYLE_ZERO_WRITE;
+  if (style.figures == capsum::Figures::kLenient) flags |= CAPSUM_STYLE_FIGURES_LENIENT;
   return flags;
 }
 bool MessageFlagsOk(unsigned flags) { return (flags & ~kMessageFlags) == 0; }
@@ -319,7 +329,7 @@ CAPSUM_API int capsum_amount_message(const char* text, size_t length, char separ
   std::size_t n = 0;
   capsum::MessageBuffer buffer(out, capacity);
   capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, enc, buffer,
-                            MessageOptionsOf(flags));
+                            FigureMessageOptionsOf(flags, separator, writing));
   return Finish(buffer, written);
 }
 
@@ -364,7 +374,7 @@ CAPSUM_API int capsum_check_message(const char* figure, size_t figure_length, ch
   const std::string_view capitalsText = TextOf(capitals, capitals_length);
   const capsum::CheckResult check = capsum::CheckPair(figureText, separator, capitalsText, enc, writing);
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, MessageOptionsOf(flags));
+  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, FigureMessageOptionsOf(flags, separator, writing));
   return Finish(buffer, written);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/Capitals.h"
+#include "core/LenientFigure.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
 #include "core/Style.h"
@@ -38,6 +39,14 @@ Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding en
 
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  if (style.figures == Figures::kLenient) {
+    // The plain figure, converted in the style as it reads strictly.
+    LenientFigure lenient;
+    WritingStyle strict = style;
+    strict.figures = Figures::kStrict;
+    return TryConvertText(FigureToRead(text, separator, style.figures, encoding, lenient), separator, strict,
+                          encoding, out, length);
+  }
   if (style.IsDefault()) return TryConvertText(text, separator, encoding, WindowPart(out), length);
   FigureCents figure;
   const Fault fault = TryReadFigure(text, separator, style.rounding, figure);

@@ -46,11 +46,23 @@ constexpr StyleWord kZeroWords[] = {
     {kWriteZeroWord, [](WritingStyle& s) { s.zero = Zero::kWrite; }},
 };
 
-// The whole form at once, every choice set: the accountant's (every face's
-// default) or the window's own.
+// The whole form at once, every choice of writing set: the accountant's
+// (every face's default) or the window's own. How figures are read is no
+// part of a form: it stays as it was.
+constexpr void TakeForm(WritingStyle& s, const WritingStyle& form) {
+  const Figures figures = s.figures;
+  s = form;
+  s.figures = figures;
+}
 constexpr StyleWord kStyleWords[] = {
-    {Ascii("accountant"), [](WritingStyle& s) { s = kAccountantStyle; }},
-    {Ascii("window"), [](WritingStyle& s) { s = kDefaultStyle; }},
+    {Ascii("accountant"), [](WritingStyle& s) { TakeForm(s, kAccountantStyle); }},
+    {Ascii("window"), [](WritingStyle& s) { TakeForm(s, kDefaultStyle); }},
+};
+
+// A choice of reading: how figures are read (LenientFigure.h).
+constexpr StyleWord kFiguresWords[] = {
+    {Ascii("strict"), [](WritingStyle& s) { s.figures = Figures::kStrict; }},
+    {Ascii("lenient"), [](WritingStyle& s) { s.figures = Figures::kLenient; }},
 };
 
 constexpr StyleChoice kChoices[] = {
@@ -60,6 +72,7 @@ constexpr StyleChoice kChoices[] = {
     {"opening", kOpeningWords},
     {"rounding", kRoundingWords},
     {"zero", kZeroWords},
+    {"figures", kFiguresWords},
 };
 
 // The language of messages, a setting beside the style's choices: English

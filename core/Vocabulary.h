@@ -47,7 +47,8 @@ struct StyleChoice {
 };
 
 // Every choice, in the order messages list them: style (the whole form:
-// accountant or window), unit, closing, opening, rounding, zero.
+// accountant or window), unit, closing, opening, rounding, zero, figures
+// (the one choice of reading: strict | lenient).
 std::span<const StyleChoice> StyleChoices();
 
 // The choice of that name, or nullptr.

@@ -192,6 +192,11 @@ MessageOptions Converter::MessageOptionsFor(Cell cell) const {
   MessageOptions options;
   options.language = options_.language;
   options.cell = cell;
+  // How figures were read, for the message of one that is no number; the
+  // lenient reading as this program asks for it.
+  options.separator = options_.separator;
+  options.figures = options_.style.figures;
+  options.lenientOption = "--lenient";
   return options;  // quoteEnds 0: a line is echoed whole, streamed
 }
 

@@ -122,6 +122,7 @@ void OutputStream::AppendNumber(std::size_t number) {
 }
 
 void OutputStream::EndLine() {
+  if (crLf_) Append('\r');
   Append('\n');
   if (used_ >= kFlushThreshold) Flush();
 }
@@ -243,6 +244,7 @@ bool LineReader::Next(std::string_view& line) {
       const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(newline) - data_);
       line = std::string_view(data_ + begin_, lineEnd - begin_);
       begin_ = scanned_ = lineEnd + 1;
+      lastEnding_ = Ending::kLf;
       break;
     }
     scanned_ = end_;
@@ -250,10 +252,14 @@ bool LineReader::Next(std::string_view& line) {
       if (begin_ == end_) return false;
       line = std::string_view(data_ + begin_, end_ - begin_);  // the last line, without '\n'
       begin_ = scanned_ = end_;
+      lastEnding_ = Ending::kNone;
       break;
     }
   }
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+    if (lastEnding_ == Ending::kLf) lastEnding_ = Ending::kCrLf;
+  }
   return true;
 }
 

@@ -56,8 +56,12 @@ class OutputStream {
   void AppendEscaped(std::string_view bytes);
   void AppendNumber(std::size_t number);
 
-  // Ends the line; hands the buffer over once enough has gathered.
+  // Ends the line ("\n", or what SetLineEnd chose); hands the buffer over
+  // once enough has gathered.
   void EndLine();
+  // The bytes EndLine writes: "\n" (the default) or "\r\n", as --output
+  // mirrors each input row's end.
+  void SetLineEnd(bool crLf) { crLf_ = crLf; }
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
@@ -74,6 +78,7 @@ class OutputStream {
   int fd_;
   OutputEncoding encoding_ = OutputEncoding::kUtf8;
   bool console_ = false;
+  bool crLf_ = false;
   bool failed_ = false;
   int error_ = 0;
   unsigned long systemError_ = 0;
@@ -98,6 +103,9 @@ class LineReader {
 
   // The next line, valid until the next call; false at the end of the input.
   bool Next(std::string_view& line);
+  // How the line Next gave last ended in the input.
+  enum class Ending { kLf, kCrLf, kNone };
+  Ending LastEnding() const { return lastEnding_; }
   bool Failed() const { return failed_; }
   // The system's error of the read that failed, as for OutputStream.
   int Error() const { return error_; }
@@ -119,6 +127,7 @@ class LineReader {
   std::size_t scanned_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  Ending lastEnding_ = Ending::kNone;
   int error_ = 0;
   unsigned long systemError_ = 0;
 };

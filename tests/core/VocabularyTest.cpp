@@ -43,8 +43,9 @@ struct WordCase {
 };
 
 const WordCase kWords[] = {
-    {"style", "accountant", [](WritingStyle& s) { s = kAccountantStyle; }},
-    {"style", "window", [](WritingStyle& s) { s = kDefaultStyle; }},
+    // The whole form: every choice of writing; how figures are read stays.
+    {"style", "accountant", [](WritingStyle& s) { const Figures f = s.figures; s = kAccountantStyle; s.figures = f; }},
+    {"style", "window", [](WritingStyle& s) { const Figures f = s.figures; s = kDefaultStyle; s.figures = f; }},
     {"unit", "元", [](WritingStyle& s) { s.unit = UnitWord::kYuan; }},
     {"unit", "圆", [](WritingStyle& s) { s.unit = UnitWord::kYuanRound; }},
     {"closing", "program", [](WritingStyle& s) { s.closing = Closing::kProgram; }},
@@ -97,7 +98,7 @@ TEST(Vocabulary, TheChoicesInOrderEachDefaultingToTheAccountantsForm) {
     }
     EXPECT_EQ(FindStyleChoice(choice.name), &choice);
   }
-  EXPECT_EQ(names, "style unit closing opening rounding zero ");
+  EXPECT_EQ(names, "style unit closing opening rounding zero figures ");
   EXPECT_EQ(FindStyleChoice("style")->Default().In(TextEncoding::kUtf8), "accountant");
   EXPECT_EQ(FindStyleChoice("closing")->Default().In(TextEncoding::kUtf8), "rules");
   EXPECT_EQ(FindStyleChoice("rounding")->Default().In(TextEncoding::kUtf8), "digits");
@@ -128,14 +129,14 @@ const Refusal kRefusals[] = {
     {"opening", "人民币 ", TextEncoding::kUtf8, StyleFault::kUnknownWord, "opening must be none, 人民币 or 无, not '人民币 '.",
      "opening 只能是 none、人民币 或 无，不能是 '人民币 '。"},
     {"colour", "red", TextEncoding::kUtf8, StyleFault::kUnknownName,
-     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding, zero or figures.",
+     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "colour=red", TextEncoding::kCp936, StyleFault::kUnknownName,
-     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding, zero or figures.",
+     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "zero", TextEncoding::kUtf8, StyleFault::kNoEquals,
-     "'zero' is not a writing style's name=word: the names are style, unit, closing, opening, rounding or zero.",
-     "'zero' 不是“样式名=用词”：样式名有 style、unit、closing、opening、rounding 或 zero。"},
+     "'zero' is not a writing style's name=word: the names are style, unit, closing, opening, rounding, zero or figures.",
+     "'zero' 不是“样式名=用词”：样式名有 style、unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "rounding=digits\x1B[2J", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "rounding must be program, digits, 程序 or 按位, not 'digits\\x1B[2J'.",
      "rounding 只能是 program、digits、程序 或 按位，不能是 'digits\\x1B[2J'。"},

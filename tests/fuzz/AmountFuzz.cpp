@@ -21,6 +21,8 @@
 #include "core/Check.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
+#include "core/LenientFigure.h"
+#include "core/Messages.h"
 #include "core/Reader.h"
 #include "core/Style.h"
 #include "core/Words.h"
@@ -147,8 +149,58 @@ void CheckStyles(std::string_view text, char separator) {
   }
 }
 
+// The lenient reading (figures=lenient), in both encodings: a text it reads
+// converts exactly as its plain figure does, which holds only the grammar's
+// ASCII; any other converts (or faults) exactly as strictly; and a fault's
+// message, which looks at the text the same way, is written whole.
+void CheckLenient(std::string_view text, char separator) {
+  for (const capsum::TextEncoding encoding : {capsum::TextEncoding::kUtf8, capsum::TextEncoding::kCp936}) {
+    capsum::LenientFigure lenient;
+    capsum::ReadLenientFigure(text, separator, encoding, lenient);
+    const std::string_view plain = lenient.Plain();
+    for (const char c : plain) {
+      if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == separator || c == 'e' || c == 'E')) {
+        Fail("a lenient figure's plain figure holds another byte", text, separator, plain);
+      }
+    }
+    if (lenient.reading == capsum::LenientReading::kRead && plain.size() > text.size()) {
+      Fail("a plain figure longer than its text", text, separator, plain);
+    }
+    capsum::WritingStyle style;
+    style.figures = capsum::Figures::kLenient;
+    char out[capsum::kStyledCapitalsBufferSize], expected[capsum::kStyledCapitalsBufferSize];
+    std::size_t length = 0, expectedLength = 0;
+    const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);
+    const std::string_view read = lenient.reading == capsum::LenientReading::kRead ? plain : text;
+    const capsum::Fault expectedFault =
+        capsum::TryConvertText(read, separator, capsum::WritingStyle{}, encoding, expected, expectedLength);
+    if (fault != expectedFault ||
+        (fault == capsum::Fault::kNone && std::string_view(out, length) != std::string_view(expected, expectedLength))) {
+      Fail("a lenient figure converts otherwise than its plain figure", text, separator, plain);
+    }
+    if (lenient.reading != capsum::LenientReading::kPlain) {
+      // Lenient characters are none of the grammar's: strictly, no number.
+      std::size_t strictLength = 0;
+      if (capsum::TryConvertText(text, separator, capsum::WritingStyle{}, encoding, expected, strictLength) !=
+          capsum::Fault::kNotANumber) {
+        Fail("the grammar reads a text with lenient characters", text, separator);
+      }
+    }
+    for (const capsum::Figures figures : {capsum::Figures::kStrict, capsum::Figures::kLenient}) {
+      capsum::MessageOptions options;
+      options.separator = separator;
+      options.figures = figures;
+      std::size_t messageLength = 0;
+      capsum::WriteFaultMessage(capsum::Fault::kNotANumber, text, encoding,
+                                [&](std::string_view piece) { messageLength += piece.size(); }, options);
+      if (messageLength < text.size()) Fail("a message shorter than the text it echoes", text, separator);
+    }
+  }
+}
+
 void CheckText(std::string_view text, char separator) {
   CheckStyles(text, separator);
+  CheckLenient(text, separator);
   capsum::Amount amount = 0;
   try {
     amount = capsum::ParseAmount(text, separator);

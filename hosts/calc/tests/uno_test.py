@@ -61,6 +61,17 @@ FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', 
             ('=CAPITALS(0;;"程序";;"程序")', "整"),
             ('=CHECKCAPITALS(1001.05;"壹仟零壹元零伍分整";;"program";;"program")', "ok"),
             ('=CHECKCAPITALS(1001.05;"壹仟零壹元零伍分整")', "same-amount"),
+            ('=CAPITALS("￥1,001.05";;;;;;"lenient")', "壹仟零壹元零伍分"),
+            ('=CAPITALS("１００１．０５元";;"program";;;;"lenient")', "壹仟零壹元零伍分整"),
+            ('=CAPITALS("1,000.00")', None),
+            ('=CAPITALSMESSAGE("1,000.00")',
+             "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use "
+             "figures=lenient."),
+            ('=CAPITALSMESSAGE("1,00.00";;;;;;"lenient")',
+             "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three digits "
+             "stand before the separator, as in 1,234,567.89."),
+            ('=CAPITALSMESSAGE(1;;;;;;"loose")', "figures must be strict or lenient, not 'loose'."),
+            ('=CHECKCAPITALS("RMB 1,000";"壹仟元整";;;;;;"lenient")', "ok"),
             ('=CAPITALS(1001.05;"圆";"rules";"人民币")', "人民币壹仟零壹圆零伍分"),
             ("=READCAPITALS(1001.05)", None), ("=CAPSUMVERSION()", "@VERSION@")]
 # Ranges, array formulas and empty cells, as Calc's own one-cell functions

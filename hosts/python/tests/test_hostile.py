@@ -110,13 +110,13 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, separator='.')",
-    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, separator='.')",
+    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
              "separator='.')",
     "read_capitals": "(text, /)",
-    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                         "separator='.', errors='raise')",
-    "check_many": "(figures, capitals, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "check_many": "(figure_column, capitals_column, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                   "separator='.', errors='raise')",
     "read_capitals_many": "(texts, *, errors='raise')",
 }

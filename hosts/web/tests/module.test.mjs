@@ -152,11 +152,11 @@ const refusals = [
   ["\t5", "convert", notANumber("\\x095")],
   ["1\r2\u007f", "convert", notANumber("1\\x0D2\\x7F")],
   ["- 5", "convert", notANumber("- 5")],
-  ["1,5", "convert", notANumber("1,5")],
-  ["1,000.00", "convert", notANumber("1,000.00")],
+  ["1,5", "convert", "'1,5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."],
+  ["1,000.00", "convert", "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient."],
   ["1e4999", "convert", notANumber("1e4999")],
   ["1e5000", "convert", notANumber("1e5000")],
-  ["１２", "convert", notANumber("１２")],
+  ["１２", "convert", "'１２' is not a valid floating point value: full-width characters are not read: write 12 or use figures=lenient."],
   ["壹仟元", "convert", notANumber("壹仟元")],
   ["12😀", "convert", notANumber("12😀")],
   ["1\u00003", "convert", notANumber("1\\x003")],
@@ -191,7 +191,7 @@ test("a separator given is the one between whole and fraction digits", () => {
   assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分");
   assert.equal(toCapitals("1.5", { separator: "." }), "壹元伍角整");
   assert.equal(toCapitals("1.5", {}), "壹元伍角整");
-  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: notANumber("1.5") });
+  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: "'1.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89." });
 });
 
 test("what is not an amount or not a separator is a programming error, not a CapsumError", () => {
@@ -308,7 +308,7 @@ test("convertMany agrees line by line with toCapitals across many calls' worth o
     assert.deepEqual([result.texts[i], result.errors[i]], one(lines[i]), `line ${i}: ${JSON.stringify(lines[i])}`);
   }
   const withComma = convertMany("1,5\n2.5\n", { separator: "," });
-  assert.deepEqual(withComma.texts, ["壹元伍角整", notANumber("2.5")]);
+  assert.deepEqual(withComma.texts, ["壹元伍角整", "'2.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89."]);
 });
 
 test("a megabyte line is refused, its message quoting its ends, and the module goes on converting", () => {
@@ -439,8 +439,30 @@ const styled = [
   [{ zero: "write", style: "window" }, "1680.32", "壹仟陆佰捌拾元零叁角贰分整"],
   [{ zero: "write", unit: "圆", closing: "rules" }, "1680.32", "壹仟陆佰捌拾圆零叁角贰分"],
   // An empty word is the option's default, as the C face takes it.
-  [{ zero: "", unit: "", closing: "", opening: "", rounding: "", style: "" }, "107000.53", "壹拾万柒仟元伍角叁分"],
+  [{ zero: "", unit: "", closing: "", opening: "", rounding: "", style: "", figures: "" }, "107000.53", "壹拾万柒仟元伍角叁分"],
+  // Figures as columns hold them, read leniently.
+  [{ figures: "lenient" }, "￥1,001.05", "壹仟零壹元零伍分"],
+  [{ figures: "lenient", closing: "program" }, "¥-1,000", "负壹仟元整"],
+  [{ figures: "lenient", zero: "write" }, "RMB 1,680.32元", "壹仟陆佰捌拾元零叁角贰分"],
+  [{ figures: "lenient" }, "１００１．０５", "壹仟零壹元零伍分"],
+  [{ figures: "lenient", separator: "," }, "1.234,5", "壹仟贰佰叁拾肆元伍角整"],
+  [{ figures: "lenient", style: "window" }, "￥1,001.05", "壹仟零壹元零伍分整"],
+  [{ figures: "strict" }, "1001.05", "壹仟零壹元零伍分"],
 ];
+
+test("a figure the lenient reading takes: read under figures: \"lenient\", told what to write without it", () => {
+  const cases = [
+    ["1,000.00", {}, "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient."],
+    ["￥5", { lang: "zh" }, "'￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 figures=lenient。"],
+    ["１．５", {}, "'１．５' is not a valid floating point value: full-width characters are not read: write 1.5 or use figures=lenient."],
+    ["1,00.00", { figures: "lenient" }, "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."],
+  ];
+  for (const [amount, options, message] of cases) {
+    assert.throws(() => toCapitals(amount, options), { kind: "convert", message }, amount);
+    assert.deepEqual(convertMany([amount], options).texts, [message], amount);
+    assert.equal(checkPair(amount, "壹元整", options).message, message, amount);
+  }
+});
 
 test("each writing style writes its own text; toCapitals, convertMany and checkPair alike", () => {
   for (const [options, amount, capitals] of styled) {
@@ -473,6 +495,7 @@ const wrongStyles = [
   [{ opening: "RMB" }, "opening must be none, 人民币 or 无, not 'RMB'.", "opening 只能是 none、人民币 或 无，不能是 'RMB'。"],
   [{ rounding: "half-up" }, "rounding must be program, digits, 程序 or 按位, not 'half-up'.", "rounding 只能是 program、digits、程序 或 按位，不能是 'half-up'。"],
   [{ zero: "yes" }, "zero must be omit, write, 省略 or 写零, not 'yes'.", "zero 只能是 omit、write、省略 或 写零，不能是 'yes'。"],
+  [{ figures: "loose" }, "figures must be strict or lenient, not 'loose'.", "figures 只能是 strict 或 lenient，不能是 'loose'。"],
   // The echo shows what the eye cannot check, as every message does.
   [{ zero: "write\u200b" }, "zero must be omit, write, 省略 or 写零, not 'write\\u{200B}'.", "zero 只能是 omit、write、省略 或 写零，不能是 'write\\u{200B}'。"],
   [{ unit: "\ud800" }, "unit must be 元 or 圆, not '\\u{D800}'.", "unit 只能是 元 或 圆，不能是 '\\u{D800}'。"],
@@ -702,7 +725,7 @@ test("the separator: the core's one rule, a wrong one a RangeError", () => {
 test("lang: \"zh\" gives the catalogue's Chinese messages, \"en\" (the default) the English ones", () => {
   const zh = { lang: "zh" };
   const chinese = [
-    [() => toCapitals("1,000.00", zh), "convert", "'1,000.00' 不是有效的金额数字。"],
+    [() => toCapitals("1,000.00", zh), "convert", "'1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 figures=lenient。"],
     [() => toCapitals("10000000000000", zh), "out-of-range", "金额太大：最大为 9999999999999.99。"],
     [() => toCapitals("1e500", zh), "overflow", "数字超出了可以计算的范围。"],
     [() => toCapitals("1001.05\u200b", zh), "convert", "'1001.05\\u{200B}' 不是有效的金额数字。"],

@@ -60,21 +60,28 @@ _STYLE_DOC = """
                 half up: 2.675 -> 2.67, as in the window);
       zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分, as the
                 window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分): the 零
-                the payment-settlement rules leave to the writer.
+                the payment-settlement rules leave to the writer;
+      figures:  'strict' (default: a figure as capsum.exe reads it) or
+                'lenient': a str figure as columns and input methods hold it,
+                taken as its plain figure: grouping by the separator's
+                convention ('1,001.05'; with separator=',' '1.001,05'), a
+                leading ¥, ￥ or RMB, full-width digits and point
+                ('１００１．０５'), a trailing 元.  Without it such a figure is
+                refused with what to write instead.
     separator: the decimal separator of a str figure ('.' or ',', ...).
     A word the vocabulary does not know is a ValueError saying the words.
 """
 
-_STYLE_NAMES = ("style", "unit", "closing", "opening", "rounding", "zero")
+_STYLE_NAMES = ("style", "unit", "closing", "opening", "rounding", "zero", "figures")
 _OPTIONS = {}
 
 
 def _options(style: Any, unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any,
-             separator: Any) -> Tuple[int, int]:
+             separator: Any, figures: Any = None) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
     C face from the words given: the whole style first, then each choice."""
     number = _capsum.STYLE_DEFAULT
-    for name, word in zip(_STYLE_NAMES, (style, unit, closing, opening, rounding, zero)):
+    for name, word in zip(_STYLE_NAMES, (style, unit, closing, opening, rounding, zero, figures)):
         if word is not None:
             if not isinstance(word, str):
                 raise TypeError(f"{name} is a str, not {type(word).__name__}")
@@ -92,7 +99,7 @@ def _styled(function: str, keywords: dict) -> int:
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
     style, byte = _options(get("style"), get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
-                           get("separator", "."))
+                           get("separator", "."), get("figures"))
     options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
     try:
@@ -123,6 +130,7 @@ def _to_capitals(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
 ) -> str: ...
 
@@ -138,6 +146,7 @@ def _check(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
 ) -> CheckResult: ...
 
@@ -185,10 +194,12 @@ to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes
     '壹仟陆佰捌拾元零叁角贰分'
     >>> to_capitals('2.675', style='window')
     '贰元陆角柒分整'
+    >>> to_capitals('￥1,001.05', figures='lenient')
+    '壹仟零壹元零伍分'
     >>> to_capitals('1,000.00')
     Traceback (most recent call last):
       ...
-    capsum.NotANumberError: '1,000.00' is not a valid floating point value.
+    capsum.NotANumberError: '1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient.
     >>> to_capitals(10 ** 1_000_000)
     Traceback (most recent call last):
       ...
@@ -293,6 +304,7 @@ def to_capitals_many(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[str]]:
@@ -311,7 +323,7 @@ def to_capitals_many(
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
-    number, byte = _options(style, unit, closing, opening, rounding, zero, separator)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
@@ -330,8 +342,9 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[O
 
 
 def check_many(
-    figures: Iterable[Any],
-    capitals: Iterable[Any],
+    figure_column: Iterable[Any],
+    capitals_column: Iterable[Any],
+    /,
     *,
     style: Optional[str] = None,
     unit: Optional[str] = None,
@@ -339,6 +352,7 @@ def check_many(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[CheckResult]]:
@@ -350,9 +364,10 @@ def check_many(
     >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
-    number, byte = _options(style, unit, closing, opening, rounding, zero, separator)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
-    _column(figures)
-    _column(capitals)
-    doubles = _float64_values(figures)
-    return _capsum.check_many(figures if doubles is None else None, doubles, capitals, number, byte, coerce)
+    _column(figure_column)
+    _column(capitals_column)
+    doubles = _float64_values(figure_column)
+    return _capsum.check_many(figure_column if doubles is None else None, doubles, capitals_column, number, byte,
+                              coerce)
