@@ -379,7 +379,7 @@ Options:
                    sign in front (¥, ￥ or RMB, before or after the sign),
                    full-width digits, point, comma and minus (１００１．０５),
                    a trailing 元:
-                     capsum-cli --lenient ￥1,001.05 1001.05元   壹仟零壹元零伍分整
+                     capsum-cli --lenient ￥1,001.05 1001.05元   壹仟零壹元零伍分
                    A malformed grouping (1,00.00; 1.000,00 with '.') is
                    refused, saying so. Without --lenient such a figure is
                    refused with what to write instead. Also --figures

@@ -455,7 +455,7 @@ static const struct style_case style_cases[] = {
     {"rounding", "digits", CAPSUM_UTF8, RULES | DIGITS | ZERO, CAPSUM_OK, ZERO, "", ""},
     {"zero", "write", CAPSUM_UTF8, ROUND, CAPSUM_OK, ROUND | ZERO, "", ""},
     {"zero", "omit", CAPSUM_CP936, ZERO | RMB, CAPSUM_OK, RMB, "", ""},
-    {"figures", "lenient", CAPSUM_UTF8, RULES, CAPSUM_OK, RULES | LENIENT, "", ""},
+    {"figures", "lenient", CAPSUM_UTF8, WIN | RULES, CAPSUM_OK, WIN | RULES | LENIENT, "", ""},
     {NULL, "figures=strict", CAPSUM_CP936, LENIENT | ZERO, CAPSUM_OK, ZERO, "", ""},
     {"figures", "loose", CAPSUM_UTF8, LENIENT, CAPSUM_E_STYLE, LENIENT, "figures must be strict or lenient, not 'loose'.",
      "figures 只能是 strict 或 lenient，不能是 'loose'。"},
@@ -642,9 +642,9 @@ static const struct setting_case {
      "lang must be en, zh, 英文 or 中文, not 'fr'."},
     {NULL, "lang=zh-CN", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0, "lang must be en, zh, 英文 or 中文, not 'zh-CN'."},
     {NULL, "Lang=zh", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
-     "'Lang' is not a setting: style, unit, closing, opening, rounding, zero or lang."},
+     "'Lang' is not a setting: style, unit, closing, opening, rounding, zero, figures or lang."},
     {NULL, "lang", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
-     "'lang' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero or lang."},
+     "'lang' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero, figures or lang."},
     {NULL, "unit=园", CAPSUM_UTF8, RMB, CAPSUM_MESSAGE_CHINESE, CAPSUM_E_STYLE, RMB, CAPSUM_MESSAGE_CHINESE,
      "unit must be 元 or 圆, not '园'."},
 };
@@ -673,7 +673,7 @@ static void test_settings(void) {
   code = capsum_setting_message(NULL, 0, "colour=red", 10, CAPSUM_UTF8, CAPSUM_MESSAGE_CHINESE, out, sizeof out,
                                 &written);
   EXPECT(code == CAPSUM_OK &&
-             same(out, written, "'colour' 不是可用的设置：设置有 style、unit、closing、opening、rounding、zero 或 lang。"),
+             same(out, written, "'colour' 不是可用的设置：设置有 style、unit、closing、opening、rounding、zero、figures 或 lang。"),
          "setting colour in Chinese: '%.*s'", (int)written, out);
   /* capsum_style_set knows no lang. */
   style = 0;

@@ -1111,7 +1111,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
       {"empty and failing rows keep their ends", {}, "\r\nx\r\n1\n", "\r\n\r\n壹元整\n", "\n\n壹元整\n"},
       {"a CR alone is no row end", {}, "1\r2\r\n", "\r\n", "\n"},
       {"byte order mark and CR LF", {}, bom + "1\r\n2\r\n", bom + "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
-      {"byte order mark, LF", {}, bom + "1001.05\n", bom + "壹仟零壹元零伍分整\n", "壹仟零壹元零伍分整\n"},
+      {"byte order mark, LF", {}, bom + "1001.05\n", bom + "壹仟零壹元零伍分\n", "壹仟零壹元零伍分\n"},
       {"byte order mark before an empty row", {}, bom + "\r\n7\r\n", bom + "\r\n柒元整\r\n", "\n柒元整\n"},
       {"byte order mark alone", {}, bom, bom + "\n", "\n"},
       {"a mark after the start is text", {}, "1\r\n" + bom + "2\r\n", "壹元整\r\n\r\n", "壹元整\n\n"},
@@ -1121,7 +1121,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
       {"--read", {"--read"}, bom + "壹元整\r\n伍角整\n", bom + "1.00\r\n0.50\n", "1.00\n0.50\n"},
       {"--check", {"--check"}, bom + "1\t壹元整\r\n2\t壹元整\r\n", bom + "1\t壹元整\tok\r\n2\t壹元整\tmismatch\r\n",
        "1\t壹元整\tok\n2\t壹元整\tmismatch\n"},
-      {"--lenient", {"--lenient"}, bom + "\xEF\xBF\xA5" "1,001.05\r\n", bom + "壹仟零壹元零伍分整\r\n", "壹仟零壹元零伍分整\n"},
+      {"--lenient", {"--lenient"}, bom + "\xEF\xBF\xA5" "1,001.05\r\n", bom + "壹仟零壹元零伍分\r\n", "壹仟零壹元零伍分\n"},
   };
   const std::string inPath = Directory() + "rows in", outPath = Directory() + "rows out",
                     stdoutPath = Directory() + "rows stdout", errPath = Directory() + "rows err",
@@ -1162,7 +1162,7 @@ TEST(CliLenient, ReadsFiguresAsColumnsHoldThem) {
                           "digits stand before the separator, as in ";
   const Row table[] = {
       {{"--lenient"}, "1,000.00\n\xC2\xA5" "1001.05\n\xEF\xBF\xA5" "1,001.05\nRMB -1,234.5\n１００１．０５\n1001.05元\n", 0,
-       "壹仟元整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n负壹仟贰佰叁拾肆元伍角整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n", ""},
+       "壹仟元整\n壹仟零壹元零伍分\n壹仟零壹元零伍分\n负壹仟贰佰叁拾肆元伍角整\n壹仟零壹元零伍分\n壹仟零壹元零伍分\n", ""},
       {{"--figures", "lenient", "--separator", ","}, "1.234,5\n1 234,5\n", 0, "壹仟贰佰叁拾肆元伍角整\n壹仟贰佰叁拾肆元伍角整\n",
        ""},
       {{"--lenient", "--cp936"}, "\xA3\xA4" "5\n5\xD4\xAA\n", 0, "\xCE\xE9\xD4\xAA\xD5\xFB\n\xCE\xE9\xD4\xAA\xD5\xFB\n", ""},
@@ -1176,7 +1176,7 @@ TEST(CliLenient, ReadsFiguresAsColumnsHoldThem) {
        "--lenient.\n"
        "capsum-cli: line 4: '１．５' is not a valid floating point value: full-width characters are not read: write "
        "1.5 or use --lenient.\n"},
-      {{"--lang", "zh"}, "￥5\n", 1, "\n", "capsum-cli: line 1: '￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 --lenient。\n"},
+      {{"--lang", "zh"}, "￥5\n", 1, "\n", "capsum-cli: 第 1 行：'￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 --lenient。\n"},
       {{"--check", "--lenient"}, "1,000\t壹仟元整\n", 0, "1,000\t壹仟元整\tok\n", ""},
       {{"--check"}, "1,000\t壹仟元整\n", 1, "1,000\t壹仟元整\terror\n",
        "capsum-cli: line 1: '1,000' is not a valid floating point value: digit grouping is not read: write 1000 or use "
