@@ -472,7 +472,7 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
     box.dispatchEvent(new Event("change", { bubbles: true }))`);
   await run("batch");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
-    ["￥1,001.05", "壹仟零壹圆零伍分"],
+    ["￥1,001.05", "壹仟零壹圆零伍分整"],
     ["1,00.00", "'1,00.00' 不是有效的金额数字：数字分组不正确：分隔符之前应每三位一组，如 1,234,567.89。"]]);
 
   await client.Page.reload();
