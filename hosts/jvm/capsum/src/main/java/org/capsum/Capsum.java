@@ -281,7 +281,8 @@ public final class Capsum {
     }
 
     static String convert(Core core, CharSequence text, char separator, int style) {
-        int code = core.toCapitals(text, separator, style);
+        // The core takes one byte: a char beyond ASCII must not reach it cut to its low byte.
+        int code = separator > 0x7F ? Core.E_ARGUMENT : core.toCapitals(text, separator, style);
         if (code == Core.OK) {
             return core.capitals();
         }

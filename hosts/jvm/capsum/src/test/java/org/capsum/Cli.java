@@ -1,0 +1,135 @@
+package org.capsum;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/** capsum-cli, run on lines: what the library must match byte for byte (capsum.cli names it). */
+final class Cli {
+    private Cli() {
+    }
+
+    static Path path() {
+        String p = System.getProperty("capsum.cli");
+        assertTrue(p != null && Files.isExecutable(Paths.get(p)), "capsum.cli must name capsum-cli: " + p);
+        return Paths.get(p);
+    }
+
+    /** Whether this capsum-cli knows an option (its --help lists it). */
+    static boolean knows(String option) {
+        return run(List.of("--help"), List.of()).stdout.contains(option);
+    }
+
+    /** capsum-cli's output line and message (null for none) for each line. */
+    static final class Lines {
+        final List<String> out = new ArrayList<>();
+        final List<List<String>> messages = new ArrayList<>();
+
+        String message(int i) {
+            List<String> m = messages.get(i);
+            return m.isEmpty() ? null : m.get(0);
+        }
+    }
+
+    static final class Raw {
+        final String stdout;
+        final String stderr;
+
+        Raw(String stdout, String stderr) {
+            this.stdout = stdout;
+            this.stderr = stderr;
+        }
+    }
+
+    static Raw run(List<String> options, List<byte[]> lines) {
+        List<String> command = new ArrayList<>();
+        command.add(path().toString());
+        command.addAll(options);
+        try {
+            Process p = new ProcessBuilder(command).start();
+            CompletableFuture<byte[]> out = CompletableFuture.supplyAsync(() -> drain(p.getInputStream()));
+            CompletableFuture<byte[]> err = CompletableFuture.supplyAsync(() -> drain(p.getErrorStream()));
+            try (OutputStream in = p.getOutputStream()) {
+                ByteArrayOutputStream all = new ByteArrayOutputStream();
+                for (byte[] line : lines) {
+                    all.write(line);
+                    all.write('\n');
+                }
+                all.writeTo(in);
+            }
+            int status = p.waitFor();
+            Raw raw = new Raw(new String(out.join(), StandardCharsets.UTF_8), new String(err.join(), StandardCharsets.UTF_8));
+            assertTrue(status == 0 || status == 1, "capsum-cli exited with " + status + ": " + raw.stderr);
+            return raw;
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        } catch (InterruptedException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    private static final Pattern MESSAGE = Pattern.compile("capsum-cli: line (\\d+): (.*)");
+
+    static Lines lines(List<String> options, List<byte[]> lines) {
+        Raw raw = run(options, lines);
+        Lines result = new Lines();
+        List<String> out = Arrays.asList(raw.stdout.split("\n", -1));
+        assertEquals(lines.size() + 1, out.size(), "capsum-cli wrote a line for each line");
+        assertEquals("", out.get(lines.size()));
+        result.out.addAll(out.subList(0, lines.size()));
+        for (int i = 0; i < lines.size(); i++) {
+            result.messages.add(new ArrayList<>());
+        }
+        for (String e : raw.stderr.split("\n")) {
+            if (e.isEmpty()) {
+                continue;
+            }
+            Matcher m = MESSAGE.matcher(e);
+            assertTrue(m.matches(), "a message of capsum-cli: " + e);
+            result.messages.get(Integer.parseInt(m.group(1)) - 1).add(m.group(2));
+        }
+        return result;
+    }
+
+    private static byte[] drain(InputStream s) {
+        try (s) {
+            return s.readAllBytes();
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    /** The bytes the library gives the core for a text: UTF-8, a lone surrogate as its three bytes. */
+    static byte[] bytes(String text) {
+        ByteArrayOutputStream b = new ByteArrayOutputStream();
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (Character.isHighSurrogate(c) && i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1))) {
+                b.writeBytes(text.substring(i, i + 2).getBytes(StandardCharsets.UTF_8));
+                i++;
+            } else if (Character.isSurrogate(c)) {
+                b.write(0xE0 | (c >> 12));
+                b.write(0x80 | ((c >> 6) & 0x3F));
+                b.write(0x80 | (c & 0x3F));
+            } else {
+                b.writeBytes(String.valueOf(c).getBytes(StandardCharsets.UTF_8));
+            }
+        }
+        return b.toByteArray();
+    }
+}
