@@ -1,5 +1,7 @@
 package org.capsum;
 
+import java.io.Serializable;
+import java.util.Arrays;
 import java.util.Objects;
 
 /**
@@ -17,16 +19,24 @@ import java.util.Objects;
  * a name or word the core does not know is refused with the core's message
  * (a {@link CapsumException} whose code is "style").
  */
-public final class Style {
+public final class Style implements Serializable {
+    private static final long serialVersionUID = 1L;
+
     /** Every choice at its default: what the capsum window writes. */
-    public static final Style DEFAULT = new Style(0, "");
+    public static final Style DEFAULT = new Style(0, new String[0]);
 
-    final int flags;
-    private final String settings;
+    /** The core's flags; derived again from the settings when a style is deserialized. */
+    final transient int flags;
+    private final String[] settings;
 
-    private Style(int flags, String settings) {
+    private Style(int flags, String[] settings) {
         this.flags = flags;
         this.settings = settings;
+    }
+
+    /** A style sent to another JVM (a Spark executor) is the settings' style there, read by its core. */
+    private Object readResolve() {
+        return of(settings.clone());
     }
 
     /**
@@ -69,7 +79,9 @@ public final class Style {
             String chinese = core.styleMessage(name, word, Core.MESSAGE_SHORT_QUOTE | Core.MESSAGE_CHINESE);
             throw CapsumException.of(Core.E_STYLE, english, chinese, 0);
         }
-        return new Style(next, settings.isEmpty() ? setting : settings + ", " + setting);
+        String[] more = Arrays.copyOf(settings, settings.length + 1);
+        more[settings.length] = setting;
+        return new Style(next, more);
     }
 
     /** Two styles are equal when they write the same. */
@@ -86,6 +98,6 @@ public final class Style {
     /** The settings given, in order ("unit=圆, closing=rules"); "default" for none. */
     @Override
     public String toString() {
-        return settings.isEmpty() ? "default" : settings;
+        return settings.length == 0 ? "default" : String.join(", ", settings);
     }
 }

@@ -73,7 +73,7 @@ class ApiTest {
                 () -> Capsum.readCapitals("壹仟壹元整"));
         assertEquals(3, m.getPosition());
         assertTrue(m.getMessage().startsWith("'壹仟壹元整' "), m.getMessage());
-        OutOfRangeException big = assertThrows(OutOfRangeException.class, () -> Capsum.readCapitals("壹万亿元整"));
+        OutOfRangeException big = assertThrows(OutOfRangeException.class, () -> Capsum.readCapitals("壹拾万亿元整"));
         assertEquals("too-large", big.getCode());
     }
 

@@ -20,34 +20,34 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /** capsum-cli, run on lines: what the library must match byte for byte (capsum.cli names it). */
-final class Cli {
+public final class Cli {
     private Cli() {
     }
 
-    static Path path() {
+    public static Path path() {
         String p = System.getProperty("capsum.cli");
         assertTrue(p != null && Files.isExecutable(Paths.get(p)), "capsum.cli must name capsum-cli: " + p);
         return Paths.get(p);
     }
 
     /** Whether this capsum-cli knows an option (its --help lists it). */
-    static boolean knows(String option) {
+    public static boolean knows(String option) {
         return run(List.of("--help"), List.of()).stdout.contains(option);
     }
 
     /** capsum-cli's output line and message (null for none) for each line. */
-    static final class Lines {
-        final List<String> out = new ArrayList<>();
-        final List<List<String>> messages = new ArrayList<>();
+    public static final class Lines {
+        public final List<String> out = new ArrayList<>();
+        public final List<List<String>> messages = new ArrayList<>();
 
-        String message(int i) {
+        public String message(int i) {
             List<String> m = messages.get(i);
             return m.isEmpty() ? null : m.get(0);
         }
     }
 
-    static final class Raw {
-        final String stdout;
+    public static final class Raw {
+        public final String stdout;
         final String stderr;
 
         Raw(String stdout, String stderr) {
@@ -56,7 +56,7 @@ final class Cli {
         }
     }
 
-    static Raw run(List<String> options, List<byte[]> lines) {
+    public static Raw run(List<String> options, List<byte[]> lines) {
         List<String> command = new ArrayList<>();
         command.add(path().toString());
         command.addAll(options);
@@ -85,7 +85,7 @@ final class Cli {
 
     private static final Pattern MESSAGE = Pattern.compile("capsum-cli: line (\\d+): (.*)");
 
-    static Lines lines(List<String> options, List<byte[]> lines) {
+    public static Lines lines(List<String> options, List<byte[]> lines) {
         Raw raw = run(options, lines);
         Lines result = new Lines();
         List<String> out = Arrays.asList(raw.stdout.split("\n", -1));
@@ -115,7 +115,7 @@ final class Cli {
     }
 
     /** The bytes the library gives the core for a text: UTF-8, a lone surrogate as its three bytes. */
-    static byte[] bytes(String text) {
+    public static byte[] bytes(String text) {
         ByteArrayOutputStream b = new ByteArrayOutputStream();
         for (int i = 0; i < text.length(); i++) {
             char c = text.charAt(i);

@@ -17,11 +17,11 @@ import org.junit.jupiter.api.Test;
  * every Java type in every style, capitals read back and checked, the
  * refusals and their messages in English and Chinese.
  */
-class IdentityTest {
+public class IdentityTest {
     private static final long SEED = 20261218L;
 
     /** Figures as people and programs type them, and texts that are none. */
-    static List<String> amountTexts(Random rng, int n) {
+    public static List<String> amountTexts(Random rng, int n) {
         List<String> texts = new ArrayList<>(List.of("0", "1001.05", "-0.5", "2.675", "1.005", "0.995", "0.125",
                 "-0.004", "-0.005", "100010000", "1680.32", "107000.53", "9999999999999.99", "9999999999999.995",
                 "10000000000000", "1e13", "1e400", "-1e400", "1e-400", "abc", " ", "1,5", "1,000.00", "1.2.3",
