@@ -42,22 +42,41 @@ class HutoolSideBySideTest {
         if (ours.equals(theirs)) {
             return "the same";
         }
+        // Hutool's text in one of capsum's writing styles, with or without the closing 整.
+        String closed = theirs.endsWith("整") ? theirs : theirs + "整";
+        String unclosed = closed.equals(theirs) ? "" : "; Hutool leaves out the closing 整 that capsum writes, as the window does";
+        if (closed.equals(ours)) {
+            return "same amount" + unclosed;
+        }
+        for (String[] settings : STYLES) {
+            Style style = Style.of(settings);
+            String styled = Capsum.toCapitals(amount, style);
+            if (styled.equals(theirs) || styled.equals(closed)) {
+                return "same amount: Hutool writes capsum's style " + String.join(", ", settings)
+                        + (styled.equals(theirs) ? "" : unclosed);
+            }
+        }
         CheckResult r = Capsum.check(amount, theirs);
         switch (r.getVerdict()) {
             case SAME_AMOUNT:
-                if ((theirs + "整").equals(ours)) {
-                    return "same amount; Hutool writes no 整 after 分 (the window and capsum close every amount with 整)";
-                }
-                if (theirs.replace("零", "").equals(ours.replace("零", ""))) {
-                    return "same amount; the 零 are written otherwise";
+                if (closed.replace("零", "").equals(ours.replace("零", ""))) {
+                    return "same amount; Hutool writes some of the 零 after 万 or 元 that the payment-settlement rules "
+                            + "leave to the writer, capsum (as the window) none and with zero=write all" + unclosed;
                 }
                 return "same amount, written otherwise";
             case MISMATCH:
+                if (r.getCapitalsAmount().equals(Capsum.readCapitals(Capsum.toCapitals(amount, Style.of("rounding=digits"))))) {
+                    return "another amount: Hutool rounds half up on the decimal digits (capsum's rounding=digits); "
+                            + "capsum's default rounds the nearest double, as the window does";
+                }
                 return "Hutool's text says another amount: " + r.getCapitalsAmount().toPlainString();
             default:
                 return "capsum cannot read Hutool's text: " + r.getMessage();
         }
     }
+
+    /** The styles tried on Hutool's text, in this order. */
+    private static final String[][] STYLES = {{"zero=write"}, {"closing=rules"}, {"closing=rules", "zero=write"}};
 
     private static String refusal(BigDecimal amount) {
         try {
@@ -105,8 +124,10 @@ class HutoolSideBySideTest {
             BigDecimal amount = BigDecimal.valueOf(rng.nextInt(10) == 0 ? -cents : cents, 2);
             String reason = why(amount, capsum(amount), hutool(amount));
             // The amount a mismatch names differs from case to case: count the kind.
-            int colon = reason.indexOf(": ");
-            counts.merge(colon < 0 ? reason : reason.substring(0, colon), 1, Integer::sum);
+            if (reason.startsWith("Hutool's text says another amount") || reason.startsWith("capsum cannot read")) {
+                reason = reason.substring(0, reason.indexOf(": "));
+            }
+            counts.merge(reason, 1, Integer::sum);
         }
         b.append("\nOver ").append(String.format("%,d", n))
                 .append(" seeded amounts of up to fifteen digits with two decimals (one in ten negative):\n\n");
@@ -147,5 +168,7 @@ class HutoolSideBySideTest {
         assertTrue(reasons.stream().anyMatch(r -> r.startsWith("same amount")), reasons.toString());
         assertEquals("the same", why(BigDecimal.ONE, "壹元整", "壹元整"));
         assertTrue(why(BigDecimal.ONE, "壹元整", "贰元整").startsWith("Hutool's text says another amount: 2.00"));
+        assertTrue(why(BigDecimal.ONE, "壹元整", "壹元").startsWith("same amount; Hutool leaves out the closing 整"));
+        assertTrue(why(BigDecimal.ONE, "壹元整", "壹圆整").startsWith("same amount, written otherwise"));
     }
 }

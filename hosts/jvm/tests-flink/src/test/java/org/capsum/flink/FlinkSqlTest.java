@@ -6,14 +6,14 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.math.BigDecimal;
 import java.util.ArrayList;
-import java.util.Iterator;
 import java.util.List;
 import java.util.Random;
+import org.apache.flink.api.common.RuntimeExecutionMode;
+import org.apache.flink.api.common.typeinfo.Types;
 import org.apache.flink.runtime.testutils.MiniClusterResourceConfiguration;
-import org.apache.flink.table.api.DataTypes;
-import org.apache.flink.table.api.EnvironmentSettings;
-import org.apache.flink.table.api.Table;
-import org.apache.flink.table.api.TableEnvironment;
+import org.apache.flink.streaming.api.datastream.DataStream;
+import org.apache.flink.streaming.api.environment.StreamExecutionEnvironment;
+import org.apache.flink.table.api.bridge.java.StreamTableEnvironment;
 import org.apache.flink.test.junit5.MiniClusterExtension;
 import org.apache.flink.types.Row;
 import org.apache.flink.util.CloseableIterator;
@@ -29,12 +29,15 @@ class FlinkSqlTest {
     static final MiniClusterExtension CLUSTER = new MiniClusterExtension(
             new MiniClusterResourceConfiguration.Builder().setNumberTaskManagers(1).setNumberSlotsPerTaskManager(2).build());
 
-    private static TableEnvironment env;
+    private static StreamExecutionEnvironment stream;
+    private static StreamTableEnvironment env;
 
     @BeforeAll
     static void functions() {
-        env = TableEnvironment.create(EnvironmentSettings.inBatchMode());
-        env.getConfig().set("parallelism.default", "2");
+        stream = StreamExecutionEnvironment.getExecutionEnvironment();
+        stream.setRuntimeMode(RuntimeExecutionMode.BATCH);
+        stream.setParallelism(2);
+        env = StreamTableEnvironment.create(stream);
         for (String[] f : new String[][] {{"capitals", "Capitals"}, {"try_capitals", "TryCapitals"},
                 {"read_capitals", "ReadCapitals"}, {"check_capitals", "CheckCapitals"}}) {
             env.executeSql("CREATE TEMPORARY FUNCTION " + f[0] + " AS 'org.capsum.flink." + f[1] + "'");
@@ -79,9 +82,11 @@ class FlinkSqlTest {
             decimalLines.add(d == null ? null : d.toPlainString());
             stringLines.add(s);
         }
-        Table t = env.fromValues(DataTypes.ROW(DataTypes.FIELD("id", DataTypes.BIGINT()),
-                DataTypes.FIELD("d", DataTypes.DECIMAL(15, 2)), DataTypes.FIELD("s", DataTypes.STRING())), input);
-        env.createTemporaryView("amounts", t);
+        // The rows come in as a stream (a VALUES of this size would take the planner minutes).
+        DataStream<Row> data = stream.fromData(input,
+                Types.ROW_NAMED(new String[] {"id", "d", "s"}, Types.LONG, Types.BIG_DEC, Types.STRING));
+        env.createTemporaryView("incoming", env.fromDataStream(data));
+        env.executeSql("CREATE TEMPORARY VIEW amounts AS SELECT id, CAST(d AS DECIMAL(15, 2)) AS d, s FROM incoming");
         List<Row> got = rows("SELECT id, capitals(d), try_capitals(s), capitals(d, 'unit=圆', 'closing=rules') "
                 + "FROM amounts ORDER BY id");
         List<String> decimals = cli(List.of(), decimalLines);
