@@ -13,10 +13,10 @@ trap 'rm -rf "$work"' EXIT
 # A build of the whole reactor up to its tests, online, in a folder of its
 # own: it resolves every plugin and dependency the offline build uses. The
 # WebAssembly it compiles is a stand-in module (the real one is built by
-# CMake); no test runs, but surefire's JUnit provider is resolved by running
-# none of them.
+# CMake); no test runs, so surefire's JUnit provider is fetched on its own.
 printf '\0asm\1\0\0\0' > "$work/empty.wasm"
 mvn -B -q -f "$here/pom.xml" "-Drevision=$version" "-Dcapsum.build=$work/build" \
   "-Dcapsum.wasm=$work/empty.wasm" -Dcapsum.cli=/bin/false \
-  -Dtest=NoSuchTest -Dsurefire.failIfNoSpecifiedTests=false -Dmaven.javadoc.skip=false \
-  verify
+  -DskipTests verify
+surefire=$(sed -n '/<artifactId>maven-surefire-plugin</,/<version>/s/.*<version>\(.*\)<\/version>.*/\1/p' "$here/pom.xml")
+mvn -B -q dependency:get "-Dartifact=org.apache.maven.surefire:surefire-junit-platform:$surefire"

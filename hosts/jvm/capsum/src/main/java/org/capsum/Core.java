@@ -1,5 +1,6 @@
 package org.capsum;
 
+import com.dylibso.chicory.runtime.ByteArrayMemory;
 import com.dylibso.chicory.runtime.ExportFunction;
 import com.dylibso.chicory.runtime.HostFunction;
 import com.dylibso.chicory.runtime.ImportValues;
@@ -99,6 +100,8 @@ final class Core {
                 .build();
         instance = Instance.builder(MODULE)
                 .withImportValues(imports)
+                // A plain byte array: faster to read and write than the default ByteBuffer.
+                .withMemoryFactory(ByteArrayMemory::new)
                 .withMachineFactory(CapsumCore::create)
                 .build();
         memory = instance.memory();
