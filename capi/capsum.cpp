@@ -1,6 +1,7 @@
 // The C face: every function of capsum.h over the conversion core. It knows
-// no rule of its own: it checks the caller's arguments, turns the style
-// flags into the core's WritingStyle, maps the core's faults and verdicts to
+// no rule or word of its own: it checks the caller's arguments, turns the
+// style flags into the core's WritingStyle (and the style's names and words
+// through the core's vocabulary into flags), maps the core's faults and verdicts to
 // the C codes, and hands the core's texts and messages to the caller's
 // buffer. Nothing here allocates, keeps state or lets an exception out.
 #include "capsum.h"
@@ -17,6 +18,7 @@
 #include "core/Reader.h"
 #include "core/Separator.h"
 #include "core/Style.h"
+#include "core/Vocabulary.h"
 #include "core/Words.h"
 
 namespace {
@@ -53,9 +55,9 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   }
   return false;
 }
-constexpr unsigned kKnownStyles =
-    CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI | CAPSUM_STYLE_ROUND_DIGITS;
-// The message flags, taken by the message functions beside the style flags.
+constexpr unsigned kKnownStyles = CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI |
+                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE;
+// The message flags, the last argument of the message functions but one.
 constexpr unsigned kMessageFlags =
     CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE | CAPSUM_MESSAGE_FIGURE_CELL | CAPSUM_MESSAGE_CAPITALS_CELL;
 capsum::MessageOptions MessageOptionsOf(unsigned flags) {
@@ -73,7 +75,26 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
   style.closing = (flags & CAPSUM_STYLE_CLOSE_RULES) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
   style.opening = (flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
   style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
+  style.zero = (flags & CAPSUM_STYLE_ZERO_WRITE) != 0 ? capsum::Zero::kWrite : capsum::Zero::kOmit;
   return true;
+}
+// The core's style as flags: StyleOf the other way.
+unsigned FlagsOf(const WritingStyle& style) {
+  unsigned flags = CAPSUM_STYLE_DEFAULT;
+  if (style.unit == capsum::UnitWord::kYuanRound) flags |= CAPSUM_STYLE_UNIT_YUAN_ROUND;
+  if (style.closing == capsum::Closing::kRules) flags |= CAPSUM_STYLE_CLOSE_RULES;
+  if (style.opening == capsum::Opening::kRenminbi) flags |= CAPSUM_STYLE_OPEN_RENMINBI;
+  if (style.rounding == capsum::Rounding::kDigits) flags |= CAPSUM_STYLE_ROUND_DIGITS;
+  if (style.zero == capsum::Zero::kWrite) flags |= CAPSUM_STYLE_ZERO_WRITE;
+  return flags;
+}
+bool MessageFlagsOk(unsigned flags) { return (flags & ~kMessageFlags) == 0; }
+// capsum_style_set's finding: by name and word, or (name NULL, length 0) by
+// a "name=word" text.
+capsum::StyleFinding SetStyle(WritingStyle& style, const char* name, std::size_t name_length, const char* word,
+                              std::size_t word_length, TextEncoding encoding) {
+  if (name == nullptr && name_length == 0) return capsum::SetStyleSetting(style, TextOf(word, word_length), encoding);
+  return capsum::SetStyleWord(style, TextOf(name, name_length), TextOf(word, word_length), encoding);
 }
 // The core's one rule of separators (core/Separator.h), as a table:
 // one load per call, where converting costs a few dozen nanoseconds.
@@ -167,6 +188,7 @@ CAPSUM_API const char* capsum_code_name(int code) CAPSUM_NOEXCEPT {
     case CAPSUM_E_CAPITALS: return "capitals";
     case CAPSUM_E_BUFFER: return "buffer";
     case CAPSUM_E_ARGUMENT: return "argument";
+    case CAPSUM_E_STYLE: return "style";
     default: return "unknown";
   }
 }
@@ -245,64 +267,61 @@ CAPSUM_API int capsum_figure(int64_t cents, char* out, size_t capacity, size_t* 
 }
 
 CAPSUM_API int capsum_check(const char* figure, size_t figure_length, char separator, const char* capitals,
-                            size_t capitals_length, unsigned style, int encoding, int* figure_code,
+                            size_t capitals_length, unsigned style, int encoding, int* verdict, int* figure_code,
                             int64_t* figure_cents, int* capitals_code, int64_t* capitals_cents) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   WritingStyle writing;
   if (!TextOk(figure, figure_length) || !TextOk(capitals, capitals_length) || !SeparatorOk(separator) ||
-      !StyleOf(style, writing) || !EncodingOf(encoding, enc))
-    return -CAPSUM_E_ARGUMENT;
+      !StyleOf(style, writing) || !EncodingOf(encoding, enc) || verdict == nullptr)
+    return CAPSUM_E_ARGUMENT;
   const capsum::CheckResult check =
       capsum::CheckPair(TextOf(figure, figure_length), separator, TextOf(capitals, capitals_length), enc, writing);
   if (figure_code != nullptr) *figure_code = CodeOf(check.figureFault);
   if (figure_cents != nullptr) *figure_cents = check.figureFault == Fault::kNone ? check.figure.Signed() : 0;
   if (capitals_code != nullptr) *capitals_code = CodeOf(check.capitals);
   if (capitals_cents != nullptr) *capitals_cents = check.capitals.ok ? check.capitals.cents : 0;
-  return VerdictOf(check.verdict);
+  *verdict = VerdictOf(check.verdict);
+  return CAPSUM_OK;
 }
 
 CAPSUM_API int capsum_amount_message(const char* text, size_t length, char separator, unsigned style, int encoding,
-                                     char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
+                                     unsigned flags, char* out, size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   WritingStyle writing;
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
-      !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
+      !StyleOf(style, writing) || !EncodingOf(encoding, enc) || !MessageFlagsOk(flags))
     return CAPSUM_E_ARGUMENT;
   const std::string_view amount = TextOf(text, length);
   char capitals[capsum::kStyledCapitalsBufferSize];
   std::size_t n = 0;
   capsum::MessageBuffer buffer(out, capacity);
   capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, enc, buffer,
-                            MessageOptionsOf(style));
+                            MessageOptionsOf(flags));
   return Finish(buffer, written);
 }
 
-CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, char* out, size_t capacity,
-                                     size_t* written) CAPSUM_NOEXCEPT {
+CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, unsigned flags, char* out,
+                                     size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   char text[capsum::kDoubleTextCapacity];
   const std::size_t length = capsum::WriteDoubleText(value, text);
   if (length == 0) {
     TextEncoding enc;
     WritingStyle writing;
-    if (!BufferOk(out, capacity, written) || !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
+    if (!BufferOk(out, capacity, written) || !StyleOf(style, writing) || !EncodingOf(encoding, enc) ||
+        !MessageFlagsOk(flags))
       return CAPSUM_E_ARGUMENT;
     capsum::MessageBuffer buffer(out, capacity);
-    capsum::WriteFaultMessage(Fault::kNotFinite, {}, enc, buffer, MessageOptionsOf(style));
+    capsum::WriteFaultMessage(Fault::kNotFinite, {}, enc, buffer, MessageOptionsOf(flags));
     return Finish(buffer, written);
   }
-  return capsum_amount_message(text, length, '.', style, encoding, out, capacity, written);
+  return capsum_amount_message(text, length, '.', style, encoding, flags, out, capacity, written);
 }
 
-CAPSUM_API int capsum_capitals_message(const char* text, size_t length, int encoding, char* out, size_t capacity,
-                                       size_t* written) CAPSUM_NOEXCEPT {
-  return capsum_capitals_message_ex(text, length, encoding, 0, out, capacity, written);
-}
-
-CAPSUM_API int capsum_capitals_message_ex(const char* text, size_t length, int encoding, unsigned flags, char* out,
-                                          size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
+CAPSUM_API int capsum_capitals_message(const char* text, size_t length, int encoding, unsigned flags, char* out,
+                                       size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !EncodingOf(encoding, enc) ||
-      (flags & ~kMessageFlags) != 0)
+      !MessageFlagsOk(flags))
     return CAPSUM_E_ARGUMENT;
   const std::string_view capitals = TextOf(text, length);
   capsum::MessageBuffer buffer(out, capacity);
@@ -311,18 +330,45 @@ CAPSUM_API int capsum_capitals_message_ex(const char* text, size_t length, int e
 }
 
 CAPSUM_API int capsum_check_message(const char* figure, size_t figure_length, char separator, const char* capitals,
-                                    size_t capitals_length, unsigned style, int encoding, char* out,
+                                    size_t capitals_length, unsigned style, int encoding, unsigned flags, char* out,
                                     size_t capacity, size_t* written) CAPSUM_NOEXCEPT {
   TextEncoding enc;
   WritingStyle writing;
   if (!TextOk(figure, figure_length) || !TextOk(capitals, capitals_length) || !BufferOk(out, capacity, written) ||
-      !SeparatorOk(separator) || !StyleOf(style & ~kMessageFlags, writing) || !EncodingOf(encoding, enc))
+      !SeparatorOk(separator) || !StyleOf(style, writing) || !EncodingOf(encoding, enc) || !MessageFlagsOk(flags))
     return CAPSUM_E_ARGUMENT;
   const std::string_view figureText = TextOf(figure, figure_length);
   const std::string_view capitalsText = TextOf(capitals, capitals_length);
   const capsum::CheckResult check = capsum::CheckPair(figureText, separator, capitalsText, enc, writing);
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, MessageOptionsOf(style));
+  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, MessageOptionsOf(flags));
+  return Finish(buffer, written);
+}
+
+CAPSUM_API int capsum_style_set(unsigned* style, const char* name, size_t name_length, const char* word,
+                                size_t word_length, int encoding) CAPSUM_NOEXCEPT {
+  TextEncoding enc;
+  WritingStyle writing;
+  if (style == nullptr || !TextOk(name, name_length) || !TextOk(word, word_length) || !StyleOf(*style, writing) ||
+      !EncodingOf(encoding, enc))
+    return CAPSUM_E_ARGUMENT;
+  if (SetStyle(writing, name, name_length, word, word_length, enc).fault != capsum::StyleFault::kNone)
+    return CAPSUM_E_STYLE;
+  *style = FlagsOf(writing);
+  return CAPSUM_OK;
+}
+
+CAPSUM_API int capsum_style_message(const char* name, size_t name_length, const char* word, size_t word_length,
+                                    int encoding, unsigned flags, char* out, size_t capacity,
+                                    size_t* written) CAPSUM_NOEXCEPT {
+  TextEncoding enc;
+  if (!TextOk(name, name_length) || !TextOk(word, word_length) || !BufferOk(out, capacity, written) ||
+      !EncodingOf(encoding, enc) || !MessageFlagsOk(flags))
+    return CAPSUM_E_ARGUMENT;
+  WritingStyle writing;
+  const capsum::StyleFinding finding = SetStyle(writing, name, name_length, word, word_length, enc);
+  capsum::MessageBuffer buffer(out, capacity);
+  capsum::WriteStyleMessage(finding, enc, buffer, MessageOptionsOf(flags));
   return Finish(buffer, written);
 }
 

@@ -58,6 +58,7 @@ constexpr std::array<ZeroRule, 17> kZeroRules = {
 
 constexpr std::size_t kWanPosition = 9;
 constexpr std::size_t kWanGroupBegin = 6;
+constexpr std::size_t kYuanPosition = 13;
 
 // What one character of the field does in the walk. A 零 appended by a '0'
 // sets the zero flag and stays the text's last word until the next character
@@ -108,7 +109,11 @@ constexpr Step WordsStep(std::string_view a, std::string_view b) {
 // '0' what the zero rule of p gives for this row, anything else nothing. A
 // cheque reads 壹亿零壹元, not 壹亿万零壹元: when the whole 万 group is zeros under
 // a non-zero 亿 group, its units place counts as one more zero of the run.
-constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding, UnitWord unit) {
+// With zero write, a '0' at 万 or 元 that writes its word also holds a 零,
+// which the next digit 1..9 writes before its words (壹仟陆佰捌拾元零叁角) and
+// a '0' of the 分 place drops (壹仟陆佰捌拾元整); a '0' at 仟 or 角 holds its
+// own 零 anyway.
+constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding, UnitWord unit, Zero zeroStyle) {
   std::array<StepTable, 4> steps{};
   for (std::size_t row = 0; row < steps.size(); ++row) {
     const bool atLeastOne = (row & 1) != 0;
@@ -122,7 +127,8 @@ constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding, UnitWord uni
       if (p == kWanPosition && wanGroupAllZero) rule = ZeroRule::kZero;
       Step zero{};
       zero.holdsZero = true;
-      const Step own = WordsStep(PlaceBytes(encoding, p, unit), {});
+      Step own = WordsStep(PlaceBytes(encoding, p, unit), {});
+      own.holdsZero = zeroStyle == Zero::kWrite && (p == kWanPosition || p == kYuanPosition);
       const Step nothing{};
       switch (rule) {
         case ZeroRule::kZero: steps[row][p][0] = zero; break;
@@ -136,7 +142,7 @@ constexpr std::array<StepTable, 4> MakeSteps(TextEncoding encoding, UnitWord uni
   return steps;
 }
 
-// The steps and the single words of one encoding and unit word, each word
+// The steps and the single words of one encoding, unit word and zero style, each word
 // padded to four bytes so that it is stored whole; and 人民币 for the styles
 // that open with it.
 struct Words {
@@ -149,9 +155,9 @@ struct Words {
   std::size_t width;  // bytes per word
 };
 
-constexpr Words MakeWords(TextEncoding encoding, UnitWord unit) {
-  Words words{MakeSteps(encoding, unit), {}, {}, {}, {}, {}, BytesOf(Word::kZero, encoding).size()};
-  const std::string_view unitBytes = PlaceBytes(encoding, 13, unit);
+constexpr Words MakeWords(TextEncoding encoding, UnitWord unit, Zero zero = Zero::kOmit) {
+  Words words{MakeSteps(encoding, unit, zero), {}, {}, {}, {}, {}, BytesOf(Word::kZero, encoding).size()};
+  const std::string_view unitBytes = PlaceBytes(encoding, kYuanPosition, unit);
   for (std::size_t i = 0; i < words.width; ++i) {
     words.zero[i] = BytesOf(Word::kZero, encoding)[i];
     words.minus[i] = BytesOf(Word::kMinus, encoding)[i];
@@ -167,6 +173,12 @@ constexpr Words kCp936Words = MakeWords(TextEncoding::kCp936, UnitWord::kYuan);
 constexpr Words kUtf8Words = MakeWords(TextEncoding::kUtf8, UnitWord::kYuan);
 constexpr Words kCp936RoundWords = MakeWords(TextEncoding::kCp936, UnitWord::kYuanRound);
 constexpr Words kUtf8RoundWords = MakeWords(TextEncoding::kUtf8, UnitWord::kYuanRound);
+// Zero write's: only the styled writer reaches them, so a program that
+// writes only the window's capitals does not link them.
+constexpr Words kCp936ZeroWords = MakeWords(TextEncoding::kCp936, UnitWord::kYuan, Zero::kWrite);
+constexpr Words kUtf8ZeroWords = MakeWords(TextEncoding::kUtf8, UnitWord::kYuan, Zero::kWrite);
+constexpr Words kCp936RoundZeroWords = MakeWords(TextEncoding::kCp936, UnitWord::kYuanRound, Zero::kWrite);
+constexpr Words kUtf8RoundZeroWords = MakeWords(TextEncoding::kUtf8, UnitWord::kYuanRound, Zero::kWrite);
 
 // FieldValueAtLeastOne and the 万 group test for a sixteen-character field,
 // whose decimal point is always at position 14, without early exits.
@@ -303,7 +315,16 @@ std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, ch
 
 std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding, char* out) {
   const bool round = style.unit == UnitWord::kYuanRound;
-  if (encoding == TextEncoding::kUtf8) {
+  const bool utf8 = encoding == TextEncoding::kUtf8;
+  if (style.zero == Zero::kWrite) {
+    if (utf8) {
+      return round ? WriteStyled<kUtf8RoundZeroWords>(figure, style, out)
+                   : WriteStyled<kUtf8ZeroWords>(figure, style, out);
+    }
+    return round ? WriteStyled<kCp936RoundZeroWords>(figure, style, out)
+                 : WriteStyled<kCp936ZeroWords>(figure, style, out);
+  }
+  if (utf8) {
     return round ? WriteStyled<kUtf8RoundWords>(figure, style, out) : WriteStyled<kUtf8Words>(figure, style, out);
   }
   return round ? WriteStyled<kCp936RoundWords>(figure, style, out) : WriteStyled<kCp936Words>(figure, style, out);

@@ -386,6 +386,47 @@ void MessageBuffer::operator()(std::string_view piece) noexcept {
   needed_ += piece.size();
 }
 
+void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, MessageSink sink,
+                       const MessageOptions& options, std::string_view namePrefix, bool fullStop) {
+  if (finding.fault == StyleFault::kNone) return;
+  Writer writer(encoding, sink, options);
+  // The names of the choices, or the words of one, as "a, b or c".
+  const auto list = [&] {
+    const bool names = finding.choice == nullptr;
+    const std::size_t count = names ? StyleChoices().size() : finding.choice->words.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i != 0) writer.Put(writer.Text(i + 1 == count ? TextId::kListOr : TextId::kListComma));
+      writer.Put(names ? StyleChoices()[i].name : finding.choice->words[i].In(encoding));
+    }
+  };
+  TextId id = TextId::kStyleUnknownName;
+  switch (finding.fault) {
+    case StyleFault::kUnknownWord: id = TextId::kStyleUnknownWord; break;
+    case StyleFault::kNoEquals: id = TextId::kStyleNoEquals; break;
+    case StyleFault::kMissingWord: id = TextId::kStyleMissingWord; break;
+    case StyleFault::kUnknownName:
+    case StyleFault::kNone: break;
+  }
+  writer.Expand(id, [&](char letter) {
+    if (letter == 't') {
+      writer.Echo(finding.text, false);
+    } else if (letter == 's') {
+      writer.Put(namePrefix);
+      if (finding.choice != nullptr) writer.Put(finding.choice->name);
+    } else if (letter == 'v') {
+      list();
+    }
+  });
+  // Its own full stop: the message may end in the echo's closing quote.
+  if (fullStop) writer.Put(writer.Text(TextId::kFullStop));
+}
+
+void WriteEchoed(std::string_view text, TextEncoding encoding, MessageSink sink) {
+  const MessageOptions options;
+  Writer writer(encoding, sink, options);
+  writer.Echo(text, false);
+}
+
 std::size_t FindControl(std::string_view bytes, std::size_t from) { return FirstControl(bytes, from); }
 
 void WriteEscapedCell(std::string_view text, MessageSink sink) {

@@ -35,6 +35,7 @@
 #include "core/Check.h"
 #include "core/Errors.h"
 #include "core/Reader.h"
+#include "core/Vocabulary.h"
 #include "core/Words.h"
 
 namespace capsum {
@@ -98,6 +99,27 @@ void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, c
 // (kLostCharacters), its text echoed.
 void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, MessageSink sink,
                                 const MessageOptions& options = {});
+
+// The message of what the vocabulary of writing styles refused
+// (Vocabulary.h), in the finding's own words; nothing for a finding
+// without a fault. The text the finding is about is echoed as every echo
+// is; the names and words listed are the vocabulary's, in the encoding:
+//   "unit must be 元 or 圆, not '园'."
+//   "'colour' is not a writing style: unit, closing, opening, rounding or zero."
+//   "'unit' is not a writing style's name=word: the names are unit, ..."
+//   "unit needs a value: 元 or 圆."
+// namePrefix stands before a choice's name, as a program's option shows it
+// ("--unit must be ..."); without fullStop the message ends at its last
+// word, as capsum-cli's command-line errors do.
+void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, MessageSink sink,
+                       const MessageOptions& options = {}, std::string_view namePrefix = {}, bool fullStop = true);
+
+// A text echoed as every message above echoes it, quotes not included:
+// \xHH for a control byte and a byte that is no text of the encoding,
+// \u{XXXX} for a character that shows nothing or looks like a space. For a
+// program's own messages that quote what the user typed (capsum-cli's
+// command-line errors).
+void WriteEchoed(std::string_view text, TextEncoding encoding, MessageSink sink);
 
 // Where the first byte of bytes at or after from stands that an echo shows
 // as \xHH (below 0x20, or 0x7F); bytes.size() if there is none.

@@ -1,12 +1,15 @@
 #pragma once
-// The ways capitals may be written: four choices, each defaulting to what
-// the window writes. The accounting rules (no 整 after 分), invoices (圆) and
-// cheque stubs and receipts (人民币 in front) each want one of them; hosts
-// whose amounts are exact decimals (a Python Decimal, an SQL numeric) want
-// their figures rounded on the digits as written.
+// The ways capitals may be written: five choices, each defaulting to what
+// the window writes. The accounting rules (no 整 after 分), invoices (圆),
+// cheque stubs and receipts (人民币 in front) and the payment-settlement
+// rules' other 零 each want one of them; hosts whose amounts are exact
+// decimals (a Python Decimal, an SQL numeric) want their figures rounded on
+// the digits as written. Their names and words, as users give them, are
+// the vocabulary's (Vocabulary.h).
 //   default:                      1001.05 -> 壹仟零壹元零伍分整
 //   unit 圆, rules' closing:      1001.05 -> 壹仟零壹圆零伍分
 //   opening 人民币:               -0.5    -> 人民币负伍角整
+//   zero write:                   1680.32 -> 壹仟陆佰捌拾元零叁角贰分整
 // Whatever the style, the text reads back with ReadCapitals to the cents of
 // its amount: every word a style adds is one the reader knows.
 
@@ -44,16 +47,32 @@ enum class Opening : std::uint8_t { kNone, kRenminbi };
 // large under kDigits (its double rounds to 9999999999999.99).
 enum class Rounding : std::uint8_t { kProgram, kDigits };
 
+// The 零 the payment-settlement rules leave to the writer: when the digit
+// at 万 or at 元 is 0 (alone or ending a run of zeros) and the next lower
+// digit (仟 resp. 角) is not, a 零 may stand after 万 or 元, or not.
+//   kOmit (the window):  1680.32   -> 壹仟陆佰捌拾元叁角贰分整
+//                        107000.53 -> 壹拾万柒仟元伍角叁分整
+//   kWrite:              1680.32   -> 壹仟陆佰捌拾元零叁角贰分整
+//                        107000.53 -> 壹拾万零柒仟元零伍角叁分整
+// Nothing else changes: a zero 仟 or 角 after them has its 零 in both
+// (100700 -> 壹拾万零柒佰元整, 1680.02 -> 壹仟陆佰捌拾元零贰分整); an
+// amount below 1 writes no 元 and so no 零 after it (0.3 -> 叁角整); a
+// 万 group all zeros under 亿 writes no 万 and is a run of zeros either
+// way (100007000 -> 壹亿零柒仟元整); 亿 is not one of the two places
+// (1010000000 -> 壹拾亿壹仟万元整 in both).
+enum class Zero : std::uint8_t { kOmit, kWrite };
+
 struct WritingStyle {
   UnitWord unit = UnitWord::kYuan;
   Closing closing = Closing::kProgram;
   Opening opening = Opening::kNone;
   Rounding rounding = Rounding::kProgram;
+  Zero zero = Zero::kOmit;
 
   // The window's own style: byte for byte what ConvertToCapitals writes.
   constexpr bool IsDefault() const {
     return unit == UnitWord::kYuan && closing == Closing::kProgram && opening == Opening::kNone &&
-           rounding == Rounding::kProgram;
+           rounding == Rounding::kProgram && zero == Zero::kOmit;
   }
   friend constexpr bool operator==(const WritingStyle&, const WritingStyle&) = default;
 };
@@ -71,7 +90,8 @@ inline constexpr StyleWords kRenminbiWords = {"\xC8\xCB\xC3\xF1\xB1\xD2",
                                               "\xE4\xBA\xBA\xE6\xB0\x91\xE5\xB8\x81"};  // 人民币
 
 // The longest styled text has 35 words: 人民币, 负, a digit and a place word
-// for each of the fifteen written places, 整. A buffer of this size holds it
+// for each of the fifteen written places, 整 (a 零 takes the place of a
+// digit and its word, so zero write adds none). A buffer of this size holds it
 // in either encoding (three bytes a word in UTF-8), with room for the walk's
 // whole-step stores past the text's end.
 inline constexpr std::size_t kLongestStyledWords = 35;

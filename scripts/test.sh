@@ -20,7 +20,7 @@ configure linux -DCAPSUM_TEST_PREFIX=linux. -DCAPSUM_BENCHMARKS=ON
 configure sanitize -DCAPSUM_TEST_PREFIX=asan. -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCAPSUM_SANITIZE=ON -DCAPSUM_PORTABLE_MUL=ON
 configure windows -DCAPSUM_TEST_PREFIX=windows. -DCAPSUM_BENCHMARKS=ON \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCAPSUM_NATIVE_BUILD_DIR="$PWD/build/linux"
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCAPSUM_NATIVE_BUILD_DIR="$PWD/build/linux"
 configure fuzz -DCAPSUM_TEST_PREFIX=fuzz. -DCAPSUM_FUZZ=ON -DCAPSUM_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++
 # The web tests' drivers from npm (chrome-remote-interface: it drives Debian's

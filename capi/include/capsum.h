@@ -23,8 +23,8 @@
  *     Bytes of the buffer after the *written ones (within the capacity) may
  *     have been written to as well: they hold nothing of meaning;
  *   - a wrong argument (a NULL pointer where one is needed, an unknown
- *     style flag or encoding, a bad separator) is CAPSUM_E_ARGUMENT, and
- *     nothing else happens.
+ *     style flag, message flag or encoding, a bad separator) is
+ *     CAPSUM_E_ARGUMENT, and nothing else happens.
  *
  * Codes, style flags, encodings and verdicts are fixed integer values: they
  * stay what they are in every later version of this library (a later
@@ -95,10 +95,13 @@ CAPSUM_API const char *capsum_version_string(void) CAPSUM_NOEXCEPT;
  * flag or encoding, a separator that cannot separate (a digit, a blank, a
  * sign, 'e' or 'E', a control character or a byte above 0x7F). */
 #define CAPSUM_E_ARGUMENT 7
+/* A writing style's name or word that the vocabulary does not know
+ * (capsum_style_set): "unit must be 元 or 圆, not '园'." */
+#define CAPSUM_E_STYLE 8
 
 /* A code's name, for logs and error values: "ok", "not-a-number",
- * "overflow", "too-large", "not-finite", "capitals", "buffer", "argument";
- * "unknown" for any other value.  A static string. */
+ * "overflow", "too-large", "not-finite", "capitals", "buffer", "argument",
+ * "style"; "unknown" for any other value.  A static string. */
 CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
 
 /* ---- Encodings of the capitals (and of the texts echoed in messages) --- */
@@ -124,6 +127,44 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
  * then half up on its digits (2.675 -> 2.67).  Both give the same cents for
  * every figure with at most two decimals. */
 #define CAPSUM_STYLE_ROUND_DIGITS 0x08u
+/* The 零 the payment-settlement rules leave to the writer, written: when
+ * the digit at 万 or at 元 is 0 (alone or ending a run of zeros) and the
+ * next lower digit (仟 resp. 角) is not, 零 follows 万 or 元:
+ *   1680.32   -> 壹仟陆佰捌拾元零叁角贰分整   (without it: 壹仟陆佰捌拾元叁角贰分整)
+ *   107000.53 -> 壹拾万零柒仟元零伍角叁分整   (without it: 壹拾万柒仟元伍角叁分整)
+ *   0.3       -> 叁角整 (no 元 is written, so no 零 after it)
+ * Without it, the window's: 零 left out there.  Both read back alike. */
+#define CAPSUM_STYLE_ZERO_WRITE 0x10u
+
+/* The same styles by their names and words, as people type them (what
+ * capsum-cli's --unit 圆 and a database function's 'unit=圆' take):
+ *   name       words (the first is the default, flag 0)
+ *   unit       元 | 圆                  CAPSUM_STYLE_UNIT_YUAN_ROUND
+ *   closing    program | rules          CAPSUM_STYLE_CLOSE_RULES
+ *   opening    none | 人民币            CAPSUM_STYLE_OPEN_RENMINBI
+ *   rounding   program | digits         CAPSUM_STYLE_ROUND_DIGITS
+ *   zero       omit | write             CAPSUM_STYLE_ZERO_WRITE
+ * Sets the choice `name` of *style to `word`; the other choices stay.
+ * Names are ASCII; words are matched byte for byte in the encoding
+ * (CAPSUM_UTF8, or CAPSUM_CP936: 圆 is the bytes D4 B2).  An empty word
+ * (length 0) sets the choice's default.  With name NULL and name_length 0,
+ * `word` is one "name=word" text, split at its first '='.
+ *   unsigned style = CAPSUM_STYLE_DEFAULT;
+ *   capsum_style_set(&style, "unit", 4, "圆", 3, CAPSUM_UTF8)
+ *       -> CAPSUM_OK, style == CAPSUM_STYLE_UNIT_YUAN_ROUND
+ *   capsum_style_set(&style, NULL, 0, "zero=write", 10, CAPSUM_UTF8)
+ *       -> CAPSUM_OK, style == CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_ZERO_WRITE
+ *   capsum_style_set(&style, "unit", 4, "", 0, CAPSUM_UTF8)
+ *       -> CAPSUM_OK, style == CAPSUM_STYLE_ZERO_WRITE
+ *   capsum_style_set(&style, "unit", 4, "园", 3, ...)      -> CAPSUM_E_STYLE
+ *   capsum_style_set(&style, "colour", 6, "red", 3, ...)   -> CAPSUM_E_STYLE
+ *   capsum_style_set(&style, NULL, 0, "unit", 4, ...)      -> CAPSUM_E_STYLE (no '=')
+ * Returns CAPSUM_OK, CAPSUM_E_STYLE (an unknown name or word; *style is
+ * left as it was: capsum_style_message says what was wrong) or
+ * CAPSUM_E_ARGUMENT (style NULL, an unknown style flag already in *style,
+ * an unknown encoding, a NULL text with a length). */
+CAPSUM_API int capsum_style_set(unsigned *style, const char *name, size_t name_length, const char *word,
+                                size_t word_length, int encoding) CAPSUM_NOEXCEPT;
 
 /* ---- Sizes ------------------------------------------------------------- */
 
@@ -189,6 +230,9 @@ CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *
 #define CAPSUM_VERDICT_SAME_AMOUNT 1 /* written otherwise, saying the figure's amount */
 #define CAPSUM_VERDICT_MISMATCH 2    /* capitals saying another amount */
 #define CAPSUM_VERDICT_ERROR 3       /* the figure is no amount, or the capitals say none */
+/* (CAPSUM_STYLE_ZERO_WRITE decides which of the two forms is ok: with it,
+ * 壹仟陆佰捌拾元零叁角贰分整 is ok for 1680.32 and 壹仟陆佰捌拾元叁角贰分整
+ * same-amount; without it, the other way round.) */
 
 /* A verdict's word, as capsum-cli --check writes it: "ok", "same-amount",
  * "mismatch", "error"; "unknown" for any other value.  A static string. */
@@ -196,8 +240,16 @@ CAPSUM_API const char *capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT;
 
 /* Checks capitals (in the encoding) against a figure (read, rounded and
  * limited as when converting, with the style's rounding), as capsum-cli
- * --check does.  Returns the verdict (CAPSUM_VERDICT_*), or CAPSUM_E_ARGUMENT
- * as a negative number: -CAPSUM_E_ARGUMENT.  Each out-pointer may be NULL:
+ * --check does, and sets *verdict (CAPSUM_VERDICT_*).
+ *   ("1001.05", "壹仟零壹元零伍分整", 0)    -> CAPSUM_OK, *verdict = CAPSUM_VERDICT_OK
+ *   ("1001.05", "壹仟零壹元零伍分", 0)      -> CAPSUM_OK, CAPSUM_VERDICT_SAME_AMOUNT
+ *   ("9080", "玖仟捌佰元整", 0)             -> CAPSUM_OK, CAPSUM_VERDICT_MISMATCH
+ *   ("abc", "壹元整", 0)                    -> CAPSUM_OK, CAPSUM_VERDICT_ERROR,
+ *                                              *figure_code = CAPSUM_E_NOT_A_NUMBER
+ *   (verdict NULL, or a bad separator)      -> CAPSUM_E_ARGUMENT
+ * Returns CAPSUM_OK or CAPSUM_E_ARGUMENT (then nothing is set); a fault of
+ * the texts is a verdict, never the return value.  verdict must not be
+ * NULL; each other out-pointer may be:
  *   figure_code     CAPSUM_OK or the figure's fault;
  *   figure_cents    the figure's cents when figure_code is CAPSUM_OK, signed
  *                   as its capitals read back (-0.004 gives 0);
@@ -205,65 +257,66 @@ CAPSUM_API const char *capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT;
  *   capitals_cents  the capitals' cents when capitals_code is CAPSUM_OK. */
 CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separator,
                             const char *capitals, size_t capitals_length, unsigned style, int encoding,
-                            int *figure_code, int64_t *figure_cents, int *capitals_code,
+                            int *verdict, int *figure_code, int64_t *figure_cents, int *capitals_code,
                             int64_t *capitals_cents) CAPSUM_NOEXCEPT;
 
 /* ---- Messages ------------------------------------------------------------ */
 
 /* The messages capsum-cli writes, word for word (without its
- * "capsum-cli: line N: " prefix), full stop included, in the encoding;
- * control characters of an echoed text are shown as \xHH.  Each writes the
- * message of what the same call with the same arguments found, and an empty
- * message (CAPSUM_OK, *written = 0) when it found nothing wrong.  Returns
- * CAPSUM_OK, CAPSUM_E_BUFFER (with the capacity needed in *written) or
- * CAPSUM_E_ARGUMENT.  A message echoes its text, so a long text has a long
- * message: ask with a small buffer first when the text may be long. */
-
-/* Message flags, or-ed into the style argument of capsum_amount_message,
- * capsum_double_message and capsum_check_message (the style flags beside
- * them still choose the style), and into the flags of
- * capsum_capitals_message_ex.  Without them every message is the English one
- * above, its echoed text whole. */
-/* The message in Simplified Chinese, as a bookkeeper reads it; it closes
- * with 。 ("'1,000.00' 不是有效的金额数字。", "金额太大：最大为
- * 9999999999999.99。", "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹'
- * 前需要写 零。"). */
-#define CAPSUM_MESSAGE_CHINESE 0x100u
-/* An echoed text of more than 200 characters is quoted by its first and
- * last 100 characters around "…", its length in characters after the quote:
- * "'1111…1111' (10,000,000 characters) is not a valid floating point value."
- * so that a message stays short whatever the text. */
-#define CAPSUM_MESSAGE_SHORT_QUOTE 0x200u
-/* The cell of a check the message is about, said in front of it:
- * "figure: " or "capitals: " (in Chinese "小写金额：", "大写金额：").
- * capsum-cli --check says them when both cells of a line fail: the
- * figure's message with CAPSUM_MESSAGE_FIGURE_CELL, then the capitals' one
- * (capsum_capitals_message_ex) with CAPSUM_MESSAGE_CAPITALS_CELL.  With both
- * bits, the capitals'. */
-#define CAPSUM_MESSAGE_FIGURE_CELL 0x400u
-#define CAPSUM_MESSAGE_CAPITALS_CELL 0x800u
-
-/* In every message, an echoed text shows what the eye cannot check: a byte
+ * "capsum-cli: line N: " prefix), full stop included, in the encoding.
+ * Each writes the message of what the same call with the same arguments
+ * found, and an empty message (CAPSUM_OK, *written = 0) when it found
+ * nothing wrong.  Returns CAPSUM_OK, CAPSUM_E_BUFFER (with the capacity
+ * needed in *written) or CAPSUM_E_ARGUMENT (the same call's wrong
+ * arguments, and an unknown message flag).  A message echoes its text, so
+ * a long text has a long message: ask with a small buffer first when the
+ * text may be long, or use CAPSUM_MESSAGE_SHORT_QUOTE.
+ *
+ * In every message, an echoed text shows what the eye cannot check: a byte
  * below 0x20 or 0x7F, and a byte that is no text of the encoding, as \xHH;
  * a format character or an unusual blank (U+200B, U+202E, U+FEFF, U+00A0,
  * U+3000 in a figure, ...) as \u{200B}. */
 
-/*   capsum_to_capitals("abc") -> "'abc' is not a valid floating point value." */
-CAPSUM_API int capsum_amount_message(const char *text, size_t length, char separator, unsigned style,
-                                     int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
+/* Message flags, or-ed into the flags argument of every message function.
+ * With flags 0 every message is the English one, its echoed text whole. */
+/* The message in Simplified Chinese, as a bookkeeper reads it; it closes
+ * with 。 ("'1,000.00' 不是有效的金额数字。", "金额太大：最大为
+ * 9999999999999.99。", "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹'
+ * 前需要写 零。"). */
+#define CAPSUM_MESSAGE_CHINESE 0x01u
+/* An echoed text of more than 200 characters is quoted by its first and
+ * last 100 characters around "…", its length in characters after the quote:
+ * "'1111…1111' (10,000,000 characters) is not a valid floating point value."
+ * so that a message stays short whatever the text. */
+#define CAPSUM_MESSAGE_SHORT_QUOTE 0x02u
+/* The cell of a check the message is about, said in front of it:
+ * "figure: " or "capitals: " (in Chinese "小写金额：", "大写金额：").
+ * capsum-cli --check says them when both cells of a line fail: the
+ * figure's message (capsum_amount_message) with CAPSUM_MESSAGE_FIGURE_CELL,
+ * then the capitals' one (capsum_capitals_message) with
+ * CAPSUM_MESSAGE_CAPITALS_CELL.  With both bits, the capitals'.  The
+ * message of a style (capsum_style_message) is about no cell and says none. */
+#define CAPSUM_MESSAGE_FIGURE_CELL 0x04u
+#define CAPSUM_MESSAGE_CAPITALS_CELL 0x08u
 
-/*   NaN -> "Amount is not a finite number." */
-CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, char *out,
+/*   capsum_to_capitals("abc")  -> "'abc' is not a valid floating point value."
+ *   ("1e13")                   -> "Amount too large: the largest is 9999999999999.99."
+ *   ("1,000.00", CHINESE)      -> "'1,000.00' 不是有效的金额数字。"
+ *   ("1\x1B[2J")               -> "'1\x1B[2J' is not a valid floating point value."
+ *   ("1001.05")                -> "" (CAPSUM_OK, *written = 0) */
+CAPSUM_API int capsum_amount_message(const char *text, size_t length, char separator, unsigned style,
+                                     int encoding, unsigned flags, char *out, size_t capacity,
+                                     size_t *written) CAPSUM_NOEXCEPT;
+
+/*   NaN -> "Amount is not a finite number."   1e300 -> "Amount too large: ..." */
+CAPSUM_API int capsum_double_message(double value, unsigned style, int encoding, unsigned flags, char *out,
                                      size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /*   "壹仟壹元整" -> "'壹仟壹元整' is not well-formed capitals: a 零 is needed
- *   before '壹' at character 3." */
-CAPSUM_API int capsum_capitals_message(const char *text, size_t length, int encoding, char *out,
-                                       size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
-/* The same with message flags (CAPSUM_MESSAGE_*; any other bit is
- * CAPSUM_E_ARGUMENT); flags 0 is capsum_capitals_message. */
-CAPSUM_API int capsum_capitals_message_ex(const char *text, size_t length, int encoding, unsigned flags,
-                                          char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
+ *   before '壹' at character 3."
+ *   "壹元整"     -> "" */
+CAPSUM_API int capsum_capitals_message(const char *text, size_t length, int encoding, unsigned flags,
+                                       char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
 
 /* The check's message: the figure's fault if it has one, else the
  * capitals' fault, else for a mismatch "mismatch: the figure says 9080.00,
@@ -272,7 +325,23 @@ CAPSUM_API int capsum_capitals_message_ex(const char *text, size_t length, int e
  * CAPSUM_MESSAGE_FIGURE_CELL.) */
 CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, char separator,
                                     const char *capitals, size_t capitals_length, unsigned style,
-                                    int encoding, char *out, size_t capacity, size_t *written) CAPSUM_NOEXCEPT;
+                                    int encoding, unsigned flags, char *out, size_t capacity,
+                                    size_t *written) CAPSUM_NOEXCEPT;
+
+/* The message of what capsum_style_set found for the same name, word and
+ * encoding (*style plays no part), in that encoding; the text it is about
+ * is echoed as above, the names and words listed in the encoding:
+ *   ("unit", "园")          -> "unit must be 元 or 圆, not '园'."
+ *   ("unit", "园", CHINESE) -> "unit 只能是 元 或 圆，不能是 '园'。"
+ *   ("colour", "red")       -> "'colour' is not a writing style: unit,
+ *                               closing, opening, rounding or zero."
+ *   (NULL, "unit")          -> "'unit' is not a writing style's name=word:
+ *                               the names are unit, closing, opening,
+ *                               rounding or zero."
+ *   ("zero", "write")       -> "" */
+CAPSUM_API int capsum_style_message(const char *name, size_t name_length, const char *word, size_t word_length,
+                                    int encoding, unsigned flags, char *out, size_t capacity,
+                                    size_t *written) CAPSUM_NOEXCEPT;
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -117,12 +117,13 @@ int Run(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
-    OutputStream errors(2, OutputEncoding::kUtf8);
+    // In the arguments' encoding; the message's echo of an argument is
+    // escaped already, so that an option such as $'--\e[2J' cannot clear
+    // the screen.
+    OutputStream errors(2, options.argumentEncoding == capsum::TextEncoding::kCp936 ? OutputEncoding::kCp936
+                                                                                    : OutputEncoding::kUtf8);
     errors.Append("capsum-cli: ");
-    // The message echoes the argument: escaped as every echo is, so that an
-    // option such as $'--\e[2J' cannot clear the screen. The program's own
-    // words hold no control characters.
-    errors.AppendEscaped(error);
+    errors.Append(error);
     errors.EndLine();
     errors.Append("Try 'capsum-cli --help'.");
     errors.EndLine();

@@ -1,7 +1,9 @@
 #include "cli/Options.h"
 
 #include "capsum/Version.h"
+#include "core/Messages.h"
 #include "core/Separator.h"
+#include "core/Vocabulary.h"
 
 namespace capsum::cli {
 
@@ -9,6 +11,32 @@ namespace {
 
 // The core's one rule of separators (core/Separator.h).
 using capsum::CanSeparate;
+
+// What the arguments are written in: on Linux, with --cp936 (the last of
+// --cp936 and --utf8 before "--"), code page 936 bytes; on Windows the wide
+// command line always arrives here as UTF-8.
+capsum::TextEncoding ArgumentEncoding(int argc, char** argv) {
+  bool cp936 = false;
+#ifndef _WIN32
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--cp936") cp936 = true;
+    if (argument == "--utf8") cp936 = false;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  return cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
+}
+
+// An argument as the command line's errors quote it, escaped as every echo is.
+std::string Echo(std::string_view argument, capsum::TextEncoding encoding) {
+  std::string echo;
+  capsum::WriteEchoed(argument, encoding, [&](std::string_view piece) { echo += piece; });
+  return echo;
+}
 
 // A negative amount, not an option: '-', then a digit or the separator.
 bool LooksLikeAmount(std::string_view argument, char separator) {
@@ -19,11 +47,11 @@ bool LooksLikeAmount(std::string_view argument, char separator) {
 
 bool TakeSeparator(std::string_view value, Options& options, std::string& error) {
   if (value.size() != 1) {
-    error = "--separator needs exactly one character (one byte), got '" + std::string(value) + "'";
+    error = "--separator needs exactly one character (one byte), got '" + Echo(value, options.argumentEncoding) + "'";
     return false;
   }
   if (!CanSeparate(value[0])) {
-    error = "--separator cannot be '" + std::string(value) +
+    error = "--separator cannot be '" + Echo(value, options.argumentEncoding) +
             "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
     return false;
   }
@@ -50,79 +78,49 @@ char ChosenSeparator(int argc, char** argv) {
   return separator;
 }
 
-// The writing-style options: each names one choice of the style, by the
-// words a bookkeeper uses (元 and 圆, 人民币 typed as such; on Windows the
-// wide command line arrives here as UTF-8 too).
-struct StyleOption {
-  std::string_view name;     // "--unit"
-  std::string_view values;   // for the message: "元 or 圆"
-  bool (*take)(std::string_view value, capsum::WritingStyle& style);
-};
+// The message of what the vocabulary refused, as an option's: "--unit must be
+// 元 or 圆, not '园'", without a full stop like the command line's other errors.
+std::string StyleError(const capsum::StyleFinding& finding, capsum::TextEncoding encoding) {
+  std::string error;
+  capsum::WriteStyleMessage(finding, encoding, [&](std::string_view piece) { error += piece; }, {}, "--", false);
+  return error;
+}
 
-constexpr StyleOption kStyleOptions[] = {
-    {"--unit", "元 or 圆",
-     [](std::string_view value, capsum::WritingStyle& style) {
-       if (value == "元") style.unit = capsum::UnitWord::kYuan;
-       else if (value == "圆") style.unit = capsum::UnitWord::kYuanRound;
-       else return false;
-       return true;
-     }},
-    {"--closing", "program or rules",
-     [](std::string_view value, capsum::WritingStyle& style) {
-       if (value == "program") style.closing = capsum::Closing::kProgram;
-       else if (value == "rules") style.closing = capsum::Closing::kRules;
-       else return false;
-       return true;
-     }},
-    {"--opening", "none or 人民币",
-     [](std::string_view value, capsum::WritingStyle& style) {
-       if (value == "none") style.opening = capsum::Opening::kNone;
-       else if (value == "人民币") style.opening = capsum::Opening::kRenminbi;
-       else return false;
-       return true;
-     }},
-    {"--rounding", "program or digits",
-     [](std::string_view value, capsum::WritingStyle& style) {
-       if (value == "program") style.rounding = capsum::Rounding::kProgram;
-       else if (value == "digits") style.rounding = capsum::Rounding::kDigits;
-       else return false;
-       return true;
-     }},
-};
-
-// Whether the argument is a style option ("--unit 圆", "--unit=圆"); if so,
-// takes its value (the next argument, or after '=') and sets taken.
+// Whether the argument is a writing-style option, --NAME WORD or --NAME=WORD
+// for a choice of the core's vocabulary ("--unit 圆", "--zero=write"); if
+// so, takes its word (the next argument, or after '=') and sets taken.
 bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& taken, std::string& error) {
   const std::string_view argument = argv[i];
   taken = false;
-  for (const StyleOption& option : kStyleOptions) {
-    std::string_view value;
-    if (argument == option.name) {
-      if (i + 1 >= argc) {
-        error = std::string(option.name) + " needs a value: " + std::string(option.values);
-        taken = true;
-        return false;
-      }
-      value = argv[++i];
-    } else if (argument.size() > option.name.size() && argument.starts_with(option.name) &&
-               argument[option.name.size()] == '=') {
-      value = argument.substr(option.name.size() + 1);
-    } else {
-      continue;
-    }
-    taken = true;
-    if (!option.take(value, options.style)) {
-      error = std::string(option.name) + " must be " + std::string(option.values) + ", not '" + std::string(value) + "'";
-      return false;
-    }
-    return true;
+  if (!argument.starts_with("--")) return true;
+  const std::size_t equals = argument.find('=');
+  const std::string_view name = argument.substr(0, equals).substr(2);
+  const capsum::StyleChoice* choice = capsum::FindStyleChoice(name);
+  if (choice == nullptr) return true;
+  taken = true;
+  std::string_view word;
+  if (equals != std::string_view::npos) {
+    word = argument.substr(equals + 1);
+  } else if (i + 1 < argc) {
+    word = argv[++i];
+  } else {
+    error = StyleError({capsum::StyleFault::kMissingWord, choice, {}}, options.argumentEncoding);
+    return false;
+  }
+  // An empty word is no choice on a command line: --rounding= is refused.
+  const capsum::StyleFinding found =
+      word.empty() ? capsum::StyleFinding{capsum::StyleFault::kUnknownWord, choice, word}
+                   : capsum::SetStyleWord(options.style, name, word, options.argumentEncoding);
+  if (found.fault != capsum::StyleFault::kNone) {
+    error = StyleError(found, options.argumentEncoding);
+    return false;
   }
   return true;
 }
 
 bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
   if (options.mode != Mode::kConvert && options.mode != mode) {
-    error = "--read and --check cannot be used together ('" + std::string(argument) + "')";
+    error = "--read and --check cannot be used together ('" + Echo(argument, options.argumentEncoding) + "')";
     return false;
   }
   options.mode = mode;
@@ -147,6 +145,7 @@ bool TakeFile(std::string_view option, std::string_view name, int index, std::si
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  options.argumentEncoding = ArgumentEncoding(argc, argv);
   bool optionsEnded = false;
   const char separator = ChosenSeparator(argc, argv);
   for (int i = 1; i < argc; ++i) {
@@ -183,7 +182,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         value = argument.substr(7);
       }
       if (!capsum::LanguageOf(value, options.language)) {
-        error = "--lang must be en or zh, not '" + std::string(value) + "'";
+        error = "--lang must be en or zh, not '" + Echo(value, options.argumentEncoding) + "'";
         return false;
       }
     } else if (argument == "--separator") {
@@ -213,7 +212,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       bool taken = false;
       if (!TakeStyleOption(argc, argv, i, options, taken, error)) return false;
       if (!taken) {
-        error = "unknown option '" + std::string(argument) + "'";
+        error = "unknown option '" + Echo(argument, options.argumentEncoding) + "'";
         return false;
       }
     }
@@ -297,12 +296,21 @@ Writing style (converting, and what --check takes for capsum's own text;
                      amounts that are exact decimals: 2.675 -> 2.68,
                      1.005 -> 1.01, 0.995 -> 1.00. Both give the same cents
                      for every figure with at most two decimals.
-  Also --unit=圆 and so on. The Chinese values are typed as such (UTF-8; on
-  Windows as the command line holds them).
+  --zero omit|write  the 零 the payment-settlement rules leave to the writer,
+                     when the digit at 万 or 元 is 0 and the next lower one
+                     (仟 or 角) is not. omit (default), as the window writes:
+                     1680.32 -> 壹仟陆佰捌拾元叁角贰分整,
+                     107000.53 -> 壹拾万柒仟元伍角叁分整. write:
+                     1680.32 -> 壹仟陆佰捌拾元零叁角贰分整,
+                     107000.53 -> 壹拾万零柒仟元零伍角叁分整
+  Also --unit=圆 and so on. The Chinese values are typed as such: UTF-8, or
+  with --cp936 code page 936 bytes (圆 is D4 B2); on Windows as the command
+  line holds them.
     capsum-cli --unit 圆 --closing rules 1001.05 1000.5   壹仟零壹圆零伍分 /
                                                            壹仟圆伍角整
     printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check --closing rules
     1001.05	壹仟零壹元零伍分	ok
+    capsum-cli --zero write 1680.32                       壹仟陆佰捌拾元零叁角贰分整
 
 An argument that starts with '-' followed by a digit or the decimal
 separator is an amount (capsum-cli -5 -.5); put any other line that starts
@@ -317,6 +325,8 @@ Options:
                    ready to paste into a spreadsheet (--check always does)
   --cp936          capitals in code page 936 (GB2312) bytes: written when
                    converting, read with --read and --check; arguments too
+                   (on Linux also the style values, and the command line's
+                   errors are written in it)
   --utf8           capitals in UTF-8 (the default). Notepad's "ANSI" on a
                    Chinese Windows is code page 936: use --cp936 for its
                    files. When capitals fail and the line looks like the

@@ -2,7 +2,10 @@
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
 //              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
-//              [--rounding program|digits] [--lang en|zh] [--input FILE] [--output FILE] [--] [LINE...]
+//              [--rounding program|digits] [--zero omit|write] [--lang en|zh]
+//              [--input FILE] [--output FILE] [--] [LINE...]
+// The writing-style options are the core's vocabulary (core/Vocabulary.h):
+// --NAME WORD or --NAME=WORD for each of its choices.
 // An argument that starts with '-' followed by a digit or the decimal
 // separator is an amount, not an option, so "capsum-cli -5 -.5" converts two
 // negative amounts (and "--separator , -,5" one); any other amount that
@@ -15,6 +18,7 @@
 
 #include "core/Catalogue.h"
 #include "core/Style.h"
+#include "core/Words.h"
 
 namespace capsum::cli {
 
@@ -32,6 +36,10 @@ struct Options {
   // Code page 936 bytes rather than UTF-8: the capitals written, and the
   // capitals read by --read and --check.
   bool cp936 = false;
+  // What the arguments are written in: UTF-8, or on Linux with --cp936 code
+  // page 936 (on Windows they come from the wide command line as UTF-8).
+  // The style words are read, and the command line's errors written, in it.
+  capsum::TextEncoding argumentEncoding = capsum::TextEncoding::kUtf8;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
   // The language of the messages about lines: English (the default) or
@@ -55,8 +63,9 @@ struct Options {
 };
 
 // Reads argv[1..argc-1]. On a bad command line returns false and sets error
-// to a one-line description without the program name; it may echo an
-// argument as typed, control characters included, for the caller to escape.
+// to a one-line description without the program name, in
+// options.argumentEncoding; an argument it echoes is escaped as every
+// message's echo is (core/Messages.h: \xHH, \u{202E}).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
 // The text of --help.

@@ -46,11 +46,12 @@ Result Convert(const std::string& amount, unsigned style) {
   if (r.code == CAPSUM_OK) {
     r.capitals.assign(out, written);
     capsum_read_capitals(out, written, CAPSUM_UTF8, &r.cents, nullptr);
-    r.verdict = capsum_check(amount.data(), amount.size(), '.', out, written, style, CAPSUM_UTF8, nullptr, nullptr,
-                             nullptr, nullptr);
+    if (capsum_check(amount.data(), amount.size(), '.', out, written, style, CAPSUM_UTF8, &r.verdict, nullptr,
+                     nullptr, nullptr, nullptr) != CAPSUM_OK)
+      r.verdict = -1;
   } else {
     char message[256];
-    capsum_amount_message(amount.data(), amount.size(), '.', style, CAPSUM_UTF8, message, sizeof message, &written);
+    capsum_amount_message(amount.data(), amount.size(), '.', style, CAPSUM_UTF8, 0, message, sizeof message, &written);
     r.message.assign(message, written);
   }
   return r;
@@ -62,7 +63,7 @@ int main() {
   const std::vector<std::string> amounts = Amounts();
   const unsigned styles[] = {CAPSUM_STYLE_DEFAULT,
                              CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI |
-                                 CAPSUM_STYLE_ROUND_DIGITS};
+                                 CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE};
   std::vector<Result> alone;
   for (std::size_t i = 0; i < amounts.size(); ++i) alone.push_back(Convert(amounts[i], styles[i % 2]));
 

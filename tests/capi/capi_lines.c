@@ -80,19 +80,19 @@ struct texts {
 
 static int amount_message(const void *args, char *out, size_t capacity, size_t *written) {
   const struct texts *t = (const struct texts *)args;
-  return capsum_amount_message(t->a, t->a_length, t->separator, CAPSUM_STYLE_DEFAULT | t->flags, t->encoding, out,
+  return capsum_amount_message(t->a, t->a_length, t->separator, CAPSUM_STYLE_DEFAULT, t->encoding, t->flags, out,
                                capacity, written);
 }
 
 static int capitals_message(const void *args, char *out, size_t capacity, size_t *written) {
   const struct texts *t = (const struct texts *)args;
-  return capsum_capitals_message_ex(t->a, t->a_length, t->encoding, t->flags, out, capacity, written);
+  return capsum_capitals_message(t->a, t->a_length, t->encoding, t->flags, out, capacity, written);
 }
 
 static int check_message(const void *args, char *out, size_t capacity, size_t *written) {
   const struct texts *t = (const struct texts *)args;
   return capsum_check_message(t->a, t->a_length, t->separator, t->b, t->b_length, CAPSUM_STYLE_DEFAULT,
-                              t->encoding, out, capacity, written);
+                              t->encoding, t->flags, out, capacity, written);
 }
 
 static void convert_line(const char *line, size_t length, size_t number, char separator, int encoding) {
@@ -172,9 +172,9 @@ static void check_line(const char *line, size_t length, size_t number, char sepa
     put(stdout, "\n", 1);
     return;
   }
-  verdict = capsum_check(t.a, t.a_length, separator, t.b, t.b_length, CAPSUM_STYLE_DEFAULT, encoding, &figure_code,
-                         NULL, &capitals_code, NULL);
-  if (verdict < 0) exit(3);
+  if (capsum_check(t.a, t.a_length, separator, t.b, t.b_length, CAPSUM_STYLE_DEFAULT, encoding, &verdict,
+                   &figure_code, NULL, &capitals_code, NULL) != CAPSUM_OK)
+    exit(3);
   /* When both cells fail, each message says its cell (the line without a
    * tab says it has no capitals). */
   both = figure_code != CAPSUM_OK && capitals_code != CAPSUM_OK && tab != NULL;

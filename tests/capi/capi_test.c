@@ -47,6 +47,7 @@ struct conversion {
 #define RULES CAPSUM_STYLE_CLOSE_RULES
 #define RMB CAPSUM_STYLE_OPEN_RENMINBI
 #define DIGITS CAPSUM_STYLE_ROUND_DIGITS
+#define ZERO CAPSUM_STYLE_ZERO_WRITE
 
 static const struct conversion conversions[] = {
     /* The window's own style. */
@@ -120,6 +121,17 @@ static const struct conversion conversions[] = {
     {"-1001.05", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负壹仟零壹圆零伍分"},
     {"-2.675", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负贰圆陆角捌分"},
     {"1000.5", '.', ROUND | RULES | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟圆伍角整"},
+    /* The payment-settlement rules' 零 after 万 or 元, written. */
+    {"1680.32", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元零叁角贰分整"},
+    {"1680.32", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元叁角贰分整"},
+    {"107000.53", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹拾万零柒仟元零伍角叁分整"},
+    {"107000.53", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹拾万柒仟元伍角叁分整"},
+    {"100.3", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹佰元零叁角整"},
+    {"0.3", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "叁角整"},
+    {"-1680.3", '.', ZERO | RULES | RMB | ROUND, CAPSUM_UTF8, CAPSUM_OK, "人民币负壹仟陆佰捌拾圆零叁角整"},
+    {"1680.32", '.', ZERO | RULES, CAPSUM_CP936, CAPSUM_OK,
+     "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xAA\xC1\xE3\xC8\xFE\xBD\xC7\xB7\xA1\xB7\xD6"},
+    {"1680", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元整"},
 };
 
 static void test_conversions(void) {
@@ -132,20 +144,22 @@ static void test_conversions(void) {
     const int code = capsum_to_capitals(c->text, strlen(c->text), c->separator, c->style, c->encoding, out,
                                         sizeof out, &written);
     const int message_code = capsum_amount_message(c->text, strlen(c->text), c->separator, c->style,
-                                                   c->encoding, message, sizeof message, &message_length);
+                                                   c->encoding, 0, message, sizeof message, &message_length);
     EXPECT(code == c->code, "'%s' style %u: code %s, expected %s", c->text, c->style, capsum_code_name(code),
            capsum_code_name(c->code));
     EXPECT(message_code == CAPSUM_OK, "'%s': message code %s", c->text, capsum_code_name(message_code));
     if (c->code == CAPSUM_OK) {
-      int figure_code = -1, capitals_code = -1, verdict;
+      int figure_code = -1, capitals_code = -1, verdict = -1, check_code;
       int64_t figure_cents = 1, capitals_cents = 2, read_cents = 3;
       EXPECT(code == CAPSUM_OK && same(out, written, c->capitals), "'%s' style %u: '%.*s', expected '%s'",
              c->text, c->style, (int)written, out, c->capitals);
       EXPECT(message_length == 0, "'%s': a message for an amount: '%.*s'", c->text, (int)message_length, message);
       /* What a style writes is ok for its figure, and reads back to its cents. */
-      verdict = capsum_check(c->text, strlen(c->text), c->separator, c->capitals, strlen(c->capitals), c->style,
-                             c->encoding, &figure_code, &figure_cents, &capitals_code, &capitals_cents);
-      EXPECT(verdict == CAPSUM_VERDICT_OK && figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
+      check_code = capsum_check(c->text, strlen(c->text), c->separator, c->capitals, strlen(c->capitals),
+                                c->style, c->encoding, &verdict, &figure_code, &figure_cents, &capitals_code,
+                                &capitals_cents);
+      EXPECT(check_code == CAPSUM_OK && verdict == CAPSUM_VERDICT_OK &&
+                 figure_code == CAPSUM_OK && capitals_code == CAPSUM_OK &&
                  figure_cents == capitals_cents,
              "'%s' style %u: check %s", c->text, c->style, capsum_verdict_name(verdict));
       EXPECT(capsum_read_capitals(c->capitals, strlen(c->capitals), c->encoding, &read_cents, NULL) == CAPSUM_OK &&
@@ -203,7 +217,7 @@ static void test_readings(void) {
     char message[512];
     const int code = capsum_read_capitals(r->capitals, strlen(r->capitals), r->encoding, &cents, &position);
     const int message_code =
-        capsum_capitals_message(r->capitals, strlen(r->capitals), r->encoding, message, sizeof message, &length);
+        capsum_capitals_message(r->capitals, strlen(r->capitals), r->encoding, 0, message, sizeof message, &length);
     EXPECT(code == r->code, "'%s': code %s, expected %s", r->capitals, capsum_code_name(code),
            capsum_code_name(r->code));
     EXPECT(cents == r->cents, "'%s': %ld cents, expected %ld", r->capitals, (long)cents, (long)r->cents);
@@ -292,21 +306,35 @@ static const struct check_case check_cases[] = {
     {"2.675", "贰元陆角捌分整", DIGITS, CAPSUM_VERDICT_OK, CAPSUM_OK, 268, CAPSUM_OK, 268, ""},
     {"2.675", "贰元陆角柒分整", DIGITS, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 268, CAPSUM_OK, 267,
      "mismatch: the figure says 2.68, the capitals say 2.67."},
+    /* Zero write: its form is ok, the window's the same amount, and the other way round. */
+    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
+    {"1680.32", "壹仟陆佰捌拾元叁角贰分整", ZERO, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
+    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032,
+     ""},
+    {"107000.53", "壹拾万零柒仟元零伍角叁分", ZERO | RULES, CAPSUM_VERDICT_OK, CAPSUM_OK, 10700053, CAPSUM_OK,
+     10700053, ""},
+    {"107000.53", "壹拾万零柒仟元伍角叁分", ZERO | RULES, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 10700053, CAPSUM_OK,
+     10700053, ""},
+    {"107000.53", "壹拾万零柒仟元零伍角叁分整", ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 10700053, CAPSUM_OK, 10700053, ""},
+    {"107000.53", "壹拾万零柒仟元零伍角肆分整", ZERO, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 10700053, CAPSUM_OK,
+     10700054, "mismatch: the figure says 107000.53, the capitals say 107000.54."},
 };
 
 static void test_checks(void) {
   size_t i;
   for (i = 0; i < sizeof check_cases / sizeof check_cases[0]; ++i) {
     const struct check_case *c = &check_cases[i];
-    int figure_code = -1, capitals_code = -1;
+    int figure_code = -1, capitals_code = -1, verdict = -1, bare_verdict = -1;
     int64_t figure_cents = 77, capitals_cents = 77;
     char message[512];
     size_t length = 77;
-    const int verdict = capsum_check(c->figure, strlen(c->figure), '.', c->capitals, strlen(c->capitals), c->style,
-                                     CAPSUM_UTF8, &figure_code, &figure_cents, &capitals_code, &capitals_cents);
+    const int code = capsum_check(c->figure, strlen(c->figure), '.', c->capitals, strlen(c->capitals), c->style,
+                                  CAPSUM_UTF8, &verdict, &figure_code, &figure_cents, &capitals_code,
+                                  &capitals_cents);
     const int message_code = capsum_check_message(c->figure, strlen(c->figure), '.', c->capitals,
-                                                  strlen(c->capitals), c->style, CAPSUM_UTF8, message,
+                                                  strlen(c->capitals), c->style, CAPSUM_UTF8, 0, message,
                                                   sizeof message, &length);
+    EXPECT(code == CAPSUM_OK, "%s / %s: check returned %s", c->figure, c->capitals, capsum_code_name(code));
     EXPECT(verdict == c->verdict, "%s / %s style %u: %s, expected %s", c->figure, c->capitals, c->style,
            capsum_verdict_name(verdict), capsum_verdict_name(c->verdict));
     EXPECT(figure_code == c->figure_code && figure_cents == c->figure_cents,
@@ -317,10 +345,218 @@ static void test_checks(void) {
            (long)capitals_cents, capsum_code_name(c->capitals_code), (long)c->capitals_cents);
     EXPECT(message_code == CAPSUM_OK && same(message, length, c->message), "%s / %s: message '%.*s', expected '%s'",
            c->figure, c->capitals, (int)length, message, c->message);
-    /* No out-pointer is needed. */
+    /* No out-pointer is needed but the verdict's. */
     EXPECT(capsum_check(c->figure, strlen(c->figure), '.', c->capitals, strlen(c->capitals), c->style, CAPSUM_UTF8,
-                        NULL, NULL, NULL, NULL) == c->verdict,
+                        &bare_verdict, NULL, NULL, NULL, NULL) == CAPSUM_OK &&
+               bare_verdict == c->verdict,
            "%s / %s: another verdict without out-pointers", c->figure, c->capitals);
+  }
+}
+
+/* ---- Writing styles by name and word ------------------------------------- */
+
+struct style_case {
+  const char *name; /* NULL: word is a "name=word" text */
+  const char *word;
+  int encoding;
+  unsigned before; /* *style before the call */
+  int code;
+  unsigned after; /* *style after it */
+  const char *message;
+  const char *chinese; /* NULL: not looked at */
+};
+
+/* 圆, 元 and 人民币 in code page 936. */
+#define CP_YUAN_ROUND "\xD4\xB2"
+#define CP_YUAN "\xD4\xAA"
+#define CP_RMB "\xC8\xCB\xC3\xF1\xB1\xD2"
+
+static const struct style_case style_cases[] = {
+    /* Every name and word, in both encodings. */
+    {"unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_OK, ROUND, "", ""},
+    {"unit", "元", CAPSUM_UTF8, ROUND | RULES, CAPSUM_OK, RULES, "", ""},
+    {"unit", CP_YUAN_ROUND, CAPSUM_CP936, DEF, CAPSUM_OK, ROUND, "", ""},
+    {"unit", CP_YUAN, CAPSUM_CP936, ROUND, CAPSUM_OK, DEF, "", ""},
+    {"closing", "rules", CAPSUM_UTF8, DEF, CAPSUM_OK, RULES, "", ""},
+    {"closing", "program", CAPSUM_CP936, RULES | ZERO, CAPSUM_OK, ZERO, "", ""},
+    {"opening", "人民币", CAPSUM_UTF8, DEF, CAPSUM_OK, RMB, "", ""},
+    {"opening", CP_RMB, CAPSUM_CP936, DEF, CAPSUM_OK, RMB, "", ""},
+    {"opening", "none", CAPSUM_UTF8, RMB | DIGITS, CAPSUM_OK, DIGITS, "", ""},
+    {"rounding", "digits", CAPSUM_CP936, DEF, CAPSUM_OK, DIGITS, "", ""},
+    {"rounding", "program", CAPSUM_UTF8, DIGITS, CAPSUM_OK, DEF, "", ""},
+    {"zero", "write", CAPSUM_UTF8, ROUND, CAPSUM_OK, ROUND | ZERO, "", ""},
+    {"zero", "omit", CAPSUM_CP936, ZERO | RMB, CAPSUM_OK, RMB, "", ""},
+    /* An empty word: the choice's default. */
+    {"unit", "", CAPSUM_UTF8, ROUND | ZERO, CAPSUM_OK, ZERO, "", ""},
+    {"zero", "", CAPSUM_CP936, ZERO, CAPSUM_OK, DEF, "", ""},
+    {NULL, "closing=", CAPSUM_UTF8, RULES, CAPSUM_OK, DEF, "", ""},
+    /* name=word, split at the first '='. */
+    {NULL, "unit=圆", CAPSUM_UTF8, DEF, CAPSUM_OK, ROUND, "", ""},
+    {NULL, "unit=" CP_YUAN_ROUND, CAPSUM_CP936, DEF, CAPSUM_OK, ROUND, "", ""},
+    {NULL, "zero=write", CAPSUM_UTF8, RULES, CAPSUM_OK, RULES | ZERO, "", ""},
+    {NULL, "opening=人民币", CAPSUM_UTF8, DEF, CAPSUM_OK, RMB, "", ""},
+    {NULL, "rounding=digits=", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "rounding must be program or digits, not 'digits='.", "rounding 只能是 program 或 digits，不能是 'digits='。"},
+    /* Unknown words: *style unchanged; the words listed in the encoding. */
+    {"unit", "园", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES, "unit must be 元 or 圆, not '园'.",
+     "unit 只能是 元 或 圆，不能是 '园'。"},
+    {"unit", "圆", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF, NULL, NULL},
+    /* 圆 in code page 936 is Բ (U+0532) in UTF-8; 人民币 in code page 936 is no UTF-8. */
+    {"unit", CP_YUAN_ROUND, CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\xD4\xB2'.", NULL},
+    {"opening", CP_RMB, CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "opening must be none or 人民币, not '\\xC8\\xCB\\xC3\\xF1\\xB1\\xD2'.", NULL},
+    {"unit", "x", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF, "unit must be " CP_YUAN " or " CP_YUAN_ROUND ", not 'x'.",
+     NULL},
+    {"closing", "Rules", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "closing must be program or rules, not 'Rules'.",
+     NULL},
+    {"opening", "人民币 ", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "opening must be none or 人民币, not '人民币 '.",
+     NULL},
+    {"zero", "yes", CAPSUM_UTF8, ZERO, CAPSUM_E_STYLE, ZERO, "zero must be omit or write, not 'yes'.",
+     "zero 只能是 omit 或 write，不能是 'yes'。"},
+    {"rounding", "\x1B[2J\r", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "rounding must be program or digits, not '\\x1B[2J\\x0D'.", NULL},
+    {"unit", "圆\xE2\x80\xAE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '圆\\u{202E}'.", NULL},
+    {"unit", "\xFF\xFE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\\xFF\\xFE'.", NULL},
+    /* Unknown names; names are ASCII, matched exactly. */
+    {"colour", "red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
+     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+    {"Unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'Unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    {"", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    {"--unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'--unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    {"un\x01it", "圆", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF,
+     "'un\\x01it' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    {NULL, "colour=red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'colour' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    {NULL, "=圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+    /* A setting without '='. */
+    {NULL, "unit", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
+     "'unit' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
+     "'unit' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
+    {NULL, "", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES,
+     "'' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.", NULL},
+};
+
+/* Every word of every name, in both encodings, from every starting style:
+ * it sets its own flag (or clears it) and leaves the others. */
+static void test_every_style_word(void) {
+  static const struct {
+    const char *name;
+    const char *utf8;
+    const char *cp936;
+    unsigned flag; /* the choice's flag */
+    int sets;      /* whether the word sets it (else clears it) */
+  } words[] = {
+      {"unit", "元", CP_YUAN, ROUND, 0},
+      {"unit", "圆", CP_YUAN_ROUND, ROUND, 1},
+      {"closing", "program", "program", RULES, 0},
+      {"closing", "rules", "rules", RULES, 1},
+      {"opening", "none", "none", RMB, 0},
+      {"opening", "人民币", CP_RMB, RMB, 1},
+      {"rounding", "program", "program", DIGITS, 0},
+      {"rounding", "digits", "digits", DIGITS, 1},
+      {"zero", "omit", "omit", ZERO, 0},
+      {"zero", "write", "write", ZERO, 1},
+  };
+  size_t i;
+  unsigned before;
+  int encoding;
+  for (i = 0; i < sizeof words / sizeof words[0]; ++i) {
+    for (encoding = CAPSUM_UTF8; encoding <= CAPSUM_CP936; ++encoding) {
+      const char *word = encoding == CAPSUM_UTF8 ? words[i].utf8 : words[i].cp936;
+      for (before = 0; before <= 0x1Fu; ++before) {
+        const unsigned expected = words[i].sets ? before | words[i].flag : before & ~words[i].flag;
+        char setting[64];
+        unsigned style = before;
+        int code = capsum_style_set(&style, words[i].name, strlen(words[i].name), word, strlen(word), encoding);
+        EXPECT(code == CAPSUM_OK && style == expected, "%s %s (encoding %d) on 0x%X: %s 0x%X", words[i].name,
+               words[i].utf8, encoding, before, capsum_code_name(code), style);
+        sprintf(setting, "%s=%s", words[i].name, word);
+        style = before;
+        code = capsum_style_set(&style, NULL, 0, setting, strlen(setting), encoding);
+        EXPECT(code == CAPSUM_OK && style == expected, "%s=%s (encoding %d) on 0x%X: %s 0x%X", words[i].name,
+               words[i].utf8, encoding, before, capsum_code_name(code), style);
+      }
+    }
+  }
+}
+
+static void test_styles(void) {
+  size_t i;
+  char out[512];
+  size_t written = 0;
+  int code;
+  for (i = 0; i < sizeof style_cases / sizeof style_cases[0]; ++i) {
+    const struct style_case *c = &style_cases[i];
+    const size_t name_length = c->name == NULL ? 0 : strlen(c->name);
+    unsigned style = c->before;
+    code = capsum_style_set(&style, c->name, name_length, c->word, strlen(c->word), c->encoding);
+    EXPECT(code == c->code && style == c->after, "style %s / %s: %s, style 0x%X, expected %s, 0x%X",
+           c->name ? c->name : "NULL", c->word, capsum_code_name(code), style, capsum_code_name(c->code), c->after);
+    code = capsum_style_message(c->name, name_length, c->word, strlen(c->word), c->encoding, 0, out, sizeof out,
+                                &written);
+    EXPECT(code == CAPSUM_OK && (c->message == NULL ? written > 0 : same(out, written, c->message)),
+           "style %s / %s: message %s '%.*s', expected '%s'", c->name ? c->name : "NULL", c->word,
+           capsum_code_name(code), (int)written, out, c->message ? c->message : "(any)");
+    if (c->chinese != NULL) {
+      code = capsum_style_message(c->name, name_length, c->word, strlen(c->word), c->encoding, CAPSUM_MESSAGE_CHINESE,
+                                  out, sizeof out, &written);
+      EXPECT(code == CAPSUM_OK && same(out, written, c->chinese), "style %s / %s: Chinese message '%.*s'",
+             c->name ? c->name : "NULL", c->word, (int)written, out);
+    }
+    /* A set style writes what its flags write. */
+    if (c->code == CAPSUM_OK) {
+      char a[CAPSUM_CAPITALS_CAPACITY], b[CAPSUM_CAPITALS_CAPACITY];
+      size_t na = 0, nb = 0;
+      EXPECT(capsum_to_capitals("-1680.3", 7, '.', style, c->encoding, a, sizeof a, &na) == CAPSUM_OK &&
+                 capsum_to_capitals("-1680.3", 7, '.', c->after, c->encoding, b, sizeof b, &nb) == CAPSUM_OK &&
+                 na == nb && memcmp(a, b, na) == 0,
+             "style %s / %s: another text", c->name ? c->name : "NULL", c->word);
+    }
+  }
+  /* Only the bytes given are read: "unit=圆" of a longer text, "zero" of "zeros". */
+  {
+    unsigned style = DEF;
+    static const char text[] = "unit=圆圆";
+    code = capsum_style_set(&style, NULL, 0, text, strlen(text) - 3, CAPSUM_UTF8);
+    EXPECT(code == CAPSUM_OK && style == ROUND, "a prefix of a setting: %s", capsum_code_name(code));
+    code = capsum_style_set(&style, "zeros", 4, "write", 5, CAPSUM_UTF8);
+    EXPECT(code == CAPSUM_OK && style == (ROUND | ZERO), "a prefix of a name: %s", capsum_code_name(code));
+    code = capsum_style_set(&style, "unit\0x", 6, "元", 3, CAPSUM_UTF8);
+    EXPECT(code == CAPSUM_E_STYLE && style == (ROUND | ZERO), "a name with a NUL: %s", capsum_code_name(code));
+    code = capsum_style_message("unit\0x", 6, "元", 3, CAPSUM_UTF8, 0, out, sizeof out, &written);
+    EXPECT(code == CAPSUM_OK &&
+               same(out, written, "'unit\\x00x' is not a writing style: unit, closing, opening, rounding or zero."),
+           "a name with a NUL: '%.*s'", (int)written, out);
+  }
+  /* NULL and wrong arguments. */
+  {
+    unsigned style = RULES;
+    EXPECT(capsum_style_set(NULL, "unit", 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT, "NULL style");
+    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, 2) == CAPSUM_E_ARGUMENT && style == RULES, "encoding 2");
+    EXPECT(capsum_style_set(&style, NULL, 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == RULES,
+           "NULL name with a length");
+    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == RULES,
+           "NULL word with a length");
+    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 0, CAPSUM_UTF8) == CAPSUM_OK && style == RULES,
+           "NULL word, 0: the default");
+    EXPECT(capsum_style_set(&style, NULL, 0, NULL, 0, CAPSUM_UTF8) == CAPSUM_E_STYLE && style == RULES,
+           "NULL name and word: an empty setting");
+    style = RULES | 0x100u;
+    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == (RULES | 0x100u),
+           "an unknown flag in the style");
+    EXPECT(capsum_style_message("unit", 4, "x", 1, 5, 0, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+           "message in encoding 5");
+    EXPECT(capsum_style_message("unit", 4, "x", 1, CAPSUM_UTF8, 0, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT,
+           "message without written");
+    EXPECT(capsum_style_message("unit", 4, "x", 1, CAPSUM_UTF8, 0, NULL, 3, &written) == CAPSUM_E_ARGUMENT,
+           "message into NULL with a capacity");
+    EXPECT(capsum_style_message(NULL, 2, "x", 1, CAPSUM_UTF8, 0, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+           "message of a NULL name with a length");
   }
 }
 
@@ -339,17 +575,18 @@ static int write_capitals(size_t variant, char *out, size_t capacity, size_t *wr
 }
 static int write_amount_message(size_t variant, char *out, size_t capacity, size_t *written) {
   (void)variant;
-  return capsum_amount_message(long_text, strlen(long_text), '.', DEF, CAPSUM_UTF8, out, capacity, written);
+  return capsum_amount_message(long_text, strlen(long_text), '.', DEF, CAPSUM_UTF8, 0, out, capacity, written);
 }
 static int write_capitals_message(size_t variant, char *out, size_t capacity, size_t *written) {
   static const char capitals[] = "壹仟壹元整";
   (void)variant;
-  return capsum_capitals_message(capitals, strlen(capitals), CAPSUM_UTF8, out, capacity, written);
+  return capsum_capitals_message(capitals, strlen(capitals), CAPSUM_UTF8, 0, out, capacity, written);
 }
 static int write_check_message(size_t variant, char *out, size_t capacity, size_t *written) {
   static const char capitals[] = "玖仟捌佰元整";
   (void)variant;
-  return capsum_check_message("9080", 4, '.', capitals, strlen(capitals), DEF, CAPSUM_UTF8, out, capacity, written);
+  return capsum_check_message("9080", 4, '.', capitals, strlen(capitals), DEF, CAPSUM_UTF8, 0, out, capacity,
+                              written);
 }
 static int write_figure(size_t variant, char *out, size_t capacity, size_t *written) {
   (void)variant;
@@ -365,7 +602,15 @@ static int write_double_capitals(size_t variant, char *out, size_t capacity, siz
 }
 static int write_double_message(size_t variant, char *out, size_t capacity, size_t *written) {
   (void)variant;
-  return capsum_double_message(HUGE_VAL, DEF, CAPSUM_UTF8, out, capacity, written);
+  return capsum_double_message(HUGE_VAL, DEF, CAPSUM_UTF8, 0, out, capacity, written);
+}
+static int write_style_message(size_t variant, char *out, size_t capacity, size_t *written) {
+  /* An unknown word (in Chinese), an unknown name, a setting without '='. */
+  static const char *const names[] = {"unit", "colour", NULL};
+  static const char *const words[] = {"园", "red", "rounding"};
+  return capsum_style_message(names[variant], names[variant] == NULL ? 0 : strlen(names[variant]), words[variant],
+                              strlen(words[variant]), CAPSUM_UTF8, variant == 0 ? CAPSUM_MESSAGE_CHINESE : 0, out,
+                              capacity, written);
 }
 
 static void test_short_buffers(void) {
@@ -382,6 +627,7 @@ static void test_short_buffers(void) {
       {"double text", write_double_text, 1},
       {"double capitals", write_double_capitals, 1},
       {"double message", write_double_message, 1},
+      {"style message", write_style_message, 3},
   };
   size_t w, v;
   for (w = 0; w < sizeof writers / sizeof writers[0]; ++w) {
@@ -430,16 +676,16 @@ static void test_arguments(void) {
   EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "unterminated: %s", capsum_code_name(code));
   code = capsum_to_capitals(longer, 7, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "a prefix: %s", capsum_code_name(code));
-  code = capsum_amount_message(longer, 3, ',', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_amount_message(longer, 3, ',', DEF, CAPSUM_UTF8, 0, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && written == 0, "a prefix that is an amount has no message");
-  code = capsum_amount_message(longer, 5, ',', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_amount_message(longer, 5, ',', DEF, CAPSUM_UTF8, 0, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "'1001.' is not a valid floating point value."),
          "the message echoes only the bytes given: '%.*s'", (int)written, out);
   free(exact);
   /* A text with NULs inside is taken whole. */
   code = capsum_to_capitals("1\0002", 3, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "a NUL inside: %s", capsum_code_name(code));
-  code = capsum_amount_message("1\0002", 3, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_amount_message("1\0002", 3, '.', DEF, CAPSUM_UTF8, 0, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "'1\\x002' is not a valid floating point value."),
          "a NUL inside: '%.*s'", (int)written, out);
 
@@ -458,13 +704,21 @@ static void test_arguments(void) {
   EXPECT(capsum_read_capitals(NULL, 9, CAPSUM_UTF8, &cents, NULL) == CAPSUM_E_ARGUMENT, "NULL capitals");
   EXPECT(capsum_read_capitals("壹元整", 9, CAPSUM_UTF8, &cents, NULL) == CAPSUM_OK && cents == 100,
          "NULL position");
-  EXPECT(capsum_check(NULL, 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
-         "NULL figure");
-  EXPECT(capsum_check("1", 1, '.', NULL, 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
-         "NULL capitals in the check");
-  EXPECT(capsum_check_message("1", 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT,
+  {
+    int verdict = 77;
+    EXPECT(capsum_check(NULL, 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
+                   CAPSUM_E_ARGUMENT && verdict == 77,
+           "NULL figure");
+    EXPECT(capsum_check("1", 1, '.', NULL, 9, DEF, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
+                   CAPSUM_E_ARGUMENT && verdict == 77,
+           "NULL capitals in the check");
+    EXPECT(capsum_check("1", 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL, NULL) == CAPSUM_E_ARGUMENT,
+           "NULL verdict");
+  }
+  EXPECT(capsum_check_message("1", 1, '.', "壹元整", 9, DEF, CAPSUM_UTF8, 0, out, sizeof out, NULL) ==
+             CAPSUM_E_ARGUMENT,
          "NULL written of the check's message");
-  EXPECT(capsum_capitals_message(NULL, 2, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+  EXPECT(capsum_capitals_message(NULL, 2, CAPSUM_UTF8, 0, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
          "NULL capitals in the message");
   EXPECT(capsum_figure(1, out, sizeof out, NULL) == CAPSUM_E_ARGUMENT, "NULL written of a figure");
   EXPECT(capsum_double_text(1.0, NULL, 1, &written) == CAPSUM_E_ARGUMENT, "NULL buffer of a double's text");
@@ -474,13 +728,19 @@ static void test_arguments(void) {
   /* Unknown encodings and style flags. */
   EXPECT(capsum_to_capitals("1", 1, '.', DEF, 2, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding 2");
   EXPECT(capsum_to_capitals("1", 1, '.', DEF, -1, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding -1");
-  EXPECT(capsum_to_capitals("1", 1, '.', 0x10u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
-         "style 0x10");
+  EXPECT(capsum_to_capitals("1", 1, '.', 0x20u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "style 0x20");
   EXPECT(capsum_to_capitals("1", 1, '.', 0x80000000u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
          "style 0x80000000");
   EXPECT(capsum_read_capitals("壹元整", 9, 7, &cents, NULL) == CAPSUM_E_ARGUMENT, "reading in encoding 7");
-  EXPECT(capsum_check("1", 1, '.', "壹元整", 9, 0x20u, CAPSUM_UTF8, NULL, NULL, NULL, NULL) == -CAPSUM_E_ARGUMENT,
-         "the check in style 0x20");
+  {
+    int verdict = 77;
+    EXPECT(capsum_check("1", 1, '.', "壹元整", 9, 0x20u, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
+                   CAPSUM_E_ARGUMENT && verdict == 77,
+           "the check in style 0x20");
+  }
+  EXPECT(capsum_amount_message("1", 1, '.', 0x100u, CAPSUM_UTF8, 0, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+         "a message in style 0x100");
   EXPECT(capsum_double_to_capitals(1.0, 0x40u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
          "a double in style 0x40");
   EXPECT(capsum_double_to_capitals(NAN, DEF, 9, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
@@ -494,11 +754,12 @@ static void test_arguments(void) {
     for (i = 0; i < sizeof bad; ++i) {
       EXPECT(capsum_to_capitals("1", 1, bad[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
              "separator 0x%02X", (unsigned)(unsigned char)bad[i]);
-      EXPECT(capsum_amount_message("1", 1, bad[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) ==
+      int verdict = 0;
+      EXPECT(capsum_amount_message("1", 1, bad[i], DEF, CAPSUM_UTF8, 0, out, sizeof out, &written) ==
                  CAPSUM_E_ARGUMENT,
              "message with separator 0x%02X", (unsigned)(unsigned char)bad[i]);
-      EXPECT(capsum_check("1", 1, bad[i], "壹元整", 9, DEF, CAPSUM_UTF8, NULL, NULL, NULL, NULL) ==
-                 -CAPSUM_E_ARGUMENT,
+      EXPECT(capsum_check("1", 1, bad[i], "壹元整", 9, DEF, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
+                 CAPSUM_E_ARGUMENT,
              "check with separator 0x%02X", (unsigned)(unsigned char)bad[i]);
     }
     code = capsum_to_capitals("1'5", 3, '\'', DEF, CAPSUM_UTF8, out, sizeof out, &written);
@@ -508,6 +769,7 @@ static void test_arguments(void) {
 
   /* Names and the version. */
   EXPECT(strcmp(capsum_code_name(CAPSUM_E_CAPITALS), "capitals") == 0, "code name");
+  EXPECT(strcmp(capsum_code_name(CAPSUM_E_STYLE), "style") == 0 && CAPSUM_E_STYLE == 8, "the style's code name");
   EXPECT(strcmp(capsum_code_name(99), "unknown") == 0 && strcmp(capsum_code_name(-1), "unknown") == 0,
          "unknown code name");
   EXPECT(strcmp(capsum_verdict_name(CAPSUM_VERDICT_SAME_AMOUNT), "same-amount") == 0, "verdict name");
@@ -546,12 +808,12 @@ static void test_megabyte_texts(void) {
   text[size / 2] = '\x01';
   code = capsum_to_capitals(text, size, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_E_NOT_A_NUMBER, "a megabyte and a letter: %s", capsum_code_name(code));
-  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, NULL, 0, &needed);
+  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, 0, NULL, 0, &needed);
   EXPECT(code == CAPSUM_E_BUFFER && needed == 1 + size + 3 + strlen(tail), "its message needs %lu bytes",
          (unsigned long)needed);
   message = (char *)malloc(needed);
   if (message == NULL) exit(2);
-  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, message, needed, &written);
+  code = capsum_amount_message(text, size, '.', DEF, CAPSUM_UTF8, 0, message, needed, &written);
   EXPECT(code == CAPSUM_OK && written == needed && message[0] == '\'' &&
              memcmp(message + 1 + size / 2, "\\x01", 4) == 0 &&
              memcmp(message + needed - strlen(tail), tail, strlen(tail)) == 0,
@@ -563,7 +825,7 @@ static void test_megabyte_texts(void) {
   code = capsum_read_capitals(text, size - size % 3, CAPSUM_UTF8, &cents, &written);
   EXPECT(code == CAPSUM_E_CAPITALS && cents == 0 && written == 1, "a megabyte of 壹: %s at %lu",
          capsum_code_name(code), (unsigned long)written);
-  code = capsum_capitals_message(text, size - size % 3, CAPSUM_UTF8, NULL, 0, &needed);
+  code = capsum_capitals_message(text, size - size % 3, CAPSUM_UTF8, 0, NULL, 0, &needed);
   EXPECT(code == CAPSUM_E_BUFFER && needed > size - size % 3, "its message needs %lu bytes", (unsigned long)needed);
   free(text);
 }
@@ -598,7 +860,7 @@ static void test_doubles(void) {
     EXPECT(code == CAPSUM_OK && same(text, length, doubles[i].text), "%.17g: text '%.*s', expected '%s'",
            doubles[i].value, (int)length, text, doubles[i].text);
     /* The double converts as its text does, in every style. */
-    for (style = 0; style <= 0x0Fu; ++style) {
+    for (style = 0; style <= 0x1Fu; ++style) {
       char message[128], expected_message[128];
       size_t message_length = 0, expected_message_length = 0;
       code = capsum_double_to_capitals(doubles[i].value, style, CAPSUM_UTF8, out, sizeof out, &written);
@@ -607,8 +869,8 @@ static void test_doubles(void) {
       EXPECT(code == expected_code && written == expected_length && memcmp(out, expected, written) == 0,
              "%.17g style %u: %s '%.*s' against %s '%.*s'", doubles[i].value, style, capsum_code_name(code),
              (int)written, out, capsum_code_name(expected_code), (int)expected_length, expected);
-      capsum_double_message(doubles[i].value, style, CAPSUM_UTF8, message, sizeof message, &message_length);
-      capsum_amount_message(doubles[i].text, strlen(doubles[i].text), '.', style, CAPSUM_UTF8, expected_message,
+      capsum_double_message(doubles[i].value, style, CAPSUM_UTF8, 0, message, sizeof message, &message_length);
+      capsum_amount_message(doubles[i].text, strlen(doubles[i].text), '.', style, CAPSUM_UTF8, 0, expected_message,
                             sizeof expected_message, &expected_message_length);
       EXPECT(message_length == expected_message_length && memcmp(message, expected_message, message_length) == 0,
              "%.17g style %u: message '%.*s'", doubles[i].value, style, (int)message_length, message);
@@ -638,7 +900,7 @@ static void test_doubles(void) {
       EXPECT(capsum_double_to_capitals(not_finite[i], DEF, CAPSUM_UTF8, out, sizeof out, &written) ==
                  CAPSUM_E_NOT_FINITE,
              "%g: capitals", not_finite[i]);
-      code = capsum_double_message(not_finite[i], DEF, CAPSUM_CP936, message, sizeof message, &message_length);
+      code = capsum_double_message(not_finite[i], DEF, CAPSUM_CP936, 0, message, sizeof message, &message_length);
       EXPECT(code == CAPSUM_OK && same(message, message_length, "Amount is not a finite number."),
              "%g: message '%.*s'", not_finite[i], (int)message_length, message);
     }
@@ -664,9 +926,10 @@ static void test_doubles(void) {
 /* ---- Message flags: Chinese, a short quote, the cell; what the eye cannot check */
 
 struct flagged {
-  int function; /* 0 amount, 1 capitals (_ex), 2 check */
+  int function; /* 0 amount, 1 capitals, 2 check */
   const char *a;
   const char *b;
+  unsigned style;
   unsigned flags;
   int encoding;
   const char *message;
@@ -674,19 +937,19 @@ struct flagged {
 
 static void test_message_flags(void) {
   static const struct flagged table[] = {
-      {0, "1001.05\xE2\x80\x8B", NULL, 0, CAPSUM_UTF8, "'1001.05\\u{200B}' is not a valid floating point value."},
-      {0, "1\xFF", NULL, 0, CAPSUM_UTF8, "'1\\xFF' is not a valid floating point value."},
-      {0, "1,000.00", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'1,000.00' 不是有效的金额数字。"},
-      {0, "1e13", NULL, CAPSUM_MESSAGE_CHINESE | RMB, CAPSUM_UTF8, "金额太大：最大为 9999999999999.99。"},
-      {0, "abc", NULL, CAPSUM_MESSAGE_FIGURE_CELL, CAPSUM_UTF8, "figure: 'abc' is not a valid floating point value."},
-      {1, "壹仟壹元整", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"},
-      {1, "xyz", NULL, CAPSUM_MESSAGE_CAPITALS_CELL, CAPSUM_UTF8,
+      {0, "1001.05\xE2\x80\x8B", NULL, DEF, 0, CAPSUM_UTF8, "'1001.05\\u{200B}' is not a valid floating point value."},
+      {0, "1\xFF", NULL, DEF, 0, CAPSUM_UTF8, "'1\\xFF' is not a valid floating point value."},
+      {0, "1,000.00", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'1,000.00' 不是有效的金额数字。"},
+      {0, "1e13", NULL, RMB, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "金额太大：最大为 9999999999999.99。"},
+      {0, "abc", NULL, DEF, CAPSUM_MESSAGE_FIGURE_CELL, CAPSUM_UTF8, "figure: 'abc' is not a valid floating point value."},
+      {1, "壹仟壹元整", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"},
+      {1, "xyz", NULL, DEF, CAPSUM_MESSAGE_CAPITALS_CELL, CAPSUM_UTF8,
        "capitals: 'xyz' is not well-formed capitals: a character that capitals do not hold: 'x' at character 1."},
-      {1, "\xD2\xBB\xD4\xAA", NULL, CAPSUM_MESSAGE_CHINESE, CAPSUM_CP936,
+      {1, "\xD2\xBB\xD4\xAA", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_CP936,
        "'\xD2\xBB\xD4\xAA' \xB2\xBB\xCA\xC7\xB9\xE6\xB7\xB6\xB5\xC4\xB4\xF3\xD0\xB4\xBD\xF0\xB6\xEE\xA3\xBA\xB5\xDA 1 "
        "\xB8\xF6\xD7\xD6\xB7\xFB '\xD2\xBB' \xCA\xC7\xD0\xA1\xD0\xB4\xCA\xFD\xD7\xD6\xA3\xAC\xB2\xBB\xCA\xC7\xB4\xF3\xD0\xB4"
        "\xCA\xFD\xD7\xD6\xA3\xA8\xD3\xA6\xD0\xB4 \xD2\xBC\xA3\xA9\xA1\xA3"},
-      {2, "9080", "玖仟捌佰元整", CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "大小写不符：小写金额为 9080.00，大写金额为 9800.00。"},
+      {2, "9080", "玖仟捌佰元整", DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "大小写不符：小写金额为 9080.00，大写金额为 9800.00。"},
   };
   char out[512];
   size_t written = 0, i;
@@ -694,29 +957,35 @@ static void test_message_flags(void) {
   for (i = 0; i < sizeof table / sizeof table[0]; ++i) {
     const struct flagged *f = &table[i];
     if (f->function == 0) {
-      code = capsum_amount_message(f->a, strlen(f->a), '.', f->flags, f->encoding, out, sizeof out, &written);
+      code = capsum_amount_message(f->a, strlen(f->a), '.', f->style, f->encoding, f->flags, out, sizeof out,
+                                   &written);
     } else if (f->function == 1) {
-      code = capsum_capitals_message_ex(f->a, strlen(f->a), f->encoding, f->flags, out, sizeof out, &written);
+      code = capsum_capitals_message(f->a, strlen(f->a), f->encoding, f->flags, out, sizeof out, &written);
     } else {
-      code = capsum_check_message(f->a, strlen(f->a), '.', f->b, strlen(f->b), f->flags, f->encoding, out,
-                                  sizeof out, &written);
+      code = capsum_check_message(f->a, strlen(f->a), '.', f->b, strlen(f->b), f->style, f->encoding, f->flags,
+                                  out, sizeof out, &written);
     }
     EXPECT(code == CAPSUM_OK && same(out, written, f->message), "row %lu: %s '%.*s'", (unsigned long)i,
            capsum_code_name(code), (int)written, out);
   }
-  /* Flags 0 is capsum_capitals_message; an unknown bit is refused, and the
-   * message flags are no style of capsum_to_capitals. */
-  code = capsum_capitals_message_ex("x", 1, CAPSUM_UTF8, 0x1000u, out, sizeof out, &written);
+  /* An unknown message flag is refused by every message function. */
+  code = capsum_capitals_message("x", 1, CAPSUM_UTF8, 0x10u, out, sizeof out, &written);
   EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag: %s", capsum_code_name(code));
-  code = capsum_to_capitals("1", 1, '.', CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, out, sizeof out, &written);
-  EXPECT(code == CAPSUM_E_ARGUMENT, "a message flag as a style: %s", capsum_code_name(code));
+  code = capsum_amount_message("x", 1, '.', DEF, CAPSUM_UTF8, 0x100u, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag of an amount: %s", capsum_code_name(code));
+  code = capsum_double_message(NAN, DEF, CAPSUM_UTF8, 0x20u, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag of a double: %s", capsum_code_name(code));
+  code = capsum_check_message("1", 1, '.', "x", 1, DEF, CAPSUM_UTF8, 0x80000000u, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag of a check: %s", capsum_code_name(code));
+  code = capsum_style_message("unit", 4, "x", 1, CAPSUM_UTF8, 0x40u, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_E_ARGUMENT, "an unknown message flag of a style: %s", capsum_code_name(code));
   /* A short quote of a long text: its two ends, "…" and its length. */
   {
     static char text[1000];
     memset(text, '7', sizeof text);
     text[500] = 'x';
-    code = capsum_amount_message(text, sizeof text, '.', CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_UTF8, out, sizeof out,
-                                 &written);
+    code = capsum_amount_message(text, sizeof text, '.', DEF, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out,
+                                 sizeof out, &written);
     EXPECT(code == CAPSUM_OK && written == 1 + 100 + 3 + 100 + strlen("' (1,000 characters) is not a valid floating point value."),
            "short quote: %s %lu", capsum_code_name(code), (unsigned long)written);
     EXPECT(written > 210 && memcmp(out + 101, "…", 3) == 0 && memcmp(out + 204, "' (1,000 characters)", 20) == 0,
@@ -730,6 +999,8 @@ int main(void) {
   test_readings();
   test_figures();
   test_checks();
+  test_styles();
+  test_every_style_word();
   test_short_buffers();
   test_arguments();
   test_megabyte_texts();

@@ -2,7 +2,9 @@
 # capsum installed, and used from there: cmake --install into a temporary
 # prefix, then a small project of capsum's users (consumer/) builds against
 # it with find_package (C against the shared and the static library, C++
-# against the core) and, separately, a C program with pkg-config; each runs.
+# against the shared one) and, separately, a C program with pkg-config,
+# shared and --static; each runs. Only the C face is installed: no header
+# or library of the C++ core.
 #   install-test.sh BUILD_DIR C_COMPILER CXX_COMPILER            (Linux)
 #   install-test.sh BUILD_DIR C_COMPILER CXX_COMPILER TOOLCHAIN  (MinGW, run under Wine)
 set -euo pipefail
@@ -24,11 +26,14 @@ else
   run() { "$wine_run" "$@"; }
   exe=".exe"
 fi
-for file in include/capsum.h include/core/Capitals.h include/core/PowersOfTen.inc \
-            "${libraries[@]}" "$libdir/libcapsum_conversion.a" \
-            "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc"; do
+for file in include/capsum.h "${libraries[@]}" \
+            "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc" \
+            "$libdir/pkgconfig/capsum-static.pc"; do
   if [ ! -e "$prefix/$file" ]; then echo "FAIL: $file is not installed"; exit 1; fi
 done
+headers="$(cd "$prefix/include" && find . -type f | sort)"
+if [ "$headers" != "./capsum.h" ]; then echo "FAIL: headers besides capsum.h are installed:"; echo "$headers"; exit 1; fi
+if [ -n "$(find "$prefix" -name 'libcapsum_conversion*')" ]; then echo "FAIL: the C++ core's library is installed"; exit 1; fi
 
 echo "== find_package(capsum)"
 if [ -z "$toolchain" ]; then
@@ -46,12 +51,16 @@ run "$work/consumer/c_static$exe"
 run "$work/consumer/cxx$exe"
 if [ -z "$toolchain" ]; then
   # The shared one loads the installed library; the static one carries its own.
-  ldd "$work/consumer/c_shared" | grep -q "$prefix/.*libcapsum.so.1" || { echo "FAIL: c_shared does not load the installed libcapsum.so.1"; exit 1; }
-  if ldd "$work/consumer/c_static" | grep -q libcapsum; then echo "FAIL: c_static loads libcapsum"; exit 1; fi
+  loads="$(ldd "$work/consumer/c_shared")"
+  [[ "$loads" == *"$prefix/"*"libcapsum.so.1"* ]] || { echo "FAIL: c_shared does not load the installed libcapsum.so.1"; exit 1; }
+  loads="$(ldd "$work/consumer/c_static")"
+  if [[ "$loads" == *libcapsum* ]]; then echo "FAIL: c_static loads libcapsum"; exit 1; fi
 else
   objdump=x86_64-w64-mingw32-objdump
-  "$objdump" -p "$work/consumer/c_shared.exe" | grep -q "DLL Name: capsum.dll" || { echo "FAIL: c_shared.exe does not import capsum.dll"; exit 1; }
-  if "$objdump" -p "$work/consumer/c_static.exe" | grep -q "DLL Name: capsum.dll"; then echo "FAIL: c_static.exe imports capsum.dll"; exit 1; fi
+  imports="$("$objdump" -p "$work/consumer/c_shared.exe")"
+  [[ "$imports" == *"DLL Name: capsum.dll"* ]] || { echo "FAIL: c_shared.exe does not import capsum.dll"; exit 1; }
+  imports="$("$objdump" -p "$work/consumer/c_static.exe")"
+  if [[ "$imports" == *"DLL Name: capsum.dll"* ]]; then echo "FAIL: c_static.exe imports capsum.dll"; exit 1; fi
 fi
 
 echo "== pkg-config capsum"
@@ -68,11 +77,33 @@ else
   cp "$prefix/bin/capsum.dll" "$work/"
   run "$work/pc_shared.exe"
 fi
-# Static: the archive itself, with what pkg-config --static adds for it (the
-# C++ runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported).
+# Static: plainly what pkg-config --static says (the archive, the C++
+# runtime, and -DCAPSUM_STATIC: on Windows the functions are not imported),
+# and what capsum-static says with the compiler's and the linker's flags apart.
+static_link() {  # program
+  if [ -z "$toolchain" ]; then
+    local needed
+    needed="$(objdump -p "$1" | sed -n 's/^ *NEEDED *//p')"
+    case "$needed" in *libcapsum*) echo "FAIL: $1 links the shared library:"; echo "$needed"; exit 1;; esac
+    "$1"  # no LD_LIBRARY_PATH: it holds the library itself
+  else
+    local imports
+    imports="$(x86_64-w64-mingw32-objdump -p "$1")"
+    if [[ "$imports" == *"DLL Name: capsum.dll"* || "$imports" == *"DLL Name: lib"* ]]; then
+      echo "FAIL: $1 imports capsum.dll or a DLL of the C++ runtime:"; echo "$imports" | grep "DLL Name"; exit 1
+    fi
+    rm -f "$work/capsum.dll"
+    run "$1"
+  fi
+}
 # shellcheck disable=SC2046
-"$cc" -std=c99 -Wall -Wextra -pedantic -Werror ${toolchain:+-static} "$here/consumer/main.c" \
-  -o "$work/pc_static$exe" $(pkg-config --static --cflags capsum) "$pc_libdir/libcapsum.a" \
-  $(pkg-config --static --libs-only-l capsum | sed 's/-lcapsum\b//')
-run "$work/pc_static$exe"
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror "$here/consumer/main.c" -o "$work/pc_static$exe" \
+  $(pkg-config --static --cflags --libs capsum)
+static_link "$work/pc_static$exe"
+# shellcheck disable=SC2046
+"$cc" -std=c99 -Wall -Wextra -pedantic -Werror -c "$here/consumer/main.c" -o "$work/pc_apart.o" \
+  $(pkg-config --cflags capsum-static)
+# shellcheck disable=SC2046
+"$cc" "$work/pc_apart.o" -o "$work/pc_apart$exe" $(pkg-config --libs capsum-static)
+static_link "$work/pc_apart$exe"
 echo "installed capsum used from C and C++, by find_package and by pkg-config"

@@ -1097,6 +1097,14 @@ const std::string kLargest = "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾�
 
 std::string BadValue(const std::string& message) { return "capsum-cli: " + message + "\nTry 'capsum-cli --help'.\n"; }
 
+// A style word as a command line with --cp936 holds it: code page 936 bytes
+// on Linux; on Windows the wide command line, which the test fills from UTF-8.
+#ifdef _WIN32
+const std::string kYuanRoundArgument = "圆", kRenminbiArgument = "人民币";
+#else
+const std::string kYuanRoundArgument = "\xD4\xB2", kRenminbiArgument = "\xC8\xCB\xC3\xF1\xB1\xD2";
+#endif
+
 // What each style writes for the worked amounts, and the verdicts --check
 // gives against each style: "ok" only for that style's very text.
 const std::vector<Case>& StyleCases() {
@@ -1123,7 +1131,8 @@ const std::vector<Case>& StyleCases() {
       {"all four at once", {"--unit", "圆", "--closing", "rules", "--opening", "人民币", "--rounding", "digits"},
        "1001.05\n1000.5\n0\n-0.004\n-1.005\n", 0,
        "人民币壹仟零壹圆零伍分\n人民币壹仟圆伍角整\n人民币零圆整\n人民币零圆整\n人民币负壹圆零壹分\n", ""},
-      {"--cp936 writes the style's words in code page 936", {"--cp936", "--unit", "圆", "--opening", "人民币", "1"},
+      {"--cp936 writes the style's words in code page 936",
+       {"--cp936", "--unit", kYuanRoundArgument, "--opening", kRenminbiArgument, "1"},
        "", 0, "\xC8\xCB\xC3\xF1\xB1\xD2\xD2\xBC\xD4\xB2\xD5\xFB\n", ""},
       {"--read reads every style whatever the options", {"--read", "--closing", "rules", "--unit", "圆"},
        "壹元整\n人民币壹仟零壹圆零伍分\n零元整\n", 0, "1.00\n1001.05\n0.00\n", ""},
@@ -1170,6 +1179,28 @@ const std::vector<Case>& StyleCases() {
       {"a bad value's control characters are escaped", {"--unit", "\x1B[2J\r圆", "1"}, "", 2, "",
        BadValue("--unit must be 元 or 圆, not '\\x1B[2J\\x0D圆'")},
       {"--units is no option", {"--units", "圆"}, "", 2, "", BadValue("unknown option '--units'")},
+      {"--zero yes", {"--zero", "yes", "1"}, "", 2, "", BadValue("--zero must be omit or write, not 'yes'")},
+      {"--zero without a value", {"1", "--zero"}, "", 2, "", BadValue("--zero needs a value: omit or write")},
+      {"a bad value's invisible character is shown", {"--unit=圆\xE2\x80\xAE", "1"}, "", 2, "",
+       BadValue("--unit must be 元 or 圆, not '圆\\u{202E}'")},
+      {"an unknown option's invisible character is shown", {"--bo\xE2\x80\x8Bgus", "1"}, "", 2, "",
+       BadValue("unknown option '--bo\\u{200B}gus'")},
+
+      // The 零 after 万 and 元, written or (the window's) left out.
+      {"--zero write", {"--zero", "write", "1680.32", "107000.53", "100.3", "0.3", "-100000000.3", "100700"}, "", 0,
+       "壹仟陆佰捌拾元零叁角贰分整\n壹拾万零柒仟元零伍角叁分整\n壹佰元零叁角整\n叁角整\n负壹亿元零叁角整\n"
+       "壹拾万零柒佰元整\n",
+       ""},
+      {"--zero=omit is the window's", {"--zero=write", "--zero=omit", "1680.32", "107000.53"}, "", 0,
+       "壹仟陆佰捌拾元叁角贰分整\n壹拾万柒仟元伍角叁分整\n", ""},
+      {"--zero write with the others", {"--zero=write", "--closing=rules", "--unit=圆", "--opening=人民币", "1680.32"},
+       "", 0, "人民币壹仟陆佰捌拾圆零叁角贰分\n", ""},
+      {"--check --zero write: its form is ok, the window's the same amount", {"--check", "--zero", "write"},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tok\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tsame-amount\n", ""},
+      {"--check without --zero: the other way round", {"--check"},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tsame-amount\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tok\n", ""},
   };
   return cases;
 }
@@ -1180,7 +1211,8 @@ TEST(Cli, HelpNamesEveryStyleAndItsRule) {
   const RunResult result = RunCli({"--help"}, "");
   EXPECT_EQ(result.status, 0);
   for (const char* word : {"--unit 元|圆", "--closing program|rules", "--opening none|人民币",
-                           "--rounding program|digits", "会计基础工作规范", "payment-settlement", "invoices",
+                           "--rounding program|digits", "--zero omit|write",
+                           "107000.53", "会计基础工作规范", "payment-settlement", "invoices",
                            "cheque stubs", "receipts", "exact decimals", "2.675 -> 2.68"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
@@ -1197,13 +1229,39 @@ TEST(CliArguments, StyleValuesArriveWhole) {
   RunResult result = RunCli({"--unit", "圆", "--opening=人民币", "1"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "人民币壹圆整\n");
-  result = RunCli({"--cp936", "--opening", "人民币", "--unit=圆", "-0.5"}, "");
+  result = RunCli({"--cp936", "--opening", kRenminbiArgument, "--unit=" + kYuanRoundArgument, "-0.5"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "\xC8\xCB\xC3\xF1\xB1\xD2\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n");
   result = RunCli({"--unit", "圓"}, "");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "capsum-cli: --unit must be 元 or 圆, not '圓'\nTry 'capsum-cli --help'.\n");
 }
+
+#ifndef _WIN32
+// On Linux the arguments are bytes: with --cp936 a style word is taken in
+// code page 936, and the command line's errors are written in it, their
+// echo escaped as code page 936 text (UTF-8 圆 is the character E59C and a
+// stray byte 86 there).
+TEST(CliArguments, WithCp936StyleWordsAreCodePage936) {
+  RunResult result = RunCli({"--cp936", "--zero", "write", "--unit", "\xD4\xB2", "1680.32"}, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xB2\xC1\xE3\xC8\xFE\xBD\xC7"
+                        "\xB7\xA1\xB7\xD6\xD5\xFB\n");
+  result = RunCli({"1", "--unit", "圆", "--cp936"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "capsum-cli: --unit must be \xD4\xAA or \xD4\xB2, not '\xE5\x9C\\x86'\nTry 'capsum-cli --help'.\n");
+  // --utf8 after it: UTF-8 again. After "--" neither counts.
+  result = RunCli({"--cp936", "--utf8", "--unit", "圆", "1", "--", "--cp936"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: argument 2: '--cp936' is not a valid floating point value.\n");
+  EXPECT_EQ(result.out, "壹圆整\n\n");
+  // Bytes that are no text are shown as such in either encoding.
+  result = RunCli({"--lang", "\xFF\x01"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not '\\xFF\\x01'\nTry 'capsum-cli --help'.\n");
+  result = RunCli({"--cp936", "--bogus\xFF"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: unknown option '--bogus\\xFF'\nTry 'capsum-cli --help'.\n");
+}
+#endif
 
 }  // namespace
 

@@ -37,6 +37,13 @@ WritingStyle RulesRoundRenminbiDigits() {
   return style;
 }
 
+WritingStyle ZeroWritten(Closing closing = Closing::kProgram) {
+  WritingStyle style;
+  style.zero = Zero::kWrite;
+  style.closing = closing;
+  return style;
+}
+
 WritingStyle RulesOnly() {
   WritingStyle style;
   style.closing = Closing::kRules;
@@ -76,6 +83,35 @@ const std::vector<StyleRows>& Table() {
            {"9999999999999.995", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整", Verdict::kOk},
            {"1e13", "壹拾万亿元整", Verdict::kError},
            {" 60.07 ", "陆拾元零柒分整", Verdict::kOk},
+           // The payment-settlement rules' other form: the same amount, not capsum's.
+           {"1680.32", "壹仟陆佰捌拾元叁角贰分整", Verdict::kOk},
+           {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", Verdict::kSameAmount},
+           {"107000.53", "壹拾万柒仟元伍角叁分整", Verdict::kOk},
+           {"107000.53", "壹拾万零柒仟元零伍角叁分整", Verdict::kSameAmount},
+           {"107000.53", "壹拾万零柒仟元伍角叁分整", Verdict::kSameAmount},
+       }},
+      // With the 零 after 万 and 元 written: that form is ok, the window's the same amount.
+      {ZeroWritten(),
+       {
+           {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", Verdict::kOk},
+           {"1680.32", "壹仟陆佰捌拾元叁角贰分整", Verdict::kSameAmount},
+           {"107000.53", "壹拾万零柒仟元零伍角叁分整", Verdict::kOk},
+           {"107000.53", "壹拾万柒仟元伍角叁分整", Verdict::kSameAmount},
+           {"107000.53", "壹拾万柒仟元零伍角叁分整", Verdict::kSameAmount},
+           {"100.3", "壹佰元零叁角整", Verdict::kOk},
+           {"100.3", "壹佰元叁角整", Verdict::kSameAmount},
+           {"0.3", "叁角整", Verdict::kOk},
+           {"0.3", "零叁角整", Verdict::kError},
+           {"100000000.3", "壹亿元零叁角整", Verdict::kOk},
+           {"1680.32", "壹仟陆佰捌拾元零叁角叁分整", Verdict::kMismatch},
+           {"1001.05", "壹仟零壹元零伍分整", Verdict::kOk},
+       }},
+      {ZeroWritten(Closing::kRules),
+       {
+           {"1680.32", "壹仟陆佰捌拾元零叁角贰分", Verdict::kOk},
+           {"1680.3", "壹仟陆佰捌拾元零叁角整", Verdict::kOk},
+           {"1680.3", "壹仟陆佰捌拾元叁角整", Verdict::kSameAmount},
+           {"0", "零元整", Verdict::kOk},
        }},
       {RulesOnly(),
        {

@@ -104,17 +104,21 @@ void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedF
   }
 }
 
-// Every writing style: the same faults as the window's path (but too large,
+// Every writing style (the 零 after 万 and 元 written or left out among
+// them): the same faults as the window's path (but too large,
 // decided on the rounded value), a text that reads back to the figure's
 // cents under the style's rounding, and the check's ok for that text.
 void CheckStyles(std::string_view text, char separator) {
-  for (unsigned i = 0; i < 16; ++i) {
+  for (unsigned i = 0; i < 32; ++i) {
     capsum::WritingStyle style;
     style.unit = (i & 1) != 0 ? capsum::UnitWord::kYuanRound : capsum::UnitWord::kYuan;
     style.closing = (i & 2) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
     style.opening = (i & 4) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
     style.rounding = (i & 8) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
-    const capsum::TextEncoding encoding = (i & 1) != 0 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
+    style.zero = (i & 16) != 0 ? capsum::Zero::kWrite : capsum::Zero::kOmit;
+    // Both encodings for every unit word and zero style.
+    const capsum::TextEncoding encoding =
+        ((i ^ (i >> 4)) & 1) != 0 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
     char out[capsum::kStyledCapitalsBufferSize];
     std::size_t length = 0;
     const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);

@@ -36,8 +36,8 @@ import tempfile
 # Each ranked folder's pieces, lowest first.
 LAYERS = {
     "core": [
-        # words, styles and small tools that need nothing
-        "Words", "Style", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
+        # words, styles and their vocabulary, and small tools that need nothing
+        "Words", "Style", "Vocabulary", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
         "Catalogue", "ErrorText", "Errors",
         # the 80-bit arithmetic and the amount's two text forms

@@ -63,12 +63,12 @@ def _load(path):
         "capsum_double_text": [c.c_double] + message,
         "capsum_read_capitals": [c.c_char_p, c.c_size_t, c.c_int, c.POINTER(c.c_int64), size_p],
         "capsum_check": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint, c.c_int,
-                         c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
-        "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message,
-        "capsum_double_message": [c.c_double, c.c_uint, c.c_int] + message,
-        "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int] + message,
+                         c.POINTER(c.c_int), c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
+        "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int, c.c_uint] + message,
+        "capsum_double_message": [c.c_double, c.c_uint, c.c_int, c.c_uint] + message,
+        "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
         "capsum_check_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
-                                 c.c_int] + message,
+                                 c.c_int, c.c_uint] + message,
         "capsum_verdict_name": [c.c_int],
         "capsum_code_name": [c.c_int],
         "capsum_version_string": [],
@@ -262,9 +262,9 @@ class Functions(unohelper.Base, XFunctions):
             return e.Message
         amount = self._cell(amount)
         if isinstance(amount, float):
-            return self._write(self.lib.capsum_double_message, amount, style, UTF8)[1]
+            return self._write(self.lib.capsum_double_message, amount, style, UTF8, 0)[1]
         data = _bytes(amount)
-        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8)[1]
+        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8, 0)[1]
 
     def readCapitals(self, capitals):
         data = self._capitals(capitals)
@@ -277,17 +277,18 @@ class Functions(unohelper.Base, XFunctions):
 
     def readCapitalsMessage(self, capitals):
         data = self._capitals(capitals)
-        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8)[1]
+        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8, 0)[1]
 
     def checkCapitals(self, figure, capitals, unit, closing, opening, rounding):
         style = self._style(unit, closing, opening, rounding)
         text, separator = self._figure(figure)
         data = self._capitals(capitals)
-        verdict = self.lib.capsum_check(text, len(text), separator, data, len(data), style, UTF8,
-                                        None, None, None, None)
-        if verdict < 0:
-            raise IllegalArgumentException(self.lib.capsum_code_name(-verdict).decode("ascii"), self, 0)
-        return self.lib.capsum_verdict_name(verdict).decode("ascii")
+        verdict = ctypes.c_int(0)
+        code = self.lib.capsum_check(text, len(text), separator, data, len(data), style, UTF8,
+                                     ctypes.byref(verdict), None, None, None, None)
+        if code != OK:
+            raise IllegalArgumentException(self.lib.capsum_code_name(code).decode("ascii"), self, 0)
+        return self.lib.capsum_verdict_name(verdict.value).decode("ascii")
 
     def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding):
         try:
@@ -297,7 +298,7 @@ class Functions(unohelper.Base, XFunctions):
         text, separator = self._figure(figure)
         data = self._capitals(capitals)
         return self._write(self.lib.capsum_check_message, text, len(text), separator, data, len(data), style,
-                           UTF8)[1]
+                           UTF8, 0)[1]
 
     def capsumVersion(self, ignored):
         # A constant, taken from the library once: the cost of Calc calling

@@ -89,7 +89,7 @@ class Library:
     def __init__(self, path):
         lib = ctypes.CDLL(path)
         c = ctypes
-        lib.capsum_capitals_message.argtypes = [c.c_char_p, c.c_size_t, c.c_int, c.c_char_p, c.c_size_t,
+        lib.capsum_capitals_message.argtypes = [c.c_char_p, c.c_size_t, c.c_int, c.c_uint, c.c_char_p, c.c_size_t,
                                                 c.POINTER(c.c_size_t)]
         self.lib = lib
 
@@ -97,6 +97,6 @@ class Library:
         data = text.encode("utf-8", "surrogatepass")
         out = ctypes.create_string_buffer(4096)
         written = ctypes.c_size_t(0)
-        if self.lib.capsum_capitals_message(data, len(data), 0, out, 4096, ctypes.byref(written)) != 0:
+        if self.lib.capsum_capitals_message(data, len(data), 0, 0, out, 4096, ctypes.byref(written)) != 0:
             raise RuntimeError("capsum_capitals_message failed on %r" % text[:80])
         return out.raw[:written.value].decode("utf-8")

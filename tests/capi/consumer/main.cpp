@@ -1,24 +1,26 @@
-// A C++ program of capsum's users, on the core's own calls.
+// A C++ program of capsum's users: the C face from C++, in a style set by
+// its names and words.
+#include <capsum.h>
+
 #include <cstdio>
 #include <string>
 
-#include "core/Capitals.h"
-#include "core/Check.h"
-#include "core/Reader.h"
-
 int main() {
-  // 1001.05 in code page 936, the core's own encoding.
-  const std::string capitals = capsum::ConvertToCapitals(1001.05);
-  if (capitals != "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB") return 1;
-  if (capsum::ReadCapitals(capitals) != 100105) return 2;
-  const capsum::CheckResult check =
-      capsum::CheckPair("1001.05", '.', capitals, capsum::TextEncoding::kCp936, capsum::kDefaultStyle);
-  if (check.verdict != capsum::Verdict::kOk) return 3;
-  try {
-    capsum::ReadCapitals("x");
-    return 4;
-  } catch (const capsum::ECapitalsError&) {
-  }
-  std::printf("capsum from C++: ok\n");
+  unsigned style = CAPSUM_STYLE_DEFAULT;
+  const std::string zero = "zero=write";
+  if (capsum_style_set(&style, nullptr, 0, zero.data(), zero.size(), CAPSUM_UTF8) != CAPSUM_OK) return 1;
+  if (style != CAPSUM_STYLE_ZERO_WRITE) return 2;
+  char out[CAPSUM_CAPITALS_CAPACITY];
+  std::size_t n = 0;
+  if (capsum_to_capitals("1680.32", 7, '.', style, CAPSUM_UTF8, out, sizeof out, &n) != CAPSUM_OK) return 3;
+  // 壹仟陆佰捌拾元零叁角贰分整
+  const std::string expected = "\xE5\xA3\xB9\xE4\xBB\x9F\xE9\x99\x86\xE4\xBD\xB0\xE6\x8D\x8C\xE6\x8B\xBE"
+                               "\xE5\x85\x83\xE9\x9B\xB6\xE5\x8F\x81\xE8\xA7\x92\xE8\xB4\xB0\xE5\x88\x86"
+                               "\xE6\x95\xB4";
+  if (std::string(out, n) != expected) return 4;
+  char message[256];
+  if (capsum_style_message("unit", 4, "x", 1, CAPSUM_UTF8, 0, message, sizeof message, &n) != CAPSUM_OK) return 5;
+  if (std::string(message, n).find("unit must be") != 0) return 6;
+  std::printf("capsum %s from C++: ok\n", capsum_version_string());
   return 0;
 }

@@ -406,17 +406,17 @@ static int message_into(const MessageCall *c, char *out, size_t capacity, size_t
     switch (c->which) {
     case MESSAGE_AMOUNT:
         if (m->kind == KIND_DOUBLE)
-            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, out, capacity, n);
-        return capsum_amount_message(base + m->offset, m->length, m->separator, c->style, CAPSUM_UTF8, out,
+            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, 0, out, capacity, n);
+        return capsum_amount_message(base + m->offset, m->length, m->separator, c->style, CAPSUM_UTF8, 0, out,
                                      capacity, n);
     case MESSAGE_CAPITALS:
-        return capsum_capitals_message(base + c->capitals_offset, c->capitals_length, CAPSUM_UTF8, out,
+        return capsum_capitals_message(base + c->capitals_offset, c->capitals_length, CAPSUM_UTF8, 0, out,
                                        capacity, n);
     default:
         if (m->kind == KIND_DOUBLE) /* a NaN or an infinity as the figure */
-            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, out, capacity, n);
+            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, 0, out, capacity, n);
         return capsum_check_message(base + m->offset, m->length, m->separator, base + c->capitals_offset,
-                                    c->capitals_length, c->style, CAPSUM_UTF8, out, capacity, n);
+                                    c->capitals_length, c->style, CAPSUM_UTF8, 0, out, capacity, n);
     }
 }
 
@@ -712,9 +712,11 @@ static void check_pair(const Arena *a, Pair *p, unsigned style)
         return;
     }
     const char *figure = a->data + p->figure.offset;
-    p->verdict = capsum_check(figure, p->figure.length, p->figure.separator, capitals, p->capitals_length, style,
-                              CAPSUM_UTF8, &p->figure_code, &p->figure_cents, &p->capitals_code,
-                              &p->capitals_cents);
+    const int code = capsum_check(figure, p->figure.length, p->figure.separator, capitals, p->capitals_length,
+                                  style, CAPSUM_UTF8, &p->verdict, &p->figure_code, &p->figure_cents,
+                                  &p->capitals_code, &p->capitals_cents);
+    if (code != CAPSUM_OK)
+        p->verdict = -code; /* refused: said by the caller as its fault */
     if (p->verdict >= 0 && p->figure_code == CAPSUM_OK)
         p->expected_code = capsum_to_capitals(figure, p->figure.length, p->figure.separator, style, CAPSUM_UTF8,
                                               p->expected, sizeof p->expected, &p->expected_length);
