@@ -62,8 +62,11 @@ public final class Cli {
         command.addAll(options);
         try {
             Process p = new ProcessBuilder(command).start();
-            CompletableFuture<byte[]> out = CompletableFuture.supplyAsync(() -> drain(p.getInputStream()));
-            CompletableFuture<byte[]> err = CompletableFuture.supplyAsync(() -> drain(p.getErrorStream()));
+            // A thread of its own for each stream (not a shared pool, which on a
+            // small machine may run one drain after the other while capsum-cli
+            // waits for the other to be read).
+            CompletableFuture<byte[]> out = drainer(p.getInputStream());
+            CompletableFuture<byte[]> err = drainer(p.getErrorStream());
             try (OutputStream in = p.getOutputStream()) {
                 ByteArrayOutputStream all = new ByteArrayOutputStream();
                 for (byte[] line : lines) {
@@ -103,6 +106,20 @@ public final class Cli {
             assertTrue(m.matches(), "a message of capsum-cli: " + e);
             result.messages.get(Integer.parseInt(m.group(1)) - 1).add(m.group(2));
         }
+        return result;
+    }
+
+    private static CompletableFuture<byte[]> drainer(InputStream s) {
+        CompletableFuture<byte[]> result = new CompletableFuture<>();
+        Thread t = new Thread(() -> {
+            try {
+                result.complete(drain(s));
+            } catch (RuntimeException e) {
+                result.completeExceptionally(e);
+            }
+        }, "capsum-cli output");
+        t.setDaemon(true);
+        t.start();
         return result;
     }
 
