@@ -257,7 +257,14 @@ constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80
   if (lead == 0xED) high = 0x9F;
   if (lead == 0xF0) low = 0x90;
   if (lead == 0xF4) high = 0x8F;
-  if (left < 2 || p[1] < low || p[1] > high) return {Kind::kInvalid, 0, 1};
+  if (left < 2 || p[1] < low || p[1] > high) {
+    // A surrogate's three bytes (a lone one, as a UTF-16 host hands it
+    // over) are one character, as a message shows it.
+    if (lead == 0xED && left >= 3 && p[1] >= 0xA0 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+      return {Kind::kInvalid, 0, 3};
+    }
+    return {Kind::kInvalid, 0, 1};
+  }
   if (left < 3 || !IsContinuation(p[2])) return {Kind::kInvalid, 0, 2};
   if (lead < 0xF0) {
     if (lead == 0xE3 && p[1] == 0x80 && p[2] == 0x80) return {Kind::kBlank, 0, 3};  // U+3000

@@ -44,7 +44,9 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  # Taken whole, then looked at: no pipe for grep -q to close early under pipefail.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
 sudo=""
@@ -61,8 +63,9 @@ fi
 # The tests run the program under a Chinese locale (code page 936) and a German
 # one (',' as the decimal separator); glibc must have both generated for Wine to see them.
 need_locales=0
+locales=$(locale -a 2>/dev/null || true)
 for l in zh_CN.utf8 de_DE.utf8; do
-  locale -a 2>/dev/null | grep -qx "$l" || need_locales=1
+  grep -qx "$l" <<<"$locales" || need_locales=1
 done
 if [ "$need_locales" = 1 ]; then
   for entry in "zh_CN.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8"; do
@@ -73,4 +76,13 @@ if [ "$need_locales" = 1 ]; then
     fi
   done
   $sudo locale-gen >/dev/null
+fi
+
+# auditwheel, which says which manylinux tag the Python wheel's extension
+# may carry (its test holds make-dist.sh's tag to it): from PyPI, as Debian
+# has none, into a venv of its own, for the tests only.
+auditwheel_venv=/opt/capsum-test/auditwheel
+if [ "$what" = test ] && [ ! -x "$auditwheel_venv/bin/auditwheel" ]; then
+  $sudo /usr/bin/python3 -m venv "$auditwheel_venv"
+  $sudo "$auditwheel_venv/bin/pip" install -q --disable-pip-version-check "auditwheel==6.8.2"
 fi

@@ -9,7 +9,7 @@
 # extension with the C library for Windows (capsum.dll, from the same
 # MinGW-w64 build) and for Linux (libcapsum.so.1, built natively in
 # BUILD_DIR-linux); and the Python package's sdist and Linux wheel
-# (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-linux_*.whl,
+# (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-manylinux_2_17_x86_64.manylinux2014_x86_64.whl,
 # by hosts/python/make-dist.sh); and the JVM jars (capsum-VERSION.jar,
 # capsum-engines-VERSION.jar, their -sources and -javadoc jars and poms, by
 # hosts/jvm/package.sh). VERSION is the project's
@@ -77,6 +77,6 @@ done
 # The Python package: its sdist and the Linux wheel (one abi3 wheel for
 # CPython 3.8 and later). Windows wheels cannot be built here.
 "$root/hosts/python/make-dist.sh" "$out"
-for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-linux_*.whl; do
+for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-*linux*.whl; do
   echo "wrote $f"
 done
