@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# build-wasm.sh OUT.wasm VERSION_H_DIR: the C face and the conversion core as
+# build-wasm.sh OUT.wasm GENERATED_DIR: the C face and the conversion core as
 # one WebAssembly module, with Debian's emscripten, for the JVM library: the
 # Maven build compiles it ahead of time into JVM bytecode (Chicory's
 # build-time compiler), so the jar runs the very core capsum-cli runs.
-# VERSION_H_DIR holds capsum/Version.h (CMake's generated folder).
+# GENERATED_DIR holds capsum/Version.h and capsum_version.h (CMake's generated folder).
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: hosts/jvm/build-wasm.sh OUT.wasm GENERATED_DIR" >&2

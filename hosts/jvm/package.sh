@@ -5,7 +5,7 @@
 #   each with -sources.jar, -javadoc.jar and .pom (the version written in)
 # The same sources give the same bytes: every jar entry carries the time of
 # SOURCE_DATE_EPOCH (scripts/package.sh sets it to the commit's).
-# GENERATED_DIR holds capsum/Version.h (a configured CMake build's generated/).
+# GENERATED_DIR holds capsum/Version.h and capsum_version.h (a configured CMake build's generated/).
 set -euo pipefail
 if [ $# -ne 3 ]; then
   echo "usage: hosts/jvm/package.sh OUTDIR VERSION GENERATED_DIR" >&2

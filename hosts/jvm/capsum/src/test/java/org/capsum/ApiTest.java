@@ -22,6 +22,16 @@ import org.junit.jupiter.api.Test;
 /** The Java API around the core: types, refusals, styles, columns, threads. */
 class ApiTest {
 
+    /** The jar's version (the project's one, given to Maven) is the version of the core inside it. */
+    @Test
+    void theCoreInsideSaysTheJarsVersion() {
+        String version = System.getProperty("capsum.version");
+        assertTrue(version != null && version.matches("\\d+\\.\\d+\\.\\d+"), "capsum.version: " + version);
+        assertEquals(version, Capsum.version());
+        String cli = Cli.run(List.of("--version"), List.of()).stdout;
+        assertTrue(cli.contains(version), cli);
+    }
+
     @Test
     void everyTypeOfAmountGivesTheCapitalsOfItsText() {
         String expected = Capsum.toCapitals("1001.05");
@@ -90,7 +100,7 @@ class ApiTest {
         assertTrue(e.getMessage().contains(huge), "the whole text is in the message");
         // Characters beyond the BMP, a lone surrogate and control characters are shown, not replaced.
         CapsumException lone = assertThrows(NotANumberException.class, () -> Capsum.toCapitals("1\ud800"));
-        assertTrue(lone.getMessage().contains("\\xED\\xA0\\x80"), lone.getMessage());
+        assertTrue(lone.getMessage().contains("\\u{D800}"), lone.getMessage());
         CapsumException esc = assertThrows(NotANumberException.class, () -> Capsum.toCapitals("1\u001b[2J"));
         assertTrue(esc.getMessage().contains("\\x1B[2J"), esc.getMessage());
         assertThrows(NullPointerException.class, () -> Capsum.toCapitals((String) null));
