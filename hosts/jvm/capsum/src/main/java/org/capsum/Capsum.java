@@ -294,7 +294,30 @@ public final class Capsum {
                 core.amountMessage(text, separator, style, Core.MESSAGE_CHINESE), 0);
     }
 
+    /**
+     * From JDK 19 on, Double.toString gives the shortest decimal that reads
+     * back as the same double (the nearest to it of several), which is the text
+     * capsum converts a double as; the core's own formatting of it is much
+     * slower as compiled here, so the text is made in Java there and handed
+     * to the core as a typed amount would be. Before JDK 19 Double.toString
+     * sometimes gives a digit more, and the core makes the text.
+     */
+    private static final boolean SHORTEST_DOUBLE_TEXT = Runtime.version().feature() >= 19;
+
+    /** The shortest text of a finite double, as capsum converts it; null for NaN and the infinities. */
+    static String doubleText(Core core, double value) {
+        if (Double.isNaN(value) || Double.isInfinite(value)) {
+            return null;
+        }
+        return SHORTEST_DOUBLE_TEXT ? Double.toString(value) : core.doubleText(value);
+    }
+
     static String convertDouble(Core core, double value, int style) {
+        if (SHORTEST_DOUBLE_TEXT && !Double.isNaN(value) && !Double.isInfinite(value)) {
+            if (core.toCapitals(Double.toString(value), '.', style) == Core.OK) {
+                return core.capitals();
+            }
+        }
         int code = core.doubleToCapitals(value, style);
         if (code == Core.OK) {
             return core.capitals();
@@ -353,7 +376,7 @@ public final class Capsum {
             return checkText(core, exactText(figure), capitals, style);
         }
         double value = figure.doubleValue();
-        String text = core.doubleText(value);
+        String text = doubleText(core, value);
         if (text != null) {
             return checkText(core, text, capitals, style);
         }
