@@ -10,9 +10,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/CodePage936.h"
 #include "core/Words.h"  // TextEncoding
 
 namespace capsum {
+
+// The bytes of code page 936 as Windows has it: a lead byte (0x81-0xFE,
+// CodePage936.h) and a trail byte 0x40-0xFE but 0x7F form a character.
+constexpr bool IsCp936Trail(unsigned char byte) { return byte >= 0x40 && byte != 0x7F && byte != 0xFF; }
+constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // One step through a text: a character, or bytes that are none.
 struct TextStep {
@@ -24,8 +30,9 @@ struct TextStep {
 
 // UTF-8 as Unicode defines it (no overlong forms, no surrogates, nothing
 // above U+10FFFF); an ill-formed sequence is one step as long as its
-// longest start that could have been well-formed. The same reading as the
-// capitals reader's, so that a message counts characters as it does.
+// longest start that could have been well-formed. The one rule of what is
+// valid in either encoding: the capitals reader decodes with it too, so
+// that a message counts characters as the reader does.
 TextStep Utf8Step(const unsigned char* p, std::size_t left);
 // Code page 936: a lead byte 0x81-0xFE and a trail byte 0x40-0xFE but 0x7F
 // form a character; 0x80 (the euro sign) and ASCII stand alone; 0xFF and a
