@@ -149,7 +149,7 @@ void MessageBuffer::operator()(std::string_view piece) noexcept {
 void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, MessageSink sink,
                        const MessageOptions& options, std::string_view namePrefix, bool fullStop) {
   if (finding.fault == StyleFault::kNone) return;
-  Writer writer(encoding, sink, options);
+  MessageWriter writer(encoding, sink, options);
   // The names of the choices, or the words of one, as "a, b or c".
   const auto list = [&] {
     const bool names = finding.choice == nullptr;
@@ -183,7 +183,7 @@ void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, Messa
 
 void WriteEchoed(std::string_view text, TextEncoding encoding, MessageSink sink) {
   const MessageOptions options;
-  Writer writer(encoding, sink, options);
+  MessageWriter writer(encoding, sink, options);
   writer.Echo(text, false);
 }
 
