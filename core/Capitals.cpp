@@ -353,8 +353,8 @@ Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapita
   return Fault::kNone;
 }
 
-Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
-                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+Fault TryConvertTextByWalk(std::string_view text, char separator, TextEncoding encoding, char* out,
+                           std::size_t& length) noexcept {
   std::uint64_t cents = 0;
   bool negative = false;
   if (ReadPlainCents(text, separator, cents, negative)) {
@@ -364,11 +364,16 @@ Fault TryConvertText(std::string_view text, char separator, TextEncoding encodin
   Amount amount = 0;
   const Fault fault = TryParseAmount(text, separator, amount);
   if (fault != Fault::kNone) return fault;
-  return TryWriteCapitals(amount, encoding, out, length);
+  return TryWriteCapitals(amount, encoding, *reinterpret_cast<char(*)[kCapitalsBufferSize]>(out), length);
 }
 
 std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
                                 char (&out)[kStyledCapitalsBufferSize]) noexcept {
+  return WriteStyled(figure, style, encoding, out);
+}
+
+std::size_t WriteCapitalsOfCents(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
+                                 char* out) noexcept {
   return WriteStyled(figure, style, encoding, out);
 }
 

@@ -1,9 +1,11 @@
-// The styled entry points of the capitals: a figure's cents under the
-// style's rounding, written in the style's words. Kept apart from the
-// window's path (Capitals.cpp) so that a program that writes only the
-// window's capitals does not link the figure readers and, through the
-// shortest text of a double, the standard library's floating-point
-// formatting: capsum.exe stays its own small size.
+// The text entry points of the capitals, and the styled ones: a ledger
+// figure from the tables of groups (GroupTables.h), any other text through
+// the walk, a figure's cents under the style's rounding written in the
+// style's words. Kept apart from the window's path (Capitals.cpp) so that a
+// program that writes only the window's capitals links neither the tables
+// nor the figure readers and, through the shortest text of a double, the
+// standard library's floating-point formatting: capsum.exe stays its own
+// small size.
 
 #include <cstddef>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "core/Capitals.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
+#include "core/GroupTables.h"
 #include "core/Style.h"
 
 namespace capsum {
@@ -24,7 +27,26 @@ char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] 
   return *reinterpret_cast<char(*)[kCapitalsBufferSize]>(&out[0]);
 }
 
+// A ledger figure read: from the tables when they write it, else (1亿 and
+// more, zero) the walk over the field of its cents, which is what the
+// general path gives any plain amount (ReadPlainCents reads it to the same
+// cents). Either fits a buffer of kCapitalsBufferSize without 人民币.
+std::size_t WriteLedger(const LedgerGroups& groups, const WritingStyle& style, TextEncoding encoding, char* out) {
+  if (groups.InTables()) return WriteGroups(groups, style, encoding, out);
+  return WriteCapitalsOfCents(FigureCents{groups.TotalCents(), groups.negative}, style, encoding, out);
+}
+
 }  // namespace
+
+Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
+                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+  LedgerGroups groups;
+  if (ReadLedgerText(text, separator, groups)) {
+    length = WriteLedger(groups, kDefaultStyle, encoding, out);
+    return Fault::kNone;
+  }
+  return TryConvertTextByWalk(text, separator, encoding, out, length);
+}
 
 Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
                        char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
@@ -36,14 +58,35 @@ Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding en
   return Fault::kNone;
 }
 
-Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
-                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (style.IsDefault()) return TryConvertText(text, separator, encoding, WindowPart(out), length);
+Fault TryConvertTextByWalk(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                           char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  if (style.IsDefault()) return TryConvertTextByWalk(text, separator, encoding, out, length);
   FigureCents figure;
   const Fault fault = TryReadFigure(text, separator, style.rounding, figure);
   if (fault != Fault::kNone) return fault;
   length = WriteStyledCapitals(figure, style, encoding, out);
   return Fault::kNone;
+}
+
+// A ledger figure has at most two decimals: both roundings give its cents.
+Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  LedgerGroups groups;
+  if (ReadLedgerText(text, separator, groups)) {
+    length = WriteLedger(groups, style, encoding, out);
+    return Fault::kNone;
+  }
+  return TryConvertTextByWalk(text, separator, style, encoding, out, length);
+}
+
+Fault TryConvertText(PaddedText text, char separator, const WritingStyle& style, TextEncoding encoding,
+                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
+  LedgerGroups groups;
+  if (ReadPaddedLedgerText(text.text, separator, groups)) {
+    length = WriteLedger(groups, style, encoding, out);
+    return Fault::kNone;
+  }
+  return TryConvertTextByWalk(text.text, separator, style, encoding, out, length);
 }
 
 }  // namespace capsum
