@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/Separator.h"
 
 namespace capsum {
 
@@ -27,12 +26,12 @@ inline std::uint32_t Load16(const char* at) {
 
 constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101;
 
-// The bytes of word that mask keeps, all '0'..'9': the high nibble 3, and a
-// low nibble that does not carry when 6 is added.
-constexpr bool AllDigits(std::uint64_t word, std::uint64_t mask) {
-  return ((word & kOnes * 0xF0) ^ (kOnes * 0x30 & mask)) == 0 &&
-         (((word & kOnes * 0x0F) + kOnes * 0x06) & kOnes * 0xF0) == 0;
-}
+// The digit values of a word's bytes that mask keeps ('0' -> 0), the others
+// zero; and the high bit set in some byte when a kept byte was no digit: a
+// value above 9 reaches 0x80 when 0x76 is added, or has it already (a carry
+// out of such a byte can only add to a word that fails anyway).
+constexpr std::uint64_t DigitValues(std::uint64_t word, std::uint64_t mask) { return (word ^ kOnes * '0') & mask; }
+constexpr std::uint64_t NonDigits(std::uint64_t values) { return (values + kOnes * 0x76) | values; }
 
 // The four-digit groups of eight digit values, the first the most
 // significant (lowest byte): pairs, then fours, by multiplying and masking.
@@ -65,32 +64,30 @@ inline bool ReadGroups(const char* at, std::size_t size, bool negative, char sep
   const std::uint64_t firstMask = ~std::uint64_t{0} >> (64 - 8 * first);
   const std::uint64_t secondMask = (std::uint64_t{1} << (8 * second)) - 1;
   const std::uint64_t fractionMask = (std::uint64_t{1} << (8 * decimals)) - 1;
-  const std::uint64_t a = Load64(at) & firstMask;
-  const std::uint64_t b = Load64(at + 8) & secondMask;
-  const std::uint64_t c = Load16(at + integers + 1) & fractionMask;
-  if (!(AllDigits(a, firstMask) && AllDigits(b, secondMask) && AllDigits(c, fractionMask))) return false;
+  const std::uint64_t da = DigitValues(Load64(at), firstMask);
+  const std::uint64_t db = DigitValues(Load64(at + 8), secondMask);
+  const std::uint64_t c = DigitValues(Load16(at + integers + 1), fractionMask);
+  if (((NonDigits(da) | NonDigits(db) | NonDigits(c)) & kOnes * 0x80) != 0) return false;
 
   // The integer digits right-aligned in a block of sixteen: the 10^12 group
   // (its last digit only), the 亿 group, the 万 group, the units.
-  const std::uint64_t da = a & kOnes * 0x0F;
-  const std::uint64_t db = b & kOnes * 0x0F;
-  std::uint64_t high = 0;
   std::uint64_t low;
   if (integers <= 8) {
     low = da << (8 * (8 - integers));
+    groups.trillions = 0;
+    groups.yi = 0;
   } else {
     const unsigned shift = static_cast<unsigned>(8 * (16 - integers));  // 24..56
     low = (db << shift) | (da >> (64 - shift));
-    high = da << shift;
+    const std::uint64_t highFours = Fours(da << shift);
+    groups.trillions = static_cast<std::uint32_t>(highFours & 0xFFFF);
+    groups.yi = static_cast<std::uint32_t>(highFours >> 32);
   }
   const std::uint64_t lowFours = Fours(low);
-  const std::uint64_t highFours = Fours(high);
-  groups.trillions = static_cast<std::uint32_t>(highFours & 0xFFFF);
-  groups.yi = static_cast<std::uint32_t>(highFours >> 32);
   groups.wan = static_cast<std::uint32_t>(lowFours & 0xFFFF);
   groups.yuan = static_cast<std::uint32_t>(lowFours >> 32);
-  groups.cents = static_cast<std::uint32_t>((c & 0x0F) * 10 + ((c >> 8) & 0x0F));
-  groups.negative = negative && ((high | low) != 0 || groups.cents != 0);
+  groups.cents = static_cast<std::uint32_t>((c & 0xFF) * 10 + (c >> 8));
+  groups.negative = negative;
   return true;
 }
 
@@ -129,12 +126,13 @@ struct Tables {
   char zero[4];
   char minus[4];
   char wan[4];
+  char yi[4];
   char units[2][4];  // 元, 圆
   char opening[12];  // 人民币
 };
 
 struct TextBuilder {
-  Entry& entry;
+  Entry& entry;  // of the fractions
   std::size_t size = 0;
   void Put(std::string_view bytes) {
     std::memcpy(entry.text + size, bytes.data(), bytes.size());
@@ -142,29 +140,36 @@ struct TextBuilder {
   }
 };
 
-constexpr Word kGroupPlaces[4] = {Word::kQian, Word::kBai, Word::kShi, Word::kNone};
-
-void BuildGroup(Entry& entry, std::uint32_t group, TextEncoding encoding) {
+// A group's reading from a shorter one's, the groups built in order: its
+// first digit and that digit's place, a 零 when zeros follow that digit
+// before the rest (the walk's one 零 for a run of zeros between two digits,
+// none for zeros at the end), then the reading of the rest.
+void BuildGroup(Entry* groups, std::uint32_t group, TextEncoding encoding) {
+  Entry& entry = groups[group];
   const std::string_view zero = BytesOf(Word::kZero, encoding);
-  TextBuilder text{entry};
-  text.Put(zero);
-  // The walk's rule within a group: one 零 for a run of zeros between two
-  // digits, none for zeros in front or at the end.
-  const std::uint32_t digits[4] = {group / 1000, group / 100 % 10, group / 10 % 10, group % 10};
-  bool started = false;
-  bool pendingZero = false;
-  for (std::size_t place = 0; place < 4; ++place) {
-    if (digits[place] == 0) {
-      pendingZero = started;
-      continue;
-    }
-    if (pendingZero) text.Put(zero);
-    text.Put(BytesOf(static_cast<Word>(digits[place]), encoding));
-    text.Put(BytesOf(kGroupPlaces[place], encoding));
-    started = true;
-    pendingZero = false;
+  const std::size_t width = zero.size();
+  char text[64] = {};
+  std::memcpy(text, zero.data(), width);
+  std::size_t size = width;
+  if (group != 0) {
+    const std::uint32_t place = group >= 1000 ? 1000 : group >= 100 ? 100 : group >= 10 ? 10 : 1;
+    const Word placeWord = place == 1000 ? Word::kQian : place == 100 ? Word::kBai : place == 10 ? Word::kShi
+                                                                                                 : Word::kNone;
+    const std::uint32_t rest = group % place;
+    const std::string_view digit = BytesOf(static_cast<Word>(group / place), encoding);
+    std::memcpy(text + size, digit.data(), width);
+    size += width;
+    std::memcpy(text + size, BytesOf(placeWord, encoding).data(), BytesOf(placeWord, encoding).size());
+    size += BytesOf(placeWord, encoding).size();
+    // rest's own text holds 零 and then its reading: from the 零 when zeros
+    // stand between, else from its reading.
+    const Entry& tail = groups[rest];
+    const bool zeroBetween = rest != 0 && rest * 10 < place;
+    std::memcpy(text + size, tail.text + (zeroBetween ? 0 : width), sizeof tail.text - width);
+    size += tail.length + (zeroBetween ? width : 0);
   }
-  entry.length = static_cast<std::uint8_t>(text.size - zero.size());
+  std::memcpy(entry.text, text, sizeof entry.text);
+  entry.length = static_cast<std::uint8_t>(size - width);
   entry.endsInZero = group % 10 == 0;
 }
 
@@ -194,7 +199,7 @@ void BuildFraction(Entry& entry, Closing closing, Before before, std::uint32_t c
 void Copy(char (&to)[4], std::string_view bytes) { std::memcpy(to, bytes.data(), bytes.size()); }
 
 void Build(Tables& tables, TextEncoding encoding) {
-  for (std::uint32_t group = 0; group < 10'000; ++group) BuildGroup(tables.groups[group], group, encoding);
+  for (std::uint32_t group = 0; group < 10'000; ++group) BuildGroup(tables.groups, group, encoding);
   for (std::size_t closing = 0; closing < 2; ++closing) {
     for (std::size_t before = 0; before < kBefores; ++before) {
       for (std::uint32_t cents = 0; cents < 100; ++cents) {
@@ -206,6 +211,7 @@ void Build(Tables& tables, TextEncoding encoding) {
   Copy(tables.zero, BytesOf(Word::kZero, encoding));
   Copy(tables.minus, BytesOf(Word::kMinus, encoding));
   Copy(tables.wan, BytesOf(Word::kWan, encoding));
+  Copy(tables.yi, BytesOf(Word::kYi, encoding));
   Copy(tables.units[0], BytesOf(Word::kYuan, encoding));
   Copy(tables.units[1], encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936);
   const std::string_view opening = encoding == TextEncoding::kUtf8 ? kRenminbiWords.utf8 : kRenminbiWords.cp936;
@@ -229,12 +235,15 @@ const Tables& Utf8Tables() {
   return utf8Tables;
 }
 
-// The amount below 1亿: 人民币, 负, the 万 group and 万, the units group (from
-// its 零 after a 万 when below 1000, or under zero write when the 万 group
-// ends in 0), 元 when the amount is 1 or more, the fraction. Each piece is
-// stored whole and the end advances by its length, or by nothing.
-template <std::size_t kWidth>
-std::size_t Write(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
+// The capitals: 人民币, 负, the part of 亿 and above (kTop: any), the 万
+// group and 万, the units group and 元, the fraction. Each piece is stored
+// whole (kCopy bytes) and the end advances by its length, or by nothing; the
+// zero rules are flags: 零 before a group below 1000 that is not the first;
+// 零 before the units group when a zero 万 group stands between it and the
+// 亿, or under zero write when the 万 group ends in 0; no 万 for a zero 万
+// group; 元 when the amount is 1 or more.
+template <std::size_t kWidth, bool kTop>
+[[gnu::always_inline]] inline std::size_t Write(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
   constexpr std::size_t kCopy = kWidth == 3 ? 24 : 16;  // the longest entry, whole words
   const bool zeroWrite = style.zero == Zero::kWrite;
   std::size_t end = 0;
@@ -243,18 +252,35 @@ std::size_t Write(const Tables& tables, const LedgerGroups& groups, const Writin
   std::memcpy(out + end, tables.minus, 4);
   end += groups.negative ? kWidth : 0;
 
+  if constexpr (kTop) {
+    // 10^12 is the digit and 万, then the 亿 group and 亿, always written.
+    const Entry& trillions = tables.groups[groups.trillions];
+    std::memcpy(out + end, trillions.text + kWidth, kCopy);
+    end += trillions.length;
+    std::memcpy(out + end, tables.wan, 4);
+    end += groups.trillions != 0 ? kWidth : 0;
+    const Entry& yi = tables.groups[groups.yi];
+    const bool zeroBeforeYi = groups.trillions != 0 && groups.yi - 1 < 999;
+    std::memcpy(out + end, yi.text + (zeroBeforeYi ? 0 : kWidth), kCopy);
+    end += yi.length + (zeroBeforeYi ? kWidth : 0);
+    std::memcpy(out + end, tables.yi, 4);
+    end += kWidth;
+  }
+
   const Entry& wan = tables.groups[groups.wan];
-  std::memcpy(out + end, wan.text + kWidth, kCopy);
-  end += wan.length;
+  const bool zeroBeforeWan = kTop && groups.wan - 1 < 999;
+  std::memcpy(out + end, wan.text + (zeroBeforeWan ? 0 : kWidth), kCopy);
+  end += wan.length + (zeroBeforeWan ? kWidth : 0);
   std::memcpy(out + end, tables.wan, 4);
   end += groups.wan != 0 ? kWidth : 0;
 
+  const bool higher = kTop || groups.wan != 0;
   const Entry& yuan = tables.groups[groups.yuan];
-  const bool zeroBefore =
-      groups.wan != 0 && groups.yuan != 0 && (groups.yuan < 1000 || (zeroWrite && wan.endsInZero != 0));
+  const bool zeroBefore = higher && groups.yuan != 0 &&
+                          (groups.yuan < 1000 || (kTop && groups.wan == 0) || (zeroWrite && wan.endsInZero != 0));
   std::memcpy(out + end, yuan.text + (zeroBefore ? 0 : kWidth), kCopy);
   end += yuan.length + (zeroBefore ? kWidth : 0);
-  const bool atLeastOne = (groups.wan | groups.yuan) != 0;
+  const bool atLeastOne = higher || groups.yuan != 0;
   std::memcpy(out + end, tables.units[style.unit == UnitWord::kYuanRound ? 1 : 0], 4);
   end += atLeastOne ? kWidth : 0;
 
@@ -264,29 +290,79 @@ std::size_t Write(const Tables& tables, const LedgerGroups& groups, const Writin
   return end + fraction.length;
 }
 
+// 1亿 and more: rarer, and long enough that the whole blocks could reach
+// past the caller's buffer, so written into room of its own and copied.
+template <std::size_t kWidth>
+[[gnu::noinline]] std::size_t WriteWithTop(const Tables& tables, const LedgerGroups& groups,
+                                           const WritingStyle& style, char* out) {
+  char room[160];
+  const std::size_t length = Write<kWidth, true>(tables, groups, style, room);
+  std::memcpy(out, room, length);
+  return length;
+}
+
+template <std::size_t kWidth>
+[[gnu::always_inline]] inline std::size_t WriteAny(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
+  if ((groups.trillions | groups.yi) != 0) return WriteWithTop<kWidth>(tables, groups, style, out);
+  return Write<kWidth, false>(tables, groups, style, out);
+}
+
+// The reading, with its sign, from the text or a copy of it.
+template <bool kPadded>
+[[gnu::always_inline]] inline bool Read(std::string_view text, char separator, LedgerGroups& groups) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  bool negative = false;
+  // A digit cannot separate (CanSeparate); any other byte reads as the one
+  // grammar reads it.
+  if (!SplitSign(text, negative) || static_cast<unsigned char>(separator - '0') <= 9) return false;
+  if constexpr (kPadded) {
+    if (!ReadGroups(text.data(), text.size(), negative, separator, groups)) return false;
+  } else {
+    // A copy with room for the word loads: the text may end anywhere.
+    char copy[24] = {};
+    std::memcpy(copy, text.data(), text.size());
+    if (!ReadGroups(copy, text.size(), negative, separator, groups)) return false;
+  }
+  // "-0.00" is zero, not below it.
+  groups.negative = negative && groups.InTables();
+  return true;
+}
+
+// Read and write in one, so that the groups stay in registers.
+template <bool kPadded>
+[[gnu::always_inline]] inline bool ReadAndWrite(std::string_view text, char separator, const WritingStyle& style,
+                                                TextEncoding encoding, char* out, std::size_t& length) {
+  LedgerGroups groups;
+  if (!Read<kPadded>(text, separator, groups) || !groups.InTables()) return false;
+  length = encoding == TextEncoding::kUtf8 ? WriteAny<3>(Utf8Tables(), groups, style, out)
+                                           : WriteAny<2>(Cp936Tables(), groups, style, out);
+  return true;
+}
+
 }  // namespace
 
 bool ReadLedgerText(std::string_view text, char separator, LedgerGroups& groups) noexcept {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  bool negative = false;
-  if (!SplitSign(text, negative) || !CanSeparate(separator)) return false;
-  // A copy with room for the word loads: the text may end anywhere.
-  char copy[24] = {};
-  std::memcpy(copy, text.data(), text.size());
-  return ReadGroups(copy, text.size(), negative, separator, groups);
+  return Read<false>(text, separator, groups);
 }
 
 bool ReadPaddedLedgerText(std::string_view text, char separator, LedgerGroups& groups) noexcept {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  bool negative = false;
-  if (!SplitSign(text, negative) || !CanSeparate(separator)) return false;
-  return ReadGroups(text.data(), text.size(), negative, separator, groups);
+  return Read<true>(text, separator, groups);
 }
 
 std::size_t WriteGroups(const LedgerGroups& groups, const WritingStyle& style, TextEncoding encoding,
                         char* out) noexcept {
-  return encoding == TextEncoding::kUtf8 ? Write<3>(Utf8Tables(), groups, style, out)
-                                         : Write<2>(Cp936Tables(), groups, style, out);
+  return encoding == TextEncoding::kUtf8 ? WriteAny<3>(Utf8Tables(), groups, style, out)
+                                         : WriteAny<2>(Cp936Tables(), groups, style, out);
+}
+
+bool TryWriteLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                        char* out, std::size_t& length) noexcept {
+  return ReadAndWrite<false>(text, separator, style, encoding, out, length);
+}
+
+bool TryWritePaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
+                              TextEncoding encoding, char* out, std::size_t& length) noexcept {
+  return ReadAndWrite<true>(text, separator, style, encoding, out, length);
 }
 
 }  // namespace capsum

@@ -35,15 +35,15 @@ struct LedgerGroups {
   std::uint32_t wan = 0;         // 0..9999
   std::uint32_t yuan = 0;        // 0..9999
   std::uint32_t cents = 0;       // 0..99: 角 * 10 + 分
-  bool negative = false;         // a '-' and not all zeros ("-0.00" is zero)
+  bool negative = false;         // a '-' and not zero ("-0.00" is zero)
 
   // The cents of the whole amount, below 10^15.
   constexpr std::uint64_t TotalCents() const {
     return ((((std::uint64_t{trillions} * 10'000 + yi) * 10'000 + wan) * 10'000) + yuan) * 100 + cents;
   }
-  // Whether the tables write it: above zero and below 1亿 (a larger amount,
-  // a zero under the rules' closing and such take the walk).
-  constexpr bool InTables() const { return (trillions | yi) == 0 && (wan | yuan | cents) != 0; }
+  // Whether the tables write it: any amount but zero (which the rules'
+  // closing writes as 零元整, and which takes the walk).
+  constexpr bool InTables() const { return (trillions | yi | wan | yuan | cents) != 0; }
 };
 
 // Reads a ledger figure (above) into its groups; false, with groups of no
@@ -59,5 +59,13 @@ bool ReadPaddedLedgerText(std::string_view text, char separator, LedgerGroups& g
 // own path never calls it.
 std::size_t WriteGroups(const LedgerGroups& groups, const WritingStyle& style, TextEncoding encoding,
                         char* out) noexcept;
+
+// Both in one, the text entry points' first path: writes the capitals of a
+// ledger figure that is not zero and returns true, or returns false,
+// having written nothing of use, for any other text.
+bool TryWriteLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                        char* out, std::size_t& length) noexcept;
+bool TryWritePaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
+                              TextEncoding encoding, char* out, std::size_t& length) noexcept;
 
 }  // namespace capsum

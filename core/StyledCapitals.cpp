@@ -27,24 +27,13 @@ char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] 
   return *reinterpret_cast<char(*)[kCapitalsBufferSize]>(&out[0]);
 }
 
-// A ledger figure read: from the tables when they write it, else (1亿 and
-// more, zero) the walk over the field of its cents, which is what the
-// general path gives any plain amount (ReadPlainCents reads it to the same
-// cents). Either fits a buffer of kCapitalsBufferSize without 人民币.
-std::size_t WriteLedger(const LedgerGroups& groups, const WritingStyle& style, TextEncoding encoding, char* out) {
-  if (groups.InTables()) return WriteGroups(groups, style, encoding, out);
-  return WriteCapitalsOfCents(FigureCents{groups.TotalCents(), groups.negative}, style, encoding, out);
-}
-
 }  // namespace
 
 Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
                      char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
-  LedgerGroups groups;
-  if (ReadLedgerText(text, separator, groups)) {
-    length = WriteLedger(groups, kDefaultStyle, encoding, out);
-    return Fault::kNone;
-  }
+  // (The tables write a ledger figure of the window's style within the
+  // window's buffer; zero and every other text take the walk.)
+  if (TryWriteLedgerText(text, separator, kDefaultStyle, encoding, out, length)) return Fault::kNone;
   return TryConvertTextByWalk(text, separator, encoding, out, length);
 }
 
@@ -71,21 +60,13 @@ Fault TryConvertTextByWalk(std::string_view text, char separator, const WritingS
 // A ledger figure has at most two decimals: both roundings give its cents.
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  LedgerGroups groups;
-  if (ReadLedgerText(text, separator, groups)) {
-    length = WriteLedger(groups, style, encoding, out);
-    return Fault::kNone;
-  }
+  if (TryWriteLedgerText(text, separator, style, encoding, out, length)) return Fault::kNone;
   return TryConvertTextByWalk(text, separator, style, encoding, out, length);
 }
 
 Fault TryConvertText(PaddedText text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  LedgerGroups groups;
-  if (ReadPaddedLedgerText(text.text, separator, groups)) {
-    length = WriteLedger(groups, style, encoding, out);
-    return Fault::kNone;
-  }
+  if (TryWritePaddedLedgerText(text.text, separator, style, encoding, out, length)) return Fault::kNone;
   return TryConvertTextByWalk(text.text, separator, style, encoding, out, length);
 }
 

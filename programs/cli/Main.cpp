@@ -201,7 +201,7 @@ int Run(int argc, char** argv) {
     std::size_t number = 0;
     while (!failed() && reader.Next(line)) {
       if (number == 0) SkipByteOrderMark(line, options, errors);
-      converter.Line(line, "line", ++number);
+      converter.Line(line, "line", ++number, true);
     }
     inputFailed = reader.Failed();
   }

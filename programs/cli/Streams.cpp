@@ -178,8 +178,9 @@ bool LineReader::Refill() {
     // Doubling with realloc: a large block is remapped rather than copied,
     // so a line of N bytes costs N bytes of memory, not two or three times.
     const std::size_t capacity = capacity_ == 0 ? kChunkSize : capacity_ * 2;
-    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    char* grown = static_cast<char*>(std::realloc(data_, capacity + kPadding));
     if (grown == nullptr) throw std::bad_alloc();
+    std::memset(grown + capacity, 0, kPadding);
     data_ = grown;
     capacity_ = capacity;
   }

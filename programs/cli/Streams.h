@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/GroupTables.h"
 #include "core/Messages.h"
 
 namespace capsum::cli {
@@ -90,6 +91,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line, valid until the next call; false at the end of the input.
+  // At least kPadding readable bytes follow it (the buffer keeps that room
+  // after its data), for the ledger figures' word loads.
+  static constexpr std::size_t kPadding = kLedgerTextPadding;
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
 

@@ -155,7 +155,7 @@ TEST(GroupTables, EveryIntegerToTenMillionWithAndWithoutCents) {
 }
 
 // The separators a user may choose, the common ones first.
-constexpr char kSeparators[] = {'.', '.', '.', ',', ',', '\'', '/', ':', '_', 'x', ' '};
+constexpr char kSeparators[] = {'.', '.', '.', ',', ',', '\'', '/', ':', '_', 'x', ' ', '-', '+', 'e', '\t', '\xB0'};
 
 TEST(GroupTables, SeededRandomAmountsOfEveryMagnitudeSignStyleAndSeparator) {
   const auto faults = SweepFaults(kRandom, [](std::uint64_t i) -> std::optional<std::string> {
