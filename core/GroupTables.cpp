@@ -293,7 +293,7 @@ template <std::size_t kWidth, bool kTop>
 // 1亿 and more: rarer, and long enough that the whole blocks could reach
 // past the caller's buffer, so written into room of its own and copied.
 template <std::size_t kWidth>
-[[gnu::noinline]] std::size_t WriteWithTop(const Tables& tables, const LedgerGroups& groups,
+[[gnu::noinline]] std::size_t WriteWithTop(const Tables& tables, const LedgerGroups groups,
                                            const WritingStyle& style, char* out) {
   char room[160];
   const std::size_t length = Write<kWidth, true>(tables, groups, style, room);
@@ -355,14 +355,17 @@ std::size_t WriteGroups(const LedgerGroups& groups, const WritingStyle& style, T
                                          : WriteAny<2>(Cp936Tables(), groups, style, out);
 }
 
-bool TryWriteLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
-                        char* out, std::size_t& length) noexcept {
-  return ReadAndWrite<false>(text, separator, style, encoding, out, length);
+Fault ConvertLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                        char* out, std::size_t& length, TextConverter otherwise) noexcept {
+  if (ReadAndWrite<false>(text, separator, style, encoding, out, length)) return Fault::kNone;
+  return otherwise(text, separator, style, encoding, out, length);
 }
 
-bool TryWritePaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
-                              TextEncoding encoding, char* out, std::size_t& length) noexcept {
-  return ReadAndWrite<true>(text, separator, style, encoding, out, length);
+Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
+                              TextEncoding encoding, char* out, std::size_t& length,
+                              TextConverter otherwise) noexcept {
+  if (ReadAndWrite<true>(text, separator, style, encoding, out, length)) return Fault::kNone;
+  return otherwise(text, separator, style, encoding, out, length);
 }
 
 }  // namespace capsum

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/Errors.h"
 #include "core/Style.h"
 #include "core/Words.h"
 
@@ -61,11 +62,14 @@ std::size_t WriteGroups(const LedgerGroups& groups, const WritingStyle& style, T
                         char* out) noexcept;
 
 // Both in one, the text entry points' first path: writes the capitals of a
-// ledger figure that is not zero and returns true, or returns false,
-// having written nothing of use, for any other text.
-bool TryWriteLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
-                        char* out, std::size_t& length) noexcept;
-bool TryWritePaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
-                              TextEncoding encoding, char* out, std::size_t& length) noexcept;
+// ledger figure that is not zero, or hands any other text on to otherwise
+// (the walk and the general path, from above), as the last thing it does.
+using TextConverter = Fault (*)(std::string_view text, char separator, const WritingStyle& style,
+                                TextEncoding encoding, char* out, std::size_t& length) noexcept;
+Fault ConvertLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                        char* out, std::size_t& length, TextConverter otherwise) noexcept;
+Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
+                              TextEncoding encoding, char* out, std::size_t& length,
+                              TextConverter otherwise) noexcept;
 
 }  // namespace capsum

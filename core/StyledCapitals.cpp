@@ -27,14 +27,25 @@ char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] 
   return *reinterpret_cast<char(*)[kCapitalsBufferSize]>(&out[0]);
 }
 
+// The walk's entry points as the tables hand texts on to them.
+Fault WindowWalk(std::string_view text, char separator, const WritingStyle&, TextEncoding encoding, char* out,
+                 std::size_t& length) noexcept {
+  return TryConvertTextByWalk(text, separator, encoding, out, length);
+}
+
+Fault StyledWalk(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding, char* out,
+                 std::size_t& length) noexcept {
+  return TryConvertTextByWalk(text, separator, style, encoding,
+                              *reinterpret_cast<char(*)[kStyledCapitalsBufferSize]>(out), length);
+}
+
 }  // namespace
 
 Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
                      char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
   // (The tables write a ledger figure of the window's style within the
   // window's buffer; zero and every other text take the walk.)
-  if (TryWriteLedgerText(text, separator, kDefaultStyle, encoding, out, length)) return Fault::kNone;
-  return TryConvertTextByWalk(text, separator, encoding, out, length);
+  return ConvertLedgerText(text, separator, kDefaultStyle, encoding, out, length, WindowWalk);
 }
 
 Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding encoding,
@@ -60,14 +71,12 @@ Fault TryConvertTextByWalk(std::string_view text, char separator, const WritingS
 // A ledger figure has at most two decimals: both roundings give its cents.
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (TryWriteLedgerText(text, separator, style, encoding, out, length)) return Fault::kNone;
-  return TryConvertTextByWalk(text, separator, style, encoding, out, length);
+  return ConvertLedgerText(text, separator, style, encoding, out, length, StyledWalk);
 }
 
 Fault TryConvertText(PaddedText text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept {
-  if (TryWritePaddedLedgerText(text.text, separator, style, encoding, out, length)) return Fault::kNone;
-  return TryConvertTextByWalk(text.text, separator, style, encoding, out, length);
+  return ConvertPaddedLedgerText(text.text, separator, style, encoding, out, length, StyledWalk);
 }
 
 }  // namespace capsum
