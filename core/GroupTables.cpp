@@ -1,5 +1,6 @@
 #include "core/GroupTables.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,21 @@ constexpr std::uint64_t Fours(std::uint64_t digits) {
   return (pairs * 100 + (pairs >> 16)) & 0x0000'FFFF'0000'FFFF;
 }
 
+// The bytes of the two words that hold 1..13 integer digits.
+struct IntegerMasks {
+  std::uint64_t first;
+  std::uint64_t second;
+};
+constexpr auto kIntegerMasks = [] {
+  std::array<IntegerMasks, 14> masks{};
+  for (std::size_t integers = 1; integers < masks.size(); ++integers) {
+    const std::size_t first = integers < 8 ? integers : 8;
+    masks[integers].first = ~std::uint64_t{0} >> (64 - 8 * first);
+    masks[integers].second = (std::uint64_t{1} << (8 * (integers - first))) - 1;
+  }
+  return masks;
+}();
+
 // text, with its sign taken off, has its sixteen bytes at `at` (its own, the
 // padding's or a copy's).
 inline bool ReadGroups(const char* at, std::size_t size, bool negative, char separator, LedgerGroups& groups) {
@@ -59,10 +75,8 @@ inline bool ReadGroups(const char* at, std::size_t size, bool negative, char sep
   }
   if (integers - 1 >= 13) return false;  // 1..13 integer digits
 
-  const std::size_t first = integers < 8 ? integers : 8;
-  const std::size_t second = integers - first;  // 0..5
-  const std::uint64_t firstMask = ~std::uint64_t{0} >> (64 - 8 * first);
-  const std::uint64_t secondMask = (std::uint64_t{1} << (8 * second)) - 1;
+  const std::uint64_t firstMask = kIntegerMasks[integers].first;
+  const std::uint64_t secondMask = kIntegerMasks[integers].second;
   const std::uint64_t fractionMask = (std::uint64_t{1} << (8 * decimals)) - 1;
   const std::uint64_t da = DigitValues(Load64(at), firstMask);
   const std::uint64_t db = DigitValues(Load64(at + 8), secondMask);
@@ -120,15 +134,19 @@ static_assert(sizeof(Entry) == 32);
 // is below 1; 元; 元 with the zero style's 零 after it), by cents.
 enum Before : std::size_t { kBelowOne, kAfterYuan, kAfterYuanZero, kBefores };
 
+struct Prefix {
+  char text[15];  // 人民币 and 负, either or both
+  std::uint8_t length;
+};
+
 struct Tables {
   Entry groups[10'000];
-  Entry fractions[2][kBefores][100];  // [closing][before][cents]
-  char zero[4];
-  char minus[4];
+  // [unit][closing][before][cents]: the unit word (元, 圆) first when the
+  // amount is 1 or more.
+  Entry fractions[2][2][kBefores][100];
+  Prefix prefixes[2][2];  // [opening][negative]
   char wan[4];
   char yi[4];
-  char units[2][4];  // 元, 圆
-  char opening[12];  // 人民币
 };
 
 struct TextBuilder {
@@ -176,8 +194,13 @@ void BuildGroup(Entry* groups, std::uint32_t group, TextEncoding encoding) {
 // 角 and 分 as the walk writes them: a zero 角 before a 分 is 零 once the
 // amount is 1 or more; zero write puts 零 after a 元 whose digit is 0 before a
 // 角 that is not; the rules' closing writes no 整 after 分.
-void BuildFraction(Entry& entry, Closing closing, Before before, std::uint32_t cents, TextEncoding encoding) {
+void BuildFraction(Entry& entry, UnitWord unit, Closing closing, Before before, std::uint32_t cents,
+                   TextEncoding encoding) {
   TextBuilder text{entry};
+  if (before != kBelowOne) {
+    text.Put(unit == UnitWord::kYuanRound ? (encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936)
+                                          : BytesOf(Word::kYuan, encoding));
+  }
   const std::uint32_t jiao = cents / 10;
   const std::uint32_t fen = cents % 10;
   if (jiao != 0) {
@@ -200,22 +223,31 @@ void Copy(char (&to)[4], std::string_view bytes) { std::memcpy(to, bytes.data(),
 
 void Build(Tables& tables, TextEncoding encoding) {
   for (std::uint32_t group = 0; group < 10'000; ++group) BuildGroup(tables.groups, group, encoding);
-  for (std::size_t closing = 0; closing < 2; ++closing) {
-    for (std::size_t before = 0; before < kBefores; ++before) {
-      for (std::uint32_t cents = 0; cents < 100; ++cents) {
-        BuildFraction(tables.fractions[closing][before][cents], static_cast<Closing>(closing),
-                      static_cast<Before>(before), cents, encoding);
+  for (std::size_t unit = 0; unit < 2; ++unit) {
+    for (std::size_t closing = 0; closing < 2; ++closing) {
+      for (std::size_t before = 0; before < kBefores; ++before) {
+        for (std::uint32_t cents = 0; cents < 100; ++cents) {
+          BuildFraction(tables.fractions[unit][closing][before][cents], static_cast<UnitWord>(unit),
+                        static_cast<Closing>(closing), static_cast<Before>(before), cents, encoding);
+        }
       }
     }
   }
-  Copy(tables.zero, BytesOf(Word::kZero, encoding));
-  Copy(tables.minus, BytesOf(Word::kMinus, encoding));
+  const std::string_view opening = encoding == TextEncoding::kUtf8 ? kRenminbiWords.utf8 : kRenminbiWords.cp936;
+  const std::string_view minus = BytesOf(Word::kMinus, encoding);
+  for (std::size_t withOpening = 0; withOpening < 2; ++withOpening) {
+    for (std::size_t negative = 0; negative < 2; ++negative) {
+      Prefix& prefix = tables.prefixes[withOpening][negative];
+      std::size_t size = 0;
+      if (withOpening != 0) std::memcpy(prefix.text, opening.data(), opening.size());
+      size += withOpening != 0 ? opening.size() : 0;
+      if (negative != 0) std::memcpy(prefix.text + size, minus.data(), minus.size());
+      size += negative != 0 ? minus.size() : 0;
+      prefix.length = static_cast<std::uint8_t>(size);
+    }
+  }
   Copy(tables.wan, BytesOf(Word::kWan, encoding));
   Copy(tables.yi, BytesOf(Word::kYi, encoding));
-  Copy(tables.units[0], BytesOf(Word::kYuan, encoding));
-  Copy(tables.units[1], encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936);
-  const std::string_view opening = encoding == TextEncoding::kUtf8 ? kRenminbiWords.utf8 : kRenminbiWords.cp936;
-  std::memcpy(tables.opening, opening.data(), opening.size());
 }
 
 // In static storage, zero until built: a program that never converts a text
@@ -246,11 +278,9 @@ template <std::size_t kWidth, bool kTop>
 [[gnu::always_inline]] inline std::size_t Write(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
   constexpr std::size_t kCopy = kWidth == 3 ? 24 : 16;  // the longest entry, whole words
   const bool zeroWrite = style.zero == Zero::kWrite;
-  std::size_t end = 0;
-  std::memcpy(out, tables.opening, sizeof tables.opening);
-  end += style.opening == Opening::kRenminbi ? 3 * kWidth : 0;
-  std::memcpy(out + end, tables.minus, 4);
-  end += groups.negative ? kWidth : 0;
+  const Prefix& prefix = tables.prefixes[style.opening == Opening::kRenminbi ? 1 : 0][groups.negative ? 1 : 0];
+  std::memcpy(out, prefix.text, 16);
+  std::size_t end = prefix.length;
 
   if constexpr (kTop) {
     // 10^12 is the digit and 万, then the 亿 group and 亿, always written.
@@ -281,11 +311,9 @@ template <std::size_t kWidth, bool kTop>
   std::memcpy(out + end, yuan.text + (zeroBefore ? 0 : kWidth), kCopy);
   end += yuan.length + (zeroBefore ? kWidth : 0);
   const bool atLeastOne = higher || groups.yuan != 0;
-  std::memcpy(out + end, tables.units[style.unit == UnitWord::kYuanRound ? 1 : 0], 4);
-  end += atLeastOne ? kWidth : 0;
-
   const std::size_t before = atLeastOne ? kAfterYuan + (zeroWrite && yuan.endsInZero != 0 ? 1 : 0) : kBelowOne;
-  const Entry& fraction = tables.fractions[style.closing == Closing::kRules ? 1 : 0][before][groups.cents];
+  const Entry& fraction = tables.fractions[style.unit == UnitWord::kYuanRound ? 1 : 0]
+                                          [style.closing == Closing::kRules ? 1 : 0][before][groups.cents];
   std::memcpy(out + end, fraction.text, kCopy);
   return end + fraction.length;
 }
