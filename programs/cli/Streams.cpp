@@ -93,11 +93,6 @@ OutputStream::OutputStream(int fd, OutputEncoding encoding)
 #endif
 }
 
-char* OutputStream::Reserve(std::size_t count) {
-  if (used_ + count > kFlushThreshold + kRoom) Flush();
-  return buffer_.get() + used_;
-}
-
 void OutputStream::AppendLarge(std::string_view bytes) {
   if (bytes.empty()) return;  // (an empty view may have no data at all)
   if (used_ + bytes.size() > kFlushThreshold + kRoom) {
@@ -119,11 +114,6 @@ void OutputStream::AppendEscaped(std::string_view bytes) {
 void OutputStream::AppendNumber(std::size_t number) {
   char* out = Reserve(24);
   Commit(static_cast<std::size_t>(std::to_chars(out, out + 24, number).ptr - out));
-}
-
-void OutputStream::EndLine() {
-  Append('\n');
-  if (used_ >= kFlushThreshold) Flush();
 }
 
 bool OutputStream::Flush() {

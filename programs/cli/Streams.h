@@ -38,7 +38,10 @@ class OutputStream {
   static constexpr std::size_t kRoom = 4096;
   // Output is handed over once this much has gathered (or before a wait).
   static constexpr std::size_t kFlushThreshold = 64 * 1024;
-  char* Reserve(std::size_t count);
+  char* Reserve(std::size_t count) {
+    if (used_ + count > kFlushThreshold + kRoom) Flush();
+    return buffer_.get() + used_;
+  }
   void Commit(std::size_t count) { used_ += count; }
 
   void Append(std::string_view bytes) {
@@ -58,7 +61,10 @@ class OutputStream {
   void AppendNumber(std::size_t number);
 
   // Ends the line; hands the buffer over once enough has gathered.
-  void EndLine();
+  void EndLine() {
+    Append('\n');
+    if (used_ >= kFlushThreshold) Flush();
+  }
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
