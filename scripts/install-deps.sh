@@ -73,3 +73,12 @@ if [ "$need_locales" = 1 ]; then
   done
   $sudo locale-gen >/dev/null
 fi
+
+# auditwheel, which says which manylinux tag the Python wheel's extension
+# may carry (its test holds make-dist.sh's tag to it): from PyPI, as Debian
+# has none, into a venv of its own, for the tests only.
+auditwheel_venv=/opt/capsum-test/auditwheel
+if [ "$what" = test ] && [ ! -x "$auditwheel_venv/bin/auditwheel" ]; then
+  $sudo /usr/bin/python3 -m venv "$auditwheel_venv"
+  $sudo "$auditwheel_venv/bin/pip" install -q --disable-pip-version-check "auditwheel==6.8.2"
+fi

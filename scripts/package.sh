@@ -9,7 +9,7 @@
 # extension with the C library for Windows (capsum.dll, from the same
 # MinGW-w64 build) and for Linux (libcapsum.so.1, built natively in
 # BUILD_DIR-linux); and the Python package's sdist and Linux wheel
-# (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-linux_*.whl,
+# (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-manylinux_2_17_x86_64.manylinux2014_x86_64.whl,
 # by hosts/python/make-dist.sh). VERSION is the project's
 # (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
 # with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
@@ -67,6 +67,6 @@ echo "sha256 $(sha256sum <"$oxt" | cut -d' ' -f1)"
 # The Python package: its sdist and the Linux wheel (one abi3 wheel for
 # CPython 3.8 and later). Windows wheels cannot be built here.
 "$root/hosts/python/make-dist.sh" "$out"
-for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-linux_*.whl; do
+for f in "$out/capsum-$version.tar.gz" "$out"/capsum-"$version"-cp38-abi3-*linux*.whl; do
   echo "wrote $f"
 done

@@ -24,7 +24,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "hosts", "calc", "tests"))
 
 FORMULAS = [("CAPITALS", "=CAPITALS(A{n})"), ("constant", "=CAPSUMVERSION(A{n})"),
             ("TEXT [DBNum2]", '=TEXT(A{n};"[$-804][DBNum2]General")')]
@@ -104,8 +104,8 @@ def main():
         office.close()
     median = {name: statistics.median(t) for name, t in times.items()}
     best = {name: min(t) for name, t in times.items()}
-    print("%d cells, one recalculation of a fresh document per formula and round, %s rounds; per cell, median (fastest):"
-          % (cells, rounds))
+    print("%d cells, one recalculation of a fresh document per formula and round, %s rounds; "
+          "per cell, median (fastest):" % (cells, rounds))
     for name, _ in FORMULAS:
         print("  %-14s %7.2f µs (%5.2f µs)   rounds: %s" % (name, median[name] / cells * 1e6, best[name] / cells * 1e6,
                                                            ", ".join("%.2f s" % t for t in times[name])))

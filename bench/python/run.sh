@@ -9,5 +9,5 @@ rm -rf "$work"
 mkdir -p "$work"
 "$root/hosts/python/make-dist.sh" "$work/dist"
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
-PIP_FIND_LINKS= "$work/venv/bin/pip" install -q --no-index "$work"/dist/capsum-*-cp38-abi3-linux_*.whl
+PIP_FIND_LINKS= "$work/venv/bin/pip" install -q --no-index "$work"/dist/capsum-*-cp38-abi3-*linux*.whl
 cd "$work" && "$work/venv/bin/python" "$root/bench/python/bench.py"

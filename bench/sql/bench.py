@@ -21,7 +21,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.abspath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(SOURCES, "sql", "tests"))
+sys.path.insert(0, os.path.join(SOURCES, "hosts", "sql", "tests"))
+sys.dont_write_bytecode = True  # (no __pycache__ in the sources)
 import run  # noqa: E402  (the tests' hosts)
 
 ROWS = 1_000_000
@@ -128,7 +129,7 @@ def postgresql(build, values, folder):
 
 
 def mariadb(build, values, folder):
-    host = run.MariaDB(os.path.join(build, "sql", "capsum_udf.so"), folder)
+    host = run.MariaDB(os.path.join(build, "hosts", "sql", "capsum_udf.so"), folder)
     try:
         host.start()
         _, errors = host.sql("CREATE TABLE amounts (x DECIMAL(15,2)) ENGINE=InnoDB;\n" +

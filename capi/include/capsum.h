@@ -63,10 +63,10 @@ extern "C" {
 
 /* ---- Version ---------------------------------------------------------- */
 
-#define CAPSUM_VERSION_MAJOR 1
-#define CAPSUM_VERSION_MINOR 0
-#define CAPSUM_VERSION_PATCH 0
-/* MAJOR * 10000 + MINOR * 100 + PATCH */
+/* CAPSUM_VERSION_MAJOR, _MINOR and _PATCH: the version of this header,
+ * written by the build from the project's one version (capsum_version.h is
+ * made beside the libraries and installed beside this header). */
+#include "capsum_version.h"
 #define CAPSUM_VERSION_NUMBER \
   (CAPSUM_VERSION_MAJOR * 10000 + CAPSUM_VERSION_MINOR * 100 + CAPSUM_VERSION_PATCH)
 

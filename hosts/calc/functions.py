@@ -12,8 +12,9 @@ IMPLEMENTATION = "org.capsum.calc.Functions"
 _UNIT = ("unit", "单位",
          "元 (default) or 圆 (as invoices print it).",
          "元（默认）或 圆（发票的写法）。")
-# An argument left out, or an empty text, keeps the default (what the capsum
-# window writes); the words are capsum-cli's (--unit, --closing, --opening, --rounding).
+# An argument left out, an empty text or an empty cell keeps the default (what
+# the capsum window writes); the words are capsum-cli's (--unit, --closing,
+# --opening, --rounding, --zero), and the C face's vocabulary judges them.
 _CLOSING = ("closing", "结尾",
             "program (default): 整 after every amount; rules: 整 after an amount that ends at 元 or 角, "
             "none after 分, as the accounting rules write it.",
@@ -27,6 +28,12 @@ _ROUNDING = ("rounding", "舍入",
              "digits: half up on the decimal digits as written (2.675 → 2.68).",
              "多于两位小数的金额如何舍入到分。program（默认）：与 capsum 窗口相同，先取最接近的二进制值，"
              "再四舍五入（2.675 → 2.67）；digits：按写出的十进制数字四舍五入（2.675 → 2.68）。")
+_ZERO = ("zero", "零",
+         "The 零 the payment-settlement rules leave to the writer, when the digit at 万 or 元 is 0 and the next "
+         "lower one (仟 or 角) is not. omit (default), as the capsum window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分整; "
+         "write: 1680.32 → 壹仟陆佰捌拾元零叁角贰分整.",
+         "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit（默认，与 capsum 窗口相同）："
+         "1680.32 → 壹仟陆佰捌拾元叁角贰分整；write：1680.32 → 壹仟陆佰捌拾元零叁角贰分整。")
 
 # (method, display name, English description, Chinese description, arguments);
 # each argument: (name, Chinese display name, English description, Chinese description).
@@ -37,20 +44,22 @@ FUNCTIONS = [
      "把金额写成中文大写，与 capsum 写的逐字相同（1001.05 → 壹仟零壹元零伍分整）。"
      "不能转换的金额得到错误值，原因见 CAPITALSMESSAGE。",
      [("amount", "金额",
-       "A number, or a text typed as a decimal number with the decimal separator of the locale setting.",
-       "数字，或以区域设置的小数点写成的数字文本。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
+       "A number, or a text typed as a decimal number with the decimal separator of the locale setting; "
+       "an empty cell gives an empty cell.",
+       "数字，或以区域设置的小数点写成的数字文本；空白单元格得到空白。"),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
     ("capitalsMessage", "CAPITALSMESSAGE",
      "Why CAPITALS refuses the amount, in the words capsum-cli uses; empty when it converts.",
      "CAPITALS 不能转换该金额的原因（与 capsum-cli 的说明相同）；能转换时为空。",
      [("amount", "金额", "The amount given to CAPITALS.", "交给 CAPITALS 的金额。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
     ("readCapitals", "READCAPITALS",
      "The amount that capitals say, as a number with two decimals. Capitals that are not well-formed "
      "give an error value; READCAPITALSMESSAGE says why.",
      "大写所表示的金额（两位小数的数字）。写法有误的大写得到错误值，原因见 READCAPITALSMESSAGE。",
-     [("capitals", "大写", "Capitals as capsum writes them or as people write them (人民币, 圆, 正, ...).",
-       "大写金额，capsum 的写法或常见的其他写法（人民币、圆、正……）。")]),
+     [("capitals", "大写", "Capitals as capsum writes them or as people write them (人民币, 圆, 正, ...); "
+       "an empty cell gives an empty cell.",
+       "大写金额，capsum 的写法或常见的其他写法（人民币、圆、正……）；空白单元格得到空白。")]),
     ("readCapitalsMessage", "READCAPITALSMESSAGE",
      "Why READCAPITALS refuses the capitals, in the words capsum-cli uses; empty when it reads them.",
      "READCAPITALS 不能读取该大写的原因（与 capsum-cli 的说明相同）；能读取时为空。",
@@ -61,14 +70,15 @@ FUNCTIONS = [
      "核对大写与小写金额，与 capsum-cli --check 相同：ok（与 capsum 写的逐字相同）、"
      "same-amount（写法不同，金额相同）、mismatch（金额不符）或 error（错误）。",
      [("figure", "小写", "The amount in figures: a number, or a text.", "小写金额：数字或文本。"),
-      ("capitals", "大写", "The capitals to check.", "要核对的大写。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
+      ("capitals", "大写", "The capitals to check. Both cells empty give an empty cell.",
+       "要核对的大写。两者都空白时得到空白。"),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
     ("checkCapitalsMessage", "CHECKCAPITALSMESSAGE",
      "What is wrong when CHECKCAPITALS says mismatch or error, in the words capsum-cli uses; empty otherwise.",
      "CHECKCAPITALS 得到 mismatch 或 error 时的说明（与 capsum-cli 的说明相同）；否则为空。",
      [("figure", "小写", "The figure given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的小写金额。"),
       ("capitals", "大写", "The capitals given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的大写。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
     ("capsumVersion", "CAPSUMVERSION",
      "The version of the capsum library the extension uses.",
      "扩展所用 capsum 库的版本。",

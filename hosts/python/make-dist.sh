@@ -24,5 +24,13 @@ cp -R "$here/pyproject.toml" "$here/setup.py" "$here/MANIFEST.in" "$here/README.
   "$stage/python/"
 rm -rf "$stage/python/src/"*.egg-info
 find "$stage/python" -name __pycache__ -prune -exec rm -rf {} +
-CAPSUM_SOURCE_ROOT=$(cd "$here/../.." && pwd) /usr/bin/python3 -m build --no-isolation --outdir "$out" "$stage/python" \
+# The wheel's platform tag: the manylinux one `auditwheel show` finds for
+# the extension as setup.py links it (glibc 2.17 on; the Python test,
+# hosts/python/tests/run.sh, fails if the two ever disagree); elsewhere the
+# plain one.
+platform=
+if [ "$(uname -s)-$(uname -m)" = Linux-x86_64 ]; then
+  platform=manylinux_2_17_x86_64.manylinux2014_x86_64
+fi
+CAPSUM_WHEEL_PLATFORM=$platform CAPSUM_SOURCE_ROOT=$(cd "$here/../.." && pwd) /usr/bin/python3 -m build --no-isolation --outdir "$out" "$stage/python" \
   >"$stage/build.log" 2>&1 || { cat "$stage/build.log" >&2; exit 1; }

@@ -9,9 +9,11 @@ unpacked sdist, _core/ is already there.
 import os
 import re
 import shutil
+import sys
 from pathlib import Path
 
 from setuptools import Extension, setup
+from wheel.bdist_wheel import bdist_wheel as _bdist_wheel
 
 HERE = Path(__file__).resolve().parent
 CORE = HERE / "_core"
@@ -45,16 +47,22 @@ def copy_sources():
     top = (REPO / "CMakeLists.txt").read_text(encoding="utf-8")
     version = re.search(r"project\(capsum VERSION ([0-9]+)\.([0-9]+)\.([0-9]+)", top)
     major, minor, patch = version.groups()
-    header = (REPO / "cmake" / "Version.h.in").read_text(encoding="utf-8")
-    for name, value in (
-        ("PROJECT_VERSION", f"{major}.{minor}.{patch}"),
-        ("PROJECT_VERSION_MAJOR", major),
-        ("PROJECT_VERSION_MINOR", minor),
-        ("PROJECT_VERSION_PATCH", patch),
-    ):
-        header = header.replace(f"@{name}@", value)
+    # The version headers CMake writes from the same templates: capsum/Version.h
+    # for the library, capsum_version.h for capsum.h.
     (CORE / "generated" / "capsum").mkdir(parents=True)
-    (CORE / "generated" / "capsum" / "Version.h").write_text(header, encoding="utf-8")
+    for template, target in (
+        (REPO / "cmake" / "Version.h.in", CORE / "generated" / "capsum" / "Version.h"),
+        (REPO / "capi" / "include" / "capsum_version.h.in", CORE / "generated" / "capsum_version.h"),
+    ):
+        header = template.read_text(encoding="utf-8")
+        for name, value in (
+            ("PROJECT_VERSION_MAJOR", major),
+            ("PROJECT_VERSION_MINOR", minor),
+            ("PROJECT_VERSION_PATCH", patch),
+            ("PROJECT_VERSION", f"{major}.{minor}.{patch}"),
+        ):
+            header = header.replace(f"@{name}@", value)
+        target.write_text(header, encoding="utf-8")
 
 
 def project_version():
@@ -68,8 +76,12 @@ if not (HERE / "PKG-INFO").exists() and in_repository():
 if not (CORE / "capi" / "include" / "capsum.h").is_file():
     raise SystemExit("capsum: _core/ is missing: build from the repository or from the sdist")
 
+# glibc_compat.cpp goes into the extension itself (a library's member would
+# not be taken: nothing of the package asks for it).
+COMPAT = "_core/capi/glibc_compat.cpp"
 core_sources = sorted(
     str(p.relative_to(HERE)) for p in list((CORE / "core").glob("*.cpp")) + list((CORE / "capi").glob("*.cpp"))
+    if str(p.relative_to(HERE)) != COMPAT
 )
 include_dirs = ["_core", "_core/capi/include", "_core/generated"]
 
@@ -86,23 +98,40 @@ core_library = (
     },
 )
 
+LINUX = sys.platform.startswith("linux")
+
 extension = Extension(
     "capsum._capsum",
-    sources=["src/capsum/_capsum.c"],
+    sources=sorted(str(p.relative_to(HERE)) for p in (HERE / "src" / "capsum").glob("*.c"))
+    + ([COMPAT] if LINUX else []),
+    depends=sorted(str(p.relative_to(HERE)) for p in (HERE / "src" / "capsum").glob("*.h")),
     include_dirs=include_dirs,
     define_macros=[("Py_LIMITED_API", LIMITED_API), ("CAPSUM_STATIC", "1")],
-    extra_compile_args=["-std=c99", "-O2", "-g0", "-fvisibility=hidden", "-ffunction-sections", "-fdata-sections"],
+    extra_compile_args=["-O2", "-g0", "-fvisibility=hidden", "-ffunction-sections", "-fdata-sections"],
     # The C++ runtime linked in and kept local (as libcapsum.so.1 does), so the
     # extension loads beside any other libstdc++; nothing of the core is exported,
-    # and what the C face does not reach is left out.
-    extra_link_args=["-static-libstdc++", "-static-libgcc", "-Wl,--exclude-libs,ALL", "-Wl,--gc-sections", "-s"],
+    # and what the C face does not reach is left out.  libgcc_s.so.1 stays
+    # shared (see glibc_compat.cpp): the extension loads on glibc 2.17 on.
+    extra_link_args=["-static-libstdc++", "-Wl,--exclude-libs,ALL", "-Wl,--gc-sections", "-s"],
     language="c++",
     py_limited_api=True,
 )
+
+
+class bdist_wheel(_bdist_wheel):
+    """The wheel's platform tag: CAPSUM_WHEEL_PLATFORM when given (make-dist.sh
+    gives the manylinux tags `auditwheel show` finds for the wheel it builds,
+    and its test holds them to the extension's symbols), else the plain one."""
+
+    def get_tag(self):
+        python, abi, platform = super().get_tag()
+        return python, abi, os.environ.get("CAPSUM_WHEEL_PLATFORM") or platform
+
 
 setup(
     version=project_version(),
     libraries=[core_library],
     ext_modules=[extension],
     options={"bdist_wheel": {"py_limited_api": ABI_TAG}},
+    cmdclass={"bdist_wheel": bdist_wheel},
 )

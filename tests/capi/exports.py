@@ -7,8 +7,9 @@
 Every function capsum.h declares is exported, and nothing else is: no symbol
 of the conversion core or of the C++ runtime linked in. capsum.def names the
 same functions. The library needs no C++ runtime of the system: on Linux no
-libstdc++ or libgcc_s among its NEEDED, on Windows only Windows' own DLLs
-imported.
+libstdc++ among its NEEDED (libgcc_s.so.1, which every glibc system has, is
+linked rather than the static unwinder, which needs glibc 2.35: see
+capi/glibc_compat.cpp), on Windows only Windows' own DLLs imported.
 """
 import re
 import subprocess
@@ -43,7 +44,7 @@ def main():
                 continue  # the version node of the exports
             exported.add(name)
         needed = re.findall(r"NEEDED\s+(\S+)", output([objdump, "-p", library]))
-        bad_needed = [n for n in needed if "stdc++" in n or "gcc_s" in n]
+        bad_needed = [n for n in needed if "stdc++" in n]
         if bad_needed:
             problems.append(f"needs the C++ runtime: {bad_needed}")
         print(f"{library}: {len(exported)} symbols exported; needs {', '.join(needed)}")

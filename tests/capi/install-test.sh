@@ -26,13 +26,19 @@ else
   run() { "$wine_run" "$@"; }
   exe=".exe"
 fi
-for file in include/capsum.h "${libraries[@]}" \
+for file in include/capsum.h include/capsum_version.h "${libraries[@]}" \
             "$libdir/cmake/capsum/capsumConfig.cmake" "$libdir/pkgconfig/capsum.pc" \
             "$libdir/pkgconfig/capsum-static.pc"; do
   if [ ! -e "$prefix/$file" ]; then echo "FAIL: $file is not installed"; exit 1; fi
 done
 headers="$(cd "$prefix/include" && find . -type f | sort)"
-if [ "$headers" != "./capsum.h" ]; then echo "FAIL: headers besides capsum.h are installed:"; echo "$headers"; exit 1; fi
+if [ "$headers" != "$(printf './capsum.h\n./capsum_version.h')" ]; then
+  echo "FAIL: headers besides capsum.h and its capsum_version.h are installed:"; echo "$headers"; exit 1
+fi
+# The installed header says the version the library reports.
+version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\) .*/\1/p' "$here/../../CMakeLists.txt")"
+said="$(sed -n 's/^#define CAPSUM_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$prefix/include/capsum_version.h" | paste -sd.)"
+if [ "$said" != "$version" ]; then echo "FAIL: capsum_version.h says '$said', the project is $version"; exit 1; fi
 if [ -n "$(find "$prefix" -name 'libcapsum_conversion*')" ]; then echo "FAIL: the C++ core's library is installed"; exit 1; fi
 
 echo "== find_package(capsum)"

@@ -4,9 +4,20 @@
 # A Python component, so that one .oxt runs with LibreOffice's own Python on
 # Linux and on Windows; it calls the C library shipped beside it (libcapsum.so.1
 # or capsum.dll) through ctypes. It knows no rule of capsum's: every conversion,
-# reading, check and message is one call of the C face (capsum.h). What is left
-# here is Calc's side: which value a cell hands over, the decimal separator of
-# LibreOffice's locale setting, and the words a person types for a writing style.
+# reading, check and message is one call of the C face (capsum.h), and the
+# words a person types for a writing style go to it as typed. What is left
+# here is Calc's side: which value a cell hands over, and the decimal
+# separator of LibreOffice's locale setting.
+#
+# How Calc hands the arguments over is chosen in idl/XFunctions.idl: the
+# amount, the figure and the capitals are strings, so that Calc treats them
+# as it treats the argument of its own one-cell functions (LEN, VALUE): a
+# range in a formula is cut to the cell in the formula's row or column, an
+# array formula calls once for each cell, an empty cell is an empty text, and
+# a number comes as the text Calc shows for it at full precision (15
+# significant digits, with the locale setting's decimal separator). The style
+# arguments are anys, the one type Calc lets a person leave out; Calc hands
+# an empty cell over to an any as the number 0, a range as rows of values.
 import ctypes
 import os
 import platform
@@ -18,6 +29,7 @@ import unohelper
 from com.sun.star.beans import PropertyValue
 from com.sun.star.lang import IllegalArgumentException, Locale
 from com.sun.star.uno import RuntimeException
+from com.sun.star.util import XChangesListener
 from org.capsum.calc import XFunctions
 
 IMPLEMENTATION = "org.capsum.calc.Functions"
@@ -26,17 +38,16 @@ IMPLEMENTATION = "org.capsum.calc.Functions"
 OK = 0
 E_BUFFER = 6
 UTF8 = 0
+STYLE_DEFAULT = 0
+DOUBLE_TEXT_CAPACITY = 328  # CAPSUM_DOUBLE_TEXT_CAPACITY
 
-# The words of the optional style arguments, as capsum-cli's options take them
-# (--unit, --closing, --opening, --rounding), and the flags of capsum.h they
-# stand for. An argument left out, or an empty text, keeps what the window writes.
-STYLE_WORDS = (("unit", {"元": 0, "圆": 0x01}),
-               ("closing", {"program": 0, "rules": 0x02}),
-               ("opening", {"none": 0, "人民币": 0x04}),
-               ("rounding", {"program": 0, "digits": 0x08}))
+# The optional style arguments, by the names of capsum's vocabulary of
+# writing styles (capsum_style_set); what a person types for each goes to the
+# C face as typed, which knows the words and says what each must be.
+STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
 
-# Capitals in any style and encoding fit in 128 bytes, the shortest text of any
-# double in 328; a message echoes its text and may need more (asked again).
+# Capitals in any style and encoding fit in 128 bytes; a message echoes its
+# text and may need more (asked again).
 BUFFER = 512
 
 
@@ -59,13 +70,13 @@ def _load(path):
     message = [c.c_char_p, c.c_size_t, size_p]
     types = {
         "capsum_to_capitals": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int] + message,
-        "capsum_double_to_capitals": [c.c_double, c.c_uint, c.c_int] + message,
         "capsum_double_text": [c.c_double] + message,
         "capsum_read_capitals": [c.c_char_p, c.c_size_t, c.c_int, c.POINTER(c.c_int64), size_p],
         "capsum_check": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint, c.c_int,
                          c.POINTER(c.c_int), c.c_void_p, c.c_void_p, c.c_void_p, c.c_void_p],
+        "capsum_style_set": [c.POINTER(c.c_uint), c.c_char_p, c.c_size_t, c.c_char_p, c.c_size_t, c.c_int],
+        "capsum_style_message": [c.c_char_p, c.c_size_t, c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
         "capsum_amount_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_uint, c.c_int, c.c_uint] + message,
-        "capsum_double_message": [c.c_double, c.c_uint, c.c_int, c.c_uint] + message,
         "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
         "capsum_check_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
                                  c.c_int, c.c_uint] + message,
@@ -99,11 +110,25 @@ class _Buffers(threading.local):
         self.out = ctypes.create_string_buffer(BUFFER)
         self.written = ctypes.c_size_t(0)
         self.written_ref = ctypes.byref(self.written)
-        self.hot = (self.out, self.written, self.written_ref)
+        self.double_text = ctypes.create_string_buffer(DOUBLE_TEXT_CAPACITY)
 
 
 _CAPACITY = ctypes.c_size_t(BUFFER)
-_double = ctypes.c_double
+_SEPARATORS = {}  # each separator byte as a C char, made once
+
+
+class _Forget(unohelper.Base, XChangesListener):
+    """Told by the configuration when the locale setting changes: the
+    separator found for it is looked up again at the next text."""
+
+    def __init__(self, functions):
+        self.functions = functions
+
+    def changesOccurred(self, event):
+        self.functions.separator = None
+
+    def disposing(self, source):
+        self.functions.separator = None
 
 
 def _bytes(text):
@@ -113,22 +138,29 @@ def _bytes(text):
     return text.encode("utf-8", "surrogatepass")
 
 
+def _text(value):
+    """An amount, figure or capitals argument: the text Calc hands over, or
+    None for one left empty between semicolons (=CAPITALS(;B1)), which is
+    empty as an empty cell is."""
+    return "" if value is None else value
+
+
 class Functions(unohelper.Base, XFunctions):
     def __init__(self, ctx):
         self.ctx = ctx
         self.buffers = _Buffers()
-        self.separators = {}
+        self.separator = None
         self.settings = None
         try:
             self.lib = _load(_library_path())
             self.version = self.lib.capsum_version_string().decode("ascii")
-            # The call of almost every cell (a number, the default style),
-            # without ctypes' conversions: each argument is given its C type here.
-            self.double_to_capitals = ctypes.PyDLL(_library_path()).capsum_double_to_capitals
+            # The call of almost every cell, without ctypes' conversions:
+            # each argument is given its C type where it is called.
+            self.to_capitals = ctypes.PyDLL(_library_path()).capsum_to_capitals
         except (OSError, AttributeError) as e:
             self.lib = _Missing("capsum: the library %s could not be loaded: %s" % (_library_path(), e))
             self.version = None
-            self.double_to_capitals = None
+            self.to_capitals = None
 
     # ---- calling the C face -------------------------------------------------
 
@@ -150,29 +182,62 @@ class Functions(unohelper.Base, XFunctions):
                 return OK, out.raw[:written.value].decode("utf-8", "replace")
         return code, ""
 
+    def _double_text(self, value):
+        """The shortest text of a double, as the C face writes it (in a buffer
+        of the size capsum.h says is enough for every double)."""
+        b = self.buffers
+        if self.lib.capsum_double_text(value, b.double_text, DOUBLE_TEXT_CAPACITY, b.written_ref) != OK:
+            return repr(value)  # a NaN or an infinity, which no cell holds
+        return b.double_text.raw[:b.written.value].decode("ascii")
+
     # ---- what Calc hands over ------------------------------------------------
 
-    @staticmethod
-    def _style(unit, closing, opening, rounding):
-        """The style flags of the optional arguments. A value that is none of
-        the words is refused as capsum-cli refuses it: an error value, and the
-        message functions say what the argument must be."""
-        style = 0
-        for value, (name, words) in zip((unit, closing, opening, rounding), STYLE_WORDS):
-            if value is None or value == "":
-                continue
-            flag = words.get(value) if isinstance(value, str) else None
-            if flag is None:
-                raise IllegalArgumentException("%s must be %s." % (name, " or ".join(words)), None, 0)
-            style |= flag
-        return style
+    def _word(self, name, value):
+        """The word a style argument holds: "" for one left out or empty. An
+        empty cell comes as the number 0, as Calc hands it to any function;
+        0 is no style word, so it is taken as the empty cell it almost always
+        is. Another number is refused as the word it reads as."""
+        if isinstance(value, tuple):
+            # A range or an array: Calc gives a style argument the whole of
+            # it, never saying which cell is in the formula's row.
+            cells = [cell for row in value for cell in row]
+            if len(cells) != 1:
+                raise IllegalArgumentException("%s is given a range of %d cells where one word is meant."
+                                               % (name, len(cells)), self, 0)
+            value = cells[0]
+        if value is None:
+            return ""
+        if isinstance(value, str):
+            return value
+        if isinstance(value, (bool, int, float)):
+            return "" if value == 0 else self._double_text(float(value))
+        raise IllegalArgumentException("%s is given something that is no word." % name, self, 0)
+
+    def _style(self, *values):
+        """The style of the optional arguments, each word set by the C face's
+        vocabulary. A word it does not know is refused as capsum-cli refuses
+        it: an error value, and the message functions say, in the C face's
+        words, what the argument must be."""
+        if all(value is None for value in values):
+            return STYLE_DEFAULT  # nothing given: no call of the vocabulary
+        style = ctypes.c_uint(STYLE_DEFAULT)
+        for name, value in zip(STYLE_NAMES, values):
+            word = _bytes(self._word(name, value))
+            key = name.encode("ascii")
+            if self.lib.capsum_style_set(ctypes.byref(style), key, len(key), word, len(word), UTF8) != OK:
+                raise IllegalArgumentException(
+                    self._write(self.lib.capsum_style_message, key, len(key), word, len(word), UTF8, 0)[1], self, 0)
+        return style.value
 
     def _separator(self):
         """The decimal separator of LibreOffice's locale setting (Tools ▸
         Options ▸ Language Settings ▸ Languages), the one Calc reads typed
-        numbers with: a figure typed as text is read with it, as the window
-        reads with the regional one. Looked up for each text, so that a
-        change of the setting counts at once."""
+        numbers with and writes a number cell's text with: a text is read
+        with it, as the window reads with the regional one. Kept until the
+        configuration says the setting changed."""
+        separator = self.separator
+        if separator is not None:
+            return separator
         if self.settings is None:
             provider = self.ctx.ServiceManager.createInstanceWithContext(
                 "com.sun.star.configuration.ConfigurationProvider", self.ctx)
@@ -180,94 +245,63 @@ class Functions(unohelper.Base, XFunctions):
             for path in ("/org.openoffice.Setup/L10N", "/org.openoffice.System/L10N"):
                 argument = PropertyValue()
                 argument.Name, argument.Value = "nodepath", path
-                nodes.append(provider.createInstanceWithArguments(
-                    "com.sun.star.configuration.ConfigurationAccess", (argument,)))
+                node = provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess",
+                                                            (argument,))
+                node.addChangesListener(_Forget(self))
+                nodes.append(node)
             self.settings = nodes
         # "Default" in the dialog is an empty setting: the system's locale.
         tag = self.settings[0].getByName("ooSetupSystemLocale") or self.settings[1].getByName("Locale")
-        separator = self.separators.get(tag)
-        if separator is None:
-            parts = tag.split("-")
-            if len(parts) <= 2 and parts[0].isalpha():
-                locale = Locale(parts[0], parts[1] if len(parts) == 2 else "", "")
-            else:  # a tag with a script or variant: LibreOffice's way of naming it
-                locale = Locale("qlt", "", tag)
-            data = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.i18n.LocaleData", self.ctx)
-            encoded = data.getLocaleItem(locale).decimalSeparator.encode("utf-8")
-            # The C face reads a one-byte separator; a locale whose separator
-            # is not one (none in LibreOffice's list today) reads with '.'.
-            separator = encoded if len(encoded) == 1 else b"."
-            self.separators[tag] = separator
+        parts = tag.split("-")
+        if len(parts) <= 2 and parts[0].isalpha():
+            locale = Locale(parts[0], parts[1] if len(parts) == 2 else "", "")
+        else:  # a tag with a script or variant: LibreOffice's way of naming it
+            locale = Locale("qlt", "", tag)
+        data = self.ctx.ServiceManager.createInstanceWithContext("com.sun.star.i18n.LocaleData", self.ctx)
+        encoded = data.getLocaleItem(locale).decimalSeparator.encode("utf-8")
+        # The C face reads a one-byte separator; a locale whose separator
+        # is not one (none in LibreOffice's list today) reads with '.'.
+        separator = encoded if len(encoded) == 1 else b"."
+        self.separator = separator
         return separator
 
-    @staticmethod
-    def _cell(value):
-        """A cell's value as a double or a text; a left-out argument or a range
-        as the empty text, which no reading accepts. (Calc hands an empty
-        cell over as 0, as to its own functions.)"""
-        if isinstance(value, float):
-            return value
-        if isinstance(value, (bool, int)):
-            return float(value)
-        if isinstance(value, str):
-            return value
-        return ""
-
-    def _figure(self, figure):
-        """A figure as the C face's check reads it: a number as the shortest
-        text of its double, read with '.'; a text as typed, with the
-        separator of the locale setting."""
-        figure = self._cell(figure)
-        if isinstance(figure, float):
-            return self._write(self.lib.capsum_double_text, figure)[1].encode("ascii"), b"."
-        return _bytes(figure), self._separator()
-
-    def _capitals(self, capitals):
-        capitals = self._cell(capitals)
-        if isinstance(capitals, float):
-            # A number is no capitals: it is read as the text it shows, and refused.
-            return self._write(self.lib.capsum_double_text, capitals)[1].encode("ascii")
-        return _bytes(capitals)
-
     # ---- the functions -------------------------------------------------------
+    # An empty amount, figure or capitals gives an empty cell back, whatever
+    # the style arguments say: a voucher's blank rows stay blank.
 
-    def capitals(self, amount, unit, closing, opening, rounding):
-        if type(amount) is float and unit is None and closing is None and opening is None and rounding is None \
-                and self.double_to_capitals is not None:
-            out, written, written_ref = self.buffers.hot
-            if self.double_to_capitals(_double(amount), 0, UTF8, out, _CAPACITY, written_ref) == OK:
-                return out.raw[:written.value].decode("utf-8")
-        if unit is None and closing is None and opening is None and rounding is None:
-            style = 0
-        else:
-            style = self._style(unit, closing, opening, rounding)
-        if type(amount) is float:
-            code, text = self._write(self.lib.capsum_double_to_capitals, amount, style, UTF8)
-        else:
-            amount = self._cell(amount)
-            if isinstance(amount, float):
-                code, text = self._write(self.lib.capsum_double_to_capitals, amount, style, UTF8)
-            else:
-                data = _bytes(amount)
-                code, text = self._write(self.lib.capsum_to_capitals, data, len(data), self._separator(), style,
-                                         UTF8)
-        if code != OK:
-            raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding), self, 0)
-        return text
+    def capitals(self, amount, unit, closing, opening, rounding, zero):
+        amount = _text(amount)
+        if amount == "":
+            return ""
+        style = self._style(unit, closing, opening, rounding, zero)
+        data = _bytes(amount)
+        separator = self._separator()
+        char = _SEPARATORS.get(separator) or _SEPARATORS.setdefault(separator, ctypes.c_char(separator))
+        b = self.buffers
+        if self.to_capitals is None:
+            self.lib.capsum_to_capitals  # raises why the library is missing
+        # Capitals always fit the buffer: anything but OK is the amount's fault.
+        if self.to_capitals(data, ctypes.c_size_t(len(data)), char, style, UTF8, b.out, _CAPACITY,
+                            b.written_ref) == OK:
+            return b.out.raw[:b.written.value].decode("utf-8")
+        raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding, zero), self, 0)
 
-    def capitalsMessage(self, amount, unit, closing, opening, rounding):
+    def capitalsMessage(self, amount, unit, closing, opening, rounding, zero):
+        amount = _text(amount)
+        if amount == "":
+            return ""
         try:
-            style = self._style(unit, closing, opening, rounding)
+            style = self._style(unit, closing, opening, rounding, zero)
         except IllegalArgumentException as e:
             return e.Message
-        amount = self._cell(amount)
-        if isinstance(amount, float):
-            return self._write(self.lib.capsum_double_message, amount, style, UTF8, 0)[1]
         data = _bytes(amount)
         return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8, 0)[1]
 
     def readCapitals(self, capitals):
-        data = self._capitals(capitals)
+        capitals = _text(capitals)
+        if capitals == "":
+            return ""
+        data = _bytes(capitals)
         cents = ctypes.c_int64(0)
         if self.lib.capsum_read_capitals(data, len(data), UTF8, ctypes.byref(cents), None) != OK:
             raise IllegalArgumentException(self.readCapitalsMessage(capitals), self, 0)
@@ -276,29 +310,36 @@ class Functions(unohelper.Base, XFunctions):
         return cents.value / 100
 
     def readCapitalsMessage(self, capitals):
-        data = self._capitals(capitals)
+        data = _bytes(_text(capitals))
+        if not data:
+            return ""
         return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8, 0)[1]
 
-    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding):
-        style = self._style(unit, closing, opening, rounding)
-        text, separator = self._figure(figure)
-        data = self._capitals(capitals)
+    # A check with both cells empty is a blank row: empty. With one of them
+    # empty it is what the C face says of an empty figure or capitals: error.
+
+    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding, zero):
+        figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
+        if not figure and not capitals:
+            return ""
+        style = self._style(unit, closing, opening, rounding, zero)
         verdict = ctypes.c_int(0)
-        code = self.lib.capsum_check(text, len(text), separator, data, len(data), style, UTF8,
+        code = self.lib.capsum_check(figure, len(figure), self._separator(), capitals, len(capitals), style, UTF8,
                                      ctypes.byref(verdict), None, None, None, None)
         if code != OK:
             raise IllegalArgumentException(self.lib.capsum_code_name(code).decode("ascii"), self, 0)
         return self.lib.capsum_verdict_name(verdict.value).decode("ascii")
 
-    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding):
+    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding, zero):
+        figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
+        if not figure and not capitals:
+            return ""
         try:
-            style = self._style(unit, closing, opening, rounding)
+            style = self._style(unit, closing, opening, rounding, zero)
         except IllegalArgumentException as e:
             return e.Message
-        text, separator = self._figure(figure)
-        data = self._capitals(capitals)
-        return self._write(self.lib.capsum_check_message, text, len(text), separator, data, len(data), style,
-                           UTF8, 0)[1]
+        return self._write(self.lib.capsum_check_message, figure, len(figure), self._separator(), capitals,
+                           len(capitals), style, UTF8, 0)[1]
 
     def capsumVersion(self, ignored):
         # A constant, taken from the library once: the cost of Calc calling

@@ -1,28 +1,39 @@
 """What capsum-cli gives on the inputs the Calc tests put into cells: the
 answers every cell is compared with.
 
-A number cell holds a double; the cli is given the shortest decimal text of
-it, in plain digits, reckoned here independently of the C face (Python's repr
-is the shortest text that reads back as the same double)."""
+A number cell holds a double; Calc hands it over as the text it shows for it
+at full precision (15 significant digits), and the cli is given that text.
+The shortest decimal text of a double (what capsum-cli --read and
+capsum_double_text write) is reckoned here independently of the C face
+(Python's repr is the shortest text that reads back as the same double)."""
 import ctypes
 import decimal
 import subprocess
 
 PREFIX = "capsum-cli: line "
 
-# A writing style as the four optional arguments of the Calc functions (unit,
-# closing, opening, rounding; "" keeps the default) and as capsum-cli's
+# A writing style as the five optional arguments of the Calc functions (unit,
+# closing, opening, rounding, zero; "" keeps the default) and as capsum-cli's
 # options: every combination, and the defaults named.
-OPTIONS = ("--unit", "--closing", "--opening", "--rounding")
-STYLES = [(u, c, o, r) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")]
-STYLES.append(("元", "program", "none", "program"))
-DEFAULT = ("", "", "", "")
+OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero")
+STYLES = [(u, c, o, r, z) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")
+          for z in ("", "write")]
+STYLES.append(("元", "program", "none", "program", "omit"))
+DEFAULT = ("", "", "", "", "")
 
 
 def shortest_text(value):
     """The shortest decimal text of a double, plain digits: 0.1 -> "0.1",
     1e16 -> "10000000000000000", -0.0 -> "-0", 2.0 -> "2"."""
     text = format(decimal.Decimal(repr(value)), "f")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return text
+
+
+def plain(number):
+    """A decimal.Decimal in plain digits, without an exponent or trailing zeros."""
+    text = format(number, "f")
     if "." in text:
         text = text.rstrip("0").rstrip(".")
     return text

@@ -5,15 +5,19 @@
 
 One generated document (flat ODF, plain XML) holds the worked examples and
 refusals, amounts typed as text, 20,000 seeded number cells, each row in one
-of the seventeen writing styles (every combination of the four choices, and
+of the 33 writing styles (every combination of the five choices, and
 the defaults named), capitals to read and to check against the row's
 amount (every verdict occurs); the extension is installed into a fresh profile
 as a person installs it, soffice converts the document to tab-separated text,
 and every cell must be exactly what capsum-cli gives on the same input:
 capitals or an error value (Err:502) where it refuses, its message word for
-word, the amount it reads, its verdict."""
+word, the amount it reads, its verdict. The same input is what Calc hands
+the extension: a text cell's text, and for a number cell the text Calc
+shows for it at full precision (its 15 significant digits, which the row's
+last cell, =A&"", shows; checked here against the number's own digits)."""
 import csv
 csv.field_size_limit(1 << 30)
+import decimal
 import io
 import os
 import random
@@ -67,9 +71,22 @@ def seeded_numbers(count):
     return out
 
 
-def cell_text(value):
-    """What capsum-cli is given for a cell: the typed text, or the shortest text of a number."""
-    return expect.shortest_text(value) if isinstance(value, float) else value
+def shown(value):
+    """A number as Calc hands it over, reckoned here independently of Calc:
+    its shortest decimal text rounded half up to 15 significant digits, or
+    that text whole where the rounding would pass the largest double."""
+    exact = decimal.Decimal(repr(value))
+    if exact == 0:
+        return exact
+    rounded = exact.quantize(decimal.Decimal(1).scaleb(exact.adjusted() - 14), decimal.ROUND_HALF_UP)
+    return exact if abs(rounded) > decimal.Decimal(repr(sys.float_info.max)) else rounded
+
+
+def number(text):
+    try:
+        return decimal.Decimal(text)
+    except decimal.InvalidOperation:
+        return None
 
 
 def xml_text(text):
@@ -114,6 +131,7 @@ def fods(rows):
                    f("%sREADCAPITALSMESSAGE([.F%d])" % (FN, n)) +
                    f("%sCHECKCAPITALS([.A%d];[.F%d]%s)" % (FN, n, n, args)) +
                    f("%sCHECKCAPITALSMESSAGE([.A%d];[.F%d]%s)" % (FN, n, n, args)) +
+                   f("[.A%d]&amp;&quot;&quot;" % n) +
                    "</table:table-row>")
     out.append("</table:table></office:spreadsheet></office:body></office:document>")
     return "\n".join(out)
@@ -136,30 +154,11 @@ def main():
             rows.append([amount, CAPITALS[(i + s) % len(CAPITALS)], style])
     rows.append([1001.05, MEGABYTE_CAPITALS, expect.DEFAULT])
     seeded = seeded_numbers(20000)
-    own = cli.convert([cell_text(x) for x in seeded] + ["1"])
+    own = cli.convert([expect.plain(shown(x)) for x in seeded] + ["1"])
     for i, x in enumerate(seeded):
         mine, following = own[i][0] or "", own[i + 1][0] or ""
         capitals = [mine, following, mine.replace("元", "圆").replace("整", "正"), mine[1:], "人民币" + mine][i % 5]
         rows.append([x, capitals, expect.STYLES[i % len(expect.STYLES)]])
-    # Every row's amount as capsum-cli is given it.
-    texts = [cell_text(a) for a, _, _ in rows]
-
-    expected = [[None] * 10 for _ in rows]
-    for n, (capitals, message) in enumerate(cli.convert(texts)):
-        expected[n][1] = capitals if capitals is not None else ERROR
-        expected[n][2] = message
-    for style in expect.STYLES:
-        which = [n for n, row in enumerate(rows) if row[2] == style]
-        for n, (capitals, message) in zip(which, cli.convert([texts[n] for n in which], style)):
-            expected[n][3] = capitals if capitals is not None else ERROR
-            expected[n][4] = message
-        for n, (verdict, message) in zip(which, cli.check([(texts[n], rows[n][1]) for n in which], style)):
-            expected[n][8] = verdict
-            expected[n][9] = message
-    for n, (figure, message) in enumerate(cli.read([row[1] for row in rows])):
-        expected[n][5] = rows[n][1]
-        expected[n][6] = figure if figure is not None else ERROR
-        expected[n][7] = message
 
     office = Office("sheet")
     failures = 0
@@ -176,11 +175,39 @@ def main():
         if len(got) != len(rows):
             print("FAIL: %d rows converted, %d written" % (len(got), len(rows)))
             return 1
+        got = [row + [""] * (11 - len(row)) for row in got]
+
+        # What Calc hands over for each amount (=A&""): a text as typed, a
+        # number as its 15 significant digits.
+        texts = [row[10] for row in got]
+        for n, (amount, _, _) in enumerate(rows):
+            if (texts[n] != amount) if isinstance(amount, str) else (number(texts[n]) != shown(amount)):
+                failures += 1
+                if failures <= 40:
+                    print("FAIL: row %d: Calc hands %r over as %r" % (n + 1, amount if isinstance(
+                        amount, float) else amount[:60], texts[n][:60]))
+
+        expected = [[None] * 10 for _ in rows]
+        for n, (capitals, message) in enumerate(cli.convert(texts)):
+            expected[n][1] = capitals if capitals is not None else ERROR
+            expected[n][2] = message
+        for style in expect.STYLES:
+            which = [n for n, row in enumerate(rows) if row[2] == style]
+            for n, (capitals, message) in zip(which, cli.convert([texts[n] for n in which], style)):
+                expected[n][3] = capitals if capitals is not None else ERROR
+                expected[n][4] = message
+            for n, (verdict, message) in zip(which, cli.check([(texts[n], rows[n][1]) for n in which], style)):
+                expected[n][8] = verdict
+                expected[n][9] = message
+        for n, (figure, message) in enumerate(cli.read([row[1] for row in rows])):
+            expected[n][5] = rows[n][1]
+            # Empty capitals read as an empty cell: nothing to say.
+            expected[n][6] = figure if figure is not None else ERROR if rows[n][1] else ""
+            expected[n][7] = message if rows[n][1] else ""
         names = ["amount", "CAPITALS", "CAPITALSMESSAGE", "CAPITALS styled", "CAPITALSMESSAGE styled", "capitals",
                  "READCAPITALS", "READCAPITALSMESSAGE", "CHECKCAPITALS", "CHECKCAPITALSMESSAGE"]
         counts = {}
         for n, (row, want) in enumerate(zip(got, expected)):
-            row = row + [""] * (10 - len(row))
             for col in range(1, 10):
                 if row[col] != want[col]:
                     failures += 1
@@ -195,7 +222,7 @@ def main():
             print("FAIL: not every verdict and outcome occurs: %s" % counts)
             failures += 1
         print("%d rows, %d cells compared with capsum-cli, %s" % (
-            len(rows), len(rows) * 9, 
+            len(rows), len(rows) * 9,
             ", ".join("%s %d" % kv for kv in sorted(counts.items()))))
     finally:
         office.close(keep=failures > 0)

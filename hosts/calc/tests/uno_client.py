@@ -46,7 +46,8 @@ def cell_results(sheet, rows, cols):
 
 def fill(sheet, cases):
     """Column A: the amount (a number or a text), F: capitals; the formulas
-    in the columns between, typed with display names."""
+    in the columns between, typed with display names; K: the text Calc
+    hands an add-in for the amount (=A&"")."""
     for r, case in enumerate(cases):
         a = sheet.getCellByPosition(0, r)
         if case["kind"] == "number":
@@ -63,6 +64,41 @@ def fill(sheet, cases):
                                      "=CHECKCAPITALS(A%d;F%d%s)" % (n, n, args),
                                      "=CHECKCAPITALSMESSAGE(A%d;F%d%s)" % (n, n, args)], 6):
             sheet.getCellByPosition(c, r).setFormula(formula)
+        sheet.getCellByPosition(10, r).setFormula('=A%d&""' % n)
+
+
+def grid(doc, cases):
+    """Cells set to values (empty where none is given), formulas in others,
+    some as array formulas over several cells: what each cell of each
+    formula shows."""
+    sheet = doc.Sheets.getByIndex(0)
+    for name, value in cases["values"].items():
+        cell = sheet.getCellRangeByName(name)
+        if isinstance(value, float):
+            cell.setValue(value)
+        else:
+            cell.setString(value)
+    formats = doc.getNumberFormats()
+    for name, code in cases["formats"].items():
+        key = formats.queryKey(code, Locale("en", "US", ""), False)
+        if key == -1:
+            key = formats.addNew(code, Locale("en", "US", ""))
+        sheet.getCellRangeByName(name).NumberFormat = key
+    for target, formula, array in cases["formulas"]:
+        if array:
+            sheet.getCellRangeByName(target).setArrayFormula(formula)
+        else:
+            sheet.getCellRangeByName(target).setFormula(formula)
+    doc.calculateAll()
+    out = []
+    for target, _, _ in cases["formulas"]:
+        cells = sheet.getCellRangeByName(target)
+        address = cells.RangeAddress
+        out.append([{"string": cells.getCellByPosition(c, r).getString(),
+                     "error": cells.getCellByPosition(c, r).getError()}
+                    for r in range(address.EndRow - address.StartRow + 1)
+                    for c in range(address.EndColumn - address.StartColumn + 1)])
+    return out
 
 
 def two_decimals(doc, sheet, rows):
@@ -90,12 +126,17 @@ def main():
         fill(sheet, typed)
         two_decimals(doc, sheet, len(typed))
         doc.calculateAll()
-        results["typed"] = cell_results(sheet, len(typed), 10)
+        results["typed"] = cell_results(sheet, len(typed), 11)
         for r, formula in enumerate(cases["formulas"]):
             sheet.getCellByPosition(12, r).setFormula(formula)
         doc.calculateAll()
         results["formulas"] = [row[0] for row in cell_results(
             sheet.getCellRangeByPosition(12, 0, 12, len(cases["formulas"]) - 1), len(cases["formulas"]), 1)]
+
+        # Ranges, array formulas and empty cells.
+        doc2 = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, props(Hidden=True))
+        results["grid"] = grid(doc2, cases["grid"])
+        doc2.close(True)
 
         # Saved, loaded again, recalculated: the same texts.
         for name, filter_name in (("saved.ods", "calc8"), ("saved.xlsx", "Calc MS Excel 2007 XML")):
@@ -120,7 +161,7 @@ def main():
         fill(sheet, cases["comma"])
         two_decimals(doc, sheet, len(cases["comma"]))
         doc.calculateAll()
-        results["comma"] = cell_results(sheet, len(cases["comma"]), 10)
+        results["comma"] = cell_results(sheet, len(cases["comma"]), 11)
         doc.close(True)
         settings.replaceByName("ooSetupSystemLocale", "")
         settings.commitChanges()
@@ -131,7 +172,8 @@ def main():
         for i in range(descriptions.getCount()):
             d = {p.Name: p.Value for p in descriptions.getByIndex(i)}
             wizard[d["Name"]] = {"description": d["Description"],
-                                 "arguments": [[a.Name, a.Description, a.IsOptional] for a in (d.get("Arguments") or ())]}
+                                 "arguments": [[a.Name, a.Description, a.IsOptional]
+                                               for a in (d.get("Arguments") or ())]}
         results["wizard"] = wizard
 
         # The README's side-by-side table: Calc's own formats and CAPITALS.

@@ -11,8 +11,10 @@
   text amount is read with ',' (capsum-cli --separator ,);
 - the document saved as .ods (which stores the programmatic names) and as
   .xlsx, loaded again and recalculated, shows the same texts;
-- the function wizard lists every function with its arguments in order and
-  their descriptions;
+- ranges, array formulas and empty cells as Calc's own one-cell functions
+  take them (a table of cases);
+- the function wizard lists every function with its arguments in order,
+  their descriptions and which may be left out;
 - the README's side-by-side table is what this Calc writes ([DBNum2],
   [NatNum12 formal CNY], CAPITALS), and its picture is taken here: both are
   written to OUT_DIR (side-by-side.md, calc-sheet.png)."""
@@ -42,17 +44,77 @@ PICTURE = [["摘要", "金额", "大写 CAPITALS", 'CAPITALS(…;"圆";"rules";"
            ["办公用品", 1001.05], ["差旅费", 2500.0], ["预付款", 100010.5], ["退款", -0.5],
            ["手续费", 60.07], ["货款", "1,000.00"]]
 # Formulas alone, and what each must show: a text, or Err:502.
-FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', "unit must be 元 or 圆."),
-            ('=CAPITALS(1001.05;;"整")', None), ('=CAPITALSMESSAGE(1001.05;;"整")', "closing must be program or rules."),
-            ('=CAPITALS(1001.05;;;"RMB")', None), ('=CAPITALSMESSAGE(1;;;1)', "opening must be none or 人民币."),
+FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', "unit must be 元 or 圆, not 'x'."),
+            ('=CAPITALS(1001.05;;"整")', None),
+            ('=CAPITALSMESSAGE(1001.05;;"整")', "closing must be program or rules, not '整'."),
+            ('=CAPITALS(1001.05;;;"RMB")', None), ('=CAPITALSMESSAGE(1;;;1)', "opening must be none or 人民币, not '1'."),
             ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"Digits")', None),
-            ('=CHECKCAPITALSMESSAGE(2.675;"贰元陆角捌分整";;;;"Digits")', "rounding must be program or digits."),
+            ('=CHECKCAPITALSMESSAGE(2.675;"贰元陆角捌分整";;;;"Digits")', "rounding must be program or digits, not 'Digits'."),
+            ('=CAPITALS(1680.32;;;;;"write")', "壹仟陆佰捌拾元零叁角贰分整"),
+            ('=CAPITALSMESSAGE(1680.32;;;;;"yes")', "zero must be omit or write, not 'yes'."),
             ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"digits")', "ok"),
             ('=CAPITALS(2.675;"";"";"";"digits")', "贰元陆角捌分整"),
             ('=CAPITALS(2.675)', "贰元陆角柒分整"),
             ('=CAPITALS(1001.05;"圆";"rules";"人民币")', "人民币壹仟零壹圆零伍分"),
-            ("=CAPITALS(A1:A2)", None), ("=CAPITALSMESSAGE(A1:A2)", "'' is not a valid floating point value."),
             ("=READCAPITALS(1001.05)", None), ("=CAPSUMVERSION()", "@VERSION@")]
+# Ranges, array formulas and empty cells, as Calc's own one-cell functions
+# take them: the cells set (the others empty), and each formula with the
+# cell or cells it is entered in (an array formula over them when marked),
+# and what each of those cells must show (None: an error value).
+GRID_VALUES = {"A1": 1001.05, "A2": 2.675, "A4": "abc", "A5": 2.6750000000000003, "F1": "壹仟零壹元零伍分整",
+               "F2": "贰元陆角柒分整", "H1": "圆", "H2": "rules", "J1": 0.0,
+               "J2": -5e-324, "A6": 1234567.891}
+# Formats of those cells (what the cell shows is not what it hands over).
+GRID_FORMATS = {"A6": '[$¥-804]#,##0.00'}
+ARRAY = True
+GRID = [
+    # A range cut to the formula's row; outside it, Calc's error value.
+    ("P2", "=CAPITALS(A$1:A$3)", not ARRAY, ["贰元陆角柒分整"]),
+    ("P3", "=CAPITALS(A$1:A$3)", not ARRAY, [""]),
+    ("P6", "=CAPITALS(A$1:A$3)", not ARRAY, [None]),
+    ("P4", "=CAPITALSMESSAGE(A$1:A$5)", not ARRAY, ["'abc' is not a valid floating point value."]),
+    ("T2", "=READCAPITALS(F$1:F$3)", not ARRAY, ["2.67"]),
+    ("V2", "=CHECKCAPITALS(A$1:A$3;F$1:F$3)", not ARRAY, ["ok"]),
+    # An array formula: one result for each cell.
+    ("Q1:Q3", "=CAPITALS(A1:A3)", ARRAY, ["壹仟零壹元零伍分整", "贰元陆角柒分整", ""]),
+    ("R1", "=SUMPRODUCT(LEN(CAPITALS(A1:A2)))", ARRAY, ["16"]),
+    ("U1:U3", "=READCAPITALS(F1:F3)", ARRAY, ["1001.05", "2.67", ""]),
+    ("W1:W3", "=CHECKCAPITALS(A1:A3;F1:F3)", ARRAY, ["ok", "ok", ""]),
+    ("Y1:Y3", "=CAPITALSMESSAGE(A3:A5)", ARRAY, ["", "'abc' is not a valid floating point value.", ""]),
+    # An empty style cell (and the number 0, which Calc hands over for one)
+    # keeps the default.
+    ("S1", "=CAPITALS(A1;N2)", not ARRAY, ["壹仟零壹元零伍分整"]),
+    ("S2", "=CAPITALSMESSAGE(A1;N2;N2;N2;N2)", not ARRAY, [""]),
+    ("S3", "=CAPITALS(A1;J1;N2;N2;N2)", not ARRAY, ["壹仟零壹元零伍分整"]),
+    ("S6", "=CHECKCAPITALS(A1;F1;N2;N2;N2;N2)", not ARRAY, ["ok"]),
+    # An empty amount, capitals or check row: an empty cell.
+    ("S4", "=CAPITALS(A3)", not ARRAY, [""]),
+    ("S5", '=CAPITALSMESSAGE(A3;"x")', not ARRAY, [""]),
+    ("T3", "=READCAPITALS(F3)", not ARRAY, [""]),
+    ("T4", "=READCAPITALSMESSAGE(F3)", not ARRAY, [""]),
+    ("V3", "=CHECKCAPITALS(A3;F3)", not ARRAY, [""]),
+    ("V4", "=CHECKCAPITALSMESSAGE(A3;F3)", not ARRAY, [""]),
+    ("V5", "=CHECKCAPITALS(A3;F1)", not ARRAY, ["error"]),
+    ("V6", "=CHECKCAPITALSMESSAGE(A1;F3)", not ARRAY, ["'' is not well-formed capitals: it says no amount."]),
+    # A style argument given a range: one cell is that cell; more are refused
+    # by the argument's name.
+    ("X1", "=CAPITALSMESSAGE(A1;H1:H2)", not ARRAY, ["unit is given a range of 2 cells where one word is meant."]),
+    ("X2", "=CAPITALS(A1;H1:H2)", not ARRAY, [None]),
+    ("X3", "=CAPITALS(A1;H1:H1)", not ARRAY, ["壹仟零壹圆零伍分整"]),
+    ("X4", "=CHECKCAPITALSMESSAGE(A1;F1;;H1:H2)", not ARRAY,
+     ["closing is given a range of 2 cells where one word is meant."]),
+    # Another number where a word is meant is refused as the word it is: its
+    # shortest text, the longest any double has.
+    ("X6", "=CAPITALSMESSAGE(A1;J2)", not ARRAY,
+     ["unit must be 元 or 圆, not '%s'." % expect.shortest_text(-5e-324)]),
+    # A number cell in a currency format with grouping: its value, not the
+    # text the format shows (¥1,234,567.89), as before.
+    ("X7", "=CAPITALS(A6)", not ARRAY, ["壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分整"]),
+    ("X8", "=A6", not ARRAY, ["¥1,234,567.89"]),  # the format is there
+    # A number is converted as Calc shows it: the double next above 2.675
+    # shows as 2.675, which the window rounds to 2.67.
+    ("X5", "=CAPITALS(A5)", not ARRAY, ["贰元陆角柒分整"]),
+]
 BEGIN, END = "<!-- calc.uno: side-by-side -->", "<!-- /calc.uno -->"
 
 
@@ -65,12 +127,14 @@ def rows_of(amounts, capitals_list):
     return rows
 
 
-def expected_rows(cli, rows, separator):
-    texts = [expect.shortest_text(r["amount"]) if r["kind"] == "number" else r["amount"] for r in rows]
-    # A number cell is read with '.', whatever the document's language.
+def expected_rows(cli, rows, seen, separator):
+    """What capsum-cli gives for each row, given what Calc hands over for the
+    amount (the row's last cell, =A&""): a text as typed, a number as the text
+    Calc shows for it, with the decimal separator of the locale setting."""
+    texts = [row[10]["string"] for row in seen]
     out = []
     for n, r in enumerate(rows):
-        sep = "." if r["kind"] == "number" else separator
+        sep = separator
         capitals, message = cli.convert([texts[n]], separator=sep)[0]
         styled, styled_message = cli.convert([texts[n]], tuple(r["style"]), separator=sep)[0]
         figure, read_message = cli.read([r["capitals"]])[0]
@@ -105,7 +169,9 @@ def main():
     picture = [PICTURE[0]] + [row + ["=CAPITALS(B%d)" % n, '=CAPITALS(B%d;"圆";"rules";"人民币")' % n,
                                      "=CAPITALSMESSAGE(B%d)" % n] for n, row in enumerate(PICTURE[1:], 2)]
     version = subprocess.run([cli_path, "--version"], stdout=subprocess.PIPE, check=True).stdout.decode().split()[-1]
-    cases = {"formulas": [f for f, _ in FORMULAS], "typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE, "picture": picture}
+    cases = {"formulas": [f for f, _ in FORMULAS], "typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE,
+             "picture": picture, "grid": {"values": GRID_VALUES, "formats": GRID_FORMATS,
+                                                      "formulas": [g[:3] for g in GRID]}}
 
     office = Office("uno")
     failures = []
@@ -126,7 +192,7 @@ def main():
             results = json.load(f)
 
         # Typed with display names: what capsum-cli gives.
-        want = expected_rows(cli, typed, ".")
+        want = expected_rows(cli, typed, results["typed"], ".")
         compare("typed", results["typed"], want, failures)
         for r, row in enumerate(results["typed"]):
             if not row[1]["formula"].startswith("=CAPITALS("):
@@ -162,7 +228,18 @@ def main():
                                                                          want or "Err:502"))
 
         # A decimal comma.
-        compare("comma", results["comma"], expected_rows(cli, comma, ","), failures)
+        compare("comma", results["comma"], expected_rows(cli, comma, results["comma"], ","), failures)
+        for r, row in enumerate(results["comma"]):
+            if comma[r]["kind"] == "number" and row[10]["string"] != expect.plain(
+                    expect.decimal.Decimal(repr(comma[r]["amount"]))).replace(".", ","):
+                failures.append("comma: Calc hands %r over as %r" % (comma[r]["amount"], row[10]["string"]))
+
+        # Ranges, array formulas, empty cells.
+        for (target, formula, array, want), got in zip(GRID, results["grid"]):
+            shown = [cell["string"] if not cell["error"] else None for cell in got]
+            if shown != want:
+                failures.append("%s%s%s in %s shows %r, expected %r" % (
+                    "{" if array else "", formula, "}" if array else "", target, shown, want))
 
         # The function wizard.
         for method, display, en, zh, arguments in functions.FUNCTIONS:
@@ -172,7 +249,10 @@ def main():
                 continue
             if seen["description"] != en:
                 failures.append("wizard: %s described as %r" % (display, seen["description"]))
-            names = [[name, description, True] for name, _, description, _ in arguments]
+            # The amount, figure and capitals must be given (strings in the
+            # IDL); the others may be left out.
+            names = [[name, description, name not in ("amount", "figure", "capitals")]
+                     for name, _, description, _ in arguments]
             if seen["arguments"] != names:
                 failures.append("wizard: %s's arguments %r, expected %r" % (display, seen["arguments"], names))
 

@@ -39,7 +39,9 @@ class Cli:
             assert m, line[:300]
             # --check writes the figure's fault and then the capitals' when
             # both are wrong: the first is the check's message.
-            messages.setdefault(int(m.group(1)) - 1, m.group(2).decode("utf-8", "backslashreplace"))
+            index = int(m.group(1)) - 1
+            messages.setdefault(index, short_quote(m.group(2).decode("utf-8", "backslashreplace"),
+                                                   lines[index].split("\t")))
         return [row.decode("utf-8") for row in rows[:-1]], messages
 
     def convert(self, lines, options=()):
@@ -55,6 +57,18 @@ class Cli:
         """(verdict, message or None) per pair of figure and capitals."""
         rows, messages = self.run(["--check", *options], [f + "\t" + c for f, c in pairs])
         return [(row.rsplit("\t", 1)[1], figure_cell(messages.get(i))) for i, row in enumerate(rows)]
+
+
+def short_quote(message, texts):
+    """capsum-cli echoes a text whole; the package quotes one of more than
+    200 characters by its first and last 100 and says its length."""
+    for cell in ("", "figure: ", "capitals: "):
+        for text in texts:
+            whole = cell + "'" + text + "'"
+            if len(text) > 200 and message.startswith(whole):
+                return cell + "'" + text[:100] + "…" + text[-100:] + f"' ({len(text):,} characters)" + \
+                    message[len(whole):]
+    return message
 
 
 def figure_cell(message):

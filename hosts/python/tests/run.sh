@@ -30,9 +30,14 @@ export PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 echo "== sdist, and the wheel built from it"
 "$package/make-dist.sh" "$work/dist"
 sdist=$(ls "$work"/dist/capsum-*.tar.gz)
-wheel=$(ls "$work"/dist/capsum-*-cp38-abi3-linux_*.whl)
+wheel=$(ls "$work"/dist/capsum-*-cp38-abi3-*linux*.whl)
 echo "$sdist"
 echo "$wheel"
+
+echo "== the wheel's manylinux tag is the one auditwheel finds, and its extension's symbols agree"
+# auditwheel (from PyPI, in a venv of its own: scripts/install-deps.sh test).
+"$python" "$here/../../../tests/glibc/glibc_needs.py" --wheel "$wheel" \
+  --auditwheel "${CAPSUM_AUDITWHEEL:-/opt/capsum-test/auditwheel/bin/auditwheel}"
 
 echo "== the sdist alone, unpacked away from the repository, into a wheel"
 mkdir -p "$work/alone"
@@ -40,6 +45,7 @@ tar -xzf "$sdist" -C "$work/alone"
 (cd "$work/alone" && "$python" -m pip wheel --no-index --no-build-isolation --no-deps \
   -w "$work/alone/wheel" "$work/alone/$(basename "$sdist" .tar.gz)" >"$work/alone.log" 2>&1) ||
   { cat "$work/alone.log"; exit 1; }
+# Built by pip from the sdist alone, the wheel claims no manylinux tag.
 alone_wheel=$(ls "$work"/alone/wheel/capsum-*-cp38-abi3-linux_*.whl)
 
 echo "== a bare venv (no NumPy, nothing else): both wheels install and work"

@@ -6,6 +6,14 @@ from decimal import Decimal
 import capsum
 
 SEED = 20261217
+TOO_LARGE = "Amount too large: the largest is 9999999999999.99."
+
+
+def by_size(value):
+    """An exact amount that capsum refuses by its size alone."""
+    if isinstance(value, Decimal):
+        return value.is_finite() and not value.is_zero() and value.adjusted() >= 18
+    return isinstance(value, int) and abs(value) >= 10 ** 18
 
 
 def amount_texts(rng, n):
@@ -84,6 +92,9 @@ def test_to_capitals_is_capsum_cli_on_200000_amounts(cli):
     # Decimal's str, a float's repr.
     lines = [v if isinstance(v, str) else (repr(v) if isinstance(v, float) else str(v)) for v in values]
     expected = cli.convert(lines)
+    # An int or Decimal of 10**18 or more is too large by its size, where
+    # capsum-cli, reading its digits, may say "Floating point overflow.".
+    expected = [(None, TOO_LARGE) if by_size(v) else e for v, e in zip(values, expected)]
     differences = []
     for value, line, (capitals, message) in zip(values, lines, expected):
         try:
@@ -197,6 +208,7 @@ def test_every_style_is_capsum_cli_with_its_options(cli):
         values = [v for v in values if not (isinstance(v, str) and len(v) > 1000)]
         lines = [v if isinstance(v, str) else (repr(v) if isinstance(v, float) else str(v)) for v in values]
         expected = cli.convert(lines, cli_options(style))
+        expected = [(None, TOO_LARGE) if by_size(v) else e for v, e in zip(values, expected)]
         got = []
         for value in values:
             try:

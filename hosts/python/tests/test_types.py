@@ -2,7 +2,6 @@
 messages, the choices of style."""
 import enum
 import pickle
-import sys
 from decimal import Decimal
 
 import pytest
@@ -41,7 +40,9 @@ CASES = [
     (Decimal("-0"), {}, "-0", None),
     (Decimal("1E+3"), {}, "1000", None),
     (Decimal("1E-400"), {}, "1E-400", None),
-    (Decimal("1E+400"), {}, "1e400", None),
+    # capsum-cli, reading the text, says "Floating point overflow."; an exact
+    # Decimal or int far beyond the largest amount is too large, by its size.
+    (Decimal("1E+400"), {}, None, (OUT_OF_RANGE, TOO_LARGE)),
     (Decimal("0.0000000000000000000000000000000001"), {}, "0", None),
     (0.1 + 0.2, {}, "0.30000000000000004", None),
     (0.1 + 0.2, {}, None, ("ok", "叁角整")),
@@ -52,7 +53,6 @@ CASES = [
     (10 ** 13, {}, None, (OUT_OF_RANGE, TOO_LARGE)),
     (10 ** 13 - 1, {}, "9999999999999", None),
     (-(2 ** 63), {}, str(-(2 ** 63)), None),
-    (10 ** 5000, {}, "1" + "0" * 5000, None),  # beyond Python's own int-to-str limit
     (Count.TWELVE, {}, "12", None),
     ("１２", {}, "１２", None),
     ("１２", {}, None, (NOT_A_NUMBER, "'１２' is not a valid floating point value.")),
@@ -61,7 +61,12 @@ CASES = [
     ("1\x1b", {}, None, (NOT_A_NUMBER, "'1\\x1B' is not a valid floating point value.")),
     ("", {}, None, (NOT_A_NUMBER, "'' is not a valid floating point value.")),
     ("\ud800", {}, None, (NOT_A_NUMBER, "'\\xED\\xA0\\x80' is not a valid floating point value.")),
-    ("1" * 1_000_000, {}, "1" * 1_000_000, None),
+    ("1" * 1_000_000, {}, None, (NOT_A_NUMBER, "'" + "1" * 100 + "…" + "1" * 100 +
+                                 "' (1,000,000 characters) is not a valid floating point value.")),
+    ("1680.32", {}, "1680.32", None),
+    ("1680.32", {"zero": "write"}, None, ("ok", "壹仟陆佰捌拾元零叁角贰分整")),
+    ("107000.53", {"zero": "write", "closing": "rules"}, None, ("ok", "壹拾万零柒仟元零伍角叁分")),
+    ("107000.53", {"zero": "omit", "unit": "", "opening": None}, None, ("ok", "壹拾万柒仟元伍角叁分整")),
     (Text("1001.05"), {}, "1001.05", None),
     (Figure("1001.05"), {}, "1001.05", None),
     ("1,5", {"separator": ","}, None, ("ok", "壹元伍角整")),
@@ -154,22 +159,44 @@ def test_wrong_types_and_arguments_are_type_errors(call):
         call()
 
 
-@pytest.mark.parametrize("options", [
-    {"unit": "圓"}, {"unit": None}, {"closing": "整"}, {"opening": "RMB"}, {"rounding": "half-even"},
-    {"separator": ""}, {"separator": ".."}, {"separator": "e"}, {"separator": "5"}, {"separator": " "},
-    {"separator": "，"}, {"separator": "\x00"}, {"separator": 46},
+# Words the core's vocabulary does not know: its message, as a ValueError.
+@pytest.mark.parametrize("options, message", [
+    ({"unit": "圓"}, "unit must be 元 or 圆, not '圓'."),
+    ({"closing": "整"}, None), ({"opening": "RMB"}, None), ({"rounding": "half-even"}, None),
+    ({"zero": "yes"}, None), ({"unit": " 元"}, None), ({"unit": "元\x00"}, None),
+    ({"separator": ""}, None), ({"separator": ".."}, None), ({"separator": "e"}, None), ({"separator": "5"}, None),
+    ({"separator": " "}, None), ({"separator": "，"}, None), ({"separator": "\x00"}, None),
 ])
-def test_bad_choices_are_value_errors_whatever_the_amount(options):
-    for amount in ("1", 1, Decimal(1), 1.0):
+def test_bad_choices_are_value_errors_whatever_the_amount(options, message):
+    for amount in ("1", 1, Decimal(1), 1.0, None):
         with pytest.raises(ValueError) as caught:
             capsum.to_capitals(amount, **options)
         assert not isinstance(caught.value, capsum.Error)
-    with pytest.raises(ValueError):
-        capsum.check("1", "壹元整", **options)
-    with pytest.raises(ValueError):
-        capsum.to_capitals_many(["1"], **options)
+        if message:
+            assert str(caught.value) == message
+    for call in (lambda: capsum.check("1", "壹元整", **options), lambda: capsum.to_capitals_many(["1"], **options),
+                 lambda: capsum.check_many(["1"], ["壹元整"], **options)):
+        with pytest.raises(ValueError):
+            call()
     with pytest.raises(ValueError):
         capsum.to_capitals_many(["1"], errors="ignore")
+
+
+@pytest.mark.parametrize("options", [{"unit": 1}, {"closing": b"rules"}, {"separator": 46}, {"zero": ["write"]},
+                                     {"opening": True}])
+def test_choices_of_a_wrong_type_are_type_errors(options):
+    for call in (lambda: capsum.to_capitals("1", **options), lambda: capsum.check("1", "壹元整", **options),
+                 lambda: capsum.to_capitals_many(["1"], **options)):
+        with pytest.raises(TypeError):
+            call()
+
+
+# None and '' are each choice's default: what the window writes.
+@pytest.mark.parametrize("options", [{"unit": None}, {"closing": ""}, {"opening": None}, {"rounding": ""},
+                                     {"zero": None}, {"unit": "", "closing": None, "zero": ""}])
+def test_none_and_empty_are_the_defaults(options):
+    for amount in ("1001.05", Decimal("2.675"), 1680.32):
+        assert capsum.to_capitals(amount, **options) == capsum.to_capitals(amount)
 
 
 def test_check_result():
@@ -202,11 +229,10 @@ def test_the_package_is_the_installed_one_and_typed():
     assert here and not os.path.realpath(capsum.__file__).startswith(os.path.realpath(here))
     assert capsum.__version__ and capsum.__version__.count(".") == 2
     files = {p.name for p in importlib.resources.files("capsum").iterdir()}
-    assert {"py.typed", "_capsum.pyi", "__init__.py"} <= files
+    assert {"py.typed", "__init__.py"} <= files
     assert any(f.startswith("_capsum.abi3.") for f in files)
-    assert capsum.to_capitals.__module__ == "capsum"
-    assert "amount, /, *, unit='元'" in str(__import__("inspect").signature(capsum.to_capitals)) or \
-        sys.version_info < (3, 8)
+    # Only the extension and the package's Python files are installed.
+    assert not {f for f in files if f.endswith((".c", ".h", ".pyi"))}
 
 
 def test_docstring_examples_run():

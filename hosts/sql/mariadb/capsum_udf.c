@@ -5,12 +5,15 @@
  *   CREATE FUNCTION capitals RETURNS STRING SONAME 'capsum_udf.so';
  *   CREATE FUNCTION read_capitals RETURNS DECIMAL SONAME 'capsum_udf.so';
  *   CREATE FUNCTION check_capitals RETURNS STRING SONAME 'capsum_udf.so';
+ *   CREATE FUNCTION check_capitals_message RETURNS STRING SONAME 'capsum_udf.so';
  *
  * capitals(amount [, style, ...]): a DECIMAL arrives as its exact digits and
- * is rounded half up on them (rounding=digits) unless a style says otherwise; a
- * string is read as capsum-cli reads a line; an integer as its digits; a
- * DOUBLE as its shortest text.  Texts are taken and given in UTF-8 (utf8mb4
- * columns; CONVERT(x USING utf8mb4) for others).
+ * is rounded half up on them unless a style says otherwise, an integer
+ * (signed or unsigned) as the server's digits of it; a string is read as
+ * capsum-cli reads a line; a DOUBLE as its shortest text.  Texts are taken
+ * and given in UTF-8 (utf8mb4 columns; CONVERT(x USING utf8mb4) for others;
+ * the server gives a loadable function's string result the binary
+ * character set, whatever the function).
  *
  * A refusal (text that is no amount, an amount beyond a cheque, capitals
  * that are not well-formed) stops the statement with an error carrying
@@ -96,8 +99,6 @@ static void raise_error(unsigned nr, const char *message, size_t length, char *e
     *error = 1;
 }
 
-typedef int (*message_writer)(const void *call, char *out, size_t capacity, size_t *written);
-
 static void refuse(int code, message_writer write_message, const void *call, char *error)
 {
     char small[MESSAGE_LIMIT + 8];
@@ -125,9 +126,12 @@ static void refuse(int code, message_writer write_message, const void *call, cha
 }
 
 /* Checks the arguments' kinds when the statement is prepared: the amount
- * (or figure) and `texts` - 1 more texts, then style settings, all texts. */
+ * (or figure) and `fixed` - 1 more arguments, then style settings, all
+ * texts.  The arguments from 1 to `texts` - 1 are asked for as text; the
+ * others before `fixed` keep their type (check_capitals' capitals: a number
+ * there is the verdict error, not its digits read as capitals). */
 static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, const char *name,
-                              unsigned fixed, unsigned most_fixed, unsigned max_length)
+                              unsigned fixed, unsigned most_fixed, unsigned texts, unsigned max_length)
 {
     unsigned i;
     if (args->arg_count < fixed || args->arg_count > most_fixed) {
@@ -138,12 +142,21 @@ static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, c
                      fixed == 1 ? "" : "s");
         return 1;
     }
-    if (args->arg_type[0] == ROW_RESULT) {
-        snprintf(message, 80, "%s(): a row is no amount.", name);
-        return 1;
-    }
+    for (i = 0; i < args->arg_count; i++)
+        if (args->arg_type[i] == ROW_RESULT) {
+            snprintf(message, 80, "%s(): a row is no argument of it.", name);
+            return 1;
+        }
+    /* An integer is passed as a signed 64-bit number, and the interface
+     * does not say whether its type was unsigned: BIGINT UNSIGNED
+     * 18446744073709551615 would arrive as -1.  Asked for as a decimal, it
+     * arrives as the server's own text of it, signed or unsigned as its
+     * type says, every digit exact. */
+    if (args->arg_type[0] == INT_RESULT)
+        args->arg_type[0] = DECIMAL_RESULT;
     for (i = 1; i < args->arg_count; i++)
-        args->arg_type[i] = STRING_RESULT;
+        if (i < texts || i >= fixed)
+            args->arg_type[i] = STRING_RESULT;
     initid->maybe_null = 1;
     initid->max_length = max_length;
     initid->const_item = 0;
@@ -151,8 +164,9 @@ static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, c
 }
 
 /* The style from the settings from argument `first` on, starting from the
- * default for the amount's kind.  Returns 0; 1 for a NULL setting (NULL
- * result); -1 after raising the error of a text that is no setting. */
+ * default for the amount's kind (an exact decimal, integers included:
+ * rounded on its digits).  Returns 0; 1 for a NULL setting (NULL result);
+ * -1 after raising the error of a text that is no setting. */
 static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, char *error)
 {
     unsigned i;
@@ -160,40 +174,35 @@ static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, char *error
     for (i = first; i < args->arg_count; i++) {
         if (args->args[i] == NULL)
             return 1;
-        if (capsum_sql_style(args->args[i], args->lengths[i], style) != 0) {
-            char message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
-            capsum_sql_style_help(args->args[i], args->lengths[i], message);
-            raise_error(ER_WRONG_ARGUMENTS_NR, message, strlen(message), error);
+        if (capsum_sql_style(args->args[i], args->lengths[i], style) != CAPSUM_OK) {
+            amount_call c = {args->args[i], args->lengths[i], 0, 0, NULL, 0};
+            refuse(CAPSUM_E_STYLE, style_message, &c, error);
             return -1;
         }
     }
     return 0;
 }
 
-/* The amount argument as text: a string or DECIMAL as given, an integer in
- * digits, a DOUBLE as its shortest text. */
-static int amount_text(UDF_ARGS *args, char *buffer, const char **text, size_t *length)
+/* The amount argument as the figure the C face reads: a string or an exact
+ * decimal (integers included) as the server writes it, a DOUBLE as its
+ * shortest text in buffer (CAPSUM_DOUBLE_TEXT_CAPACITY bytes).  NULL for
+ * a DOUBLE that is not finite. */
+static const char *amount_text(UDF_ARGS *args, char *buffer, size_t *length)
 {
-    switch (args->arg_type[0]) {
-    case INT_RESULT:
-        *length = (size_t)snprintf(buffer, 24, "%lld", *(long long *)args->args[0]);
-        *text = buffer;
-        return CAPSUM_OK;
-    case REAL_RESULT:
-        *text = buffer;
-        return capsum_double_text(*(double *)args->args[0], buffer, CAPSUM_CAPITALS_CAPACITY, length);
-    default:
-        *text = args->args[0];
-        *length = args->lengths[0];
-        return CAPSUM_OK;
-    }
+    if (args->arg_type[0] == REAL_RESULT)
+        return capsum_double_text(*(double *)args->args[0], buffer, CAPSUM_DOUBLE_TEXT_CAPACITY, length) ==
+                       CAPSUM_OK
+                   ? buffer
+                   : NULL;
+    *length = args->lengths[0];
+    return args->args[0];
 }
 
 /* ---- capitals ---------------------------------------------------------- */
 
 EXPORT my_bool capitals_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
 {
-    return init_arguments(initid, args, message, "capitals", 1, 1000, CAPSUM_CAPITALS_CAPACITY);
+    return init_arguments(initid, args, message, "capitals", 1, 1000, 1, CAPSUM_CAPITALS_CAPACITY);
 }
 
 EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned long *length, char *is_null,
@@ -214,19 +223,15 @@ EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned l
         double value = *(double *)args->args[0];
         r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, result, CAPSUM_CAPITALS_CAPACITY, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {NULL, 0, style, value};
+            amount_call c = {NULL, 0, style, value, NULL, 0};
             refuse(r, double_message, &c, error);
             return NULL;
         }
     } else {
-        char digits[24];
-        const char *text;
-        size_t text_length;
-        amount_text(args, digits, &text, &text_length);
-        r = capsum_to_capitals(text, text_length, '.', style, CAPSUM_UTF8, result, CAPSUM_CAPITALS_CAPACITY,
-                               &written);
+        r = capsum_to_capitals(args->args[0], args->lengths[0], '.', style, CAPSUM_UTF8, result,
+                               CAPSUM_CAPITALS_CAPACITY, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {text, text_length, style, 0};
+            amount_call c = {args->args[0], args->lengths[0], style, 0, NULL, 0};
             refuse(r, amount_message, &c, error);
             return NULL;
         }
@@ -239,7 +244,7 @@ EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned l
 
 EXPORT my_bool read_capitals_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
 {
-    my_bool r = init_arguments(initid, args, message, "read_capitals", 1, 1, CAPSUM_FIGURE_CAPACITY);
+    my_bool r = init_arguments(initid, args, message, "read_capitals", 1, 1, 1, CAPSUM_FIGURE_CAPACITY);
     if (r == 0) {
         args->arg_type[0] = STRING_RESULT;
         initid->decimals = 2;
@@ -262,7 +267,7 @@ EXPORT char *read_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsig
     if (r == CAPSUM_OK)
         r = capsum_figure(cents, result, CAPSUM_FIGURE_CAPACITY, &written);
     if (r != CAPSUM_OK) {
-        amount_call c = {args->args[0], args->lengths[0], 0, 0};
+        amount_call c = {args->args[0], args->lengths[0], 0, 0, NULL, 0};
         refuse(r, capitals_message, &c, error);
         return NULL;
     }
@@ -270,40 +275,106 @@ EXPORT char *read_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsig
     return result;
 }
 
-/* ---- check_capitals ---------------------------------------------------- */
+/* ---- check_capitals, check_capitals_message ----------------------------- */
+
+/* A check's arguments: the figure and capitals as the C face reads them.
+ * Returns 0; 1 for a NULL argument (NULL result); -1 after raising a style
+ * argument's error.  *type_message is set when a cell's type says no
+ * amount (the verdict error, for that reason). */
+static int check_arguments(UDF_ARGS *args, char *buffer, amount_call *c, const char **type_message, char *error)
+{
+    int r;
+    if (args->args[0] == NULL || args->args[1] == NULL)
+        return 1;
+    if ((r = style_of(args, 2, &c->style, error)) != 0)
+        return r;
+    *type_message = NULL;
+    c->text = amount_text(args, buffer, &c->length);
+    if (c->text == NULL)
+        c->value = *(double *)args->args[0]; /* a DOUBLE that is not finite */
+    if (args->arg_type[1] != STRING_RESULT)
+        *type_message = CAPSUM_SQL_CAPITALS_TYPE;
+    c->capitals = args->args[1];
+    c->capitals_length = args->lengths[1];
+    return 0;
+}
 
 EXPORT my_bool check_capitals_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
 {
-    return init_arguments(initid, args, message, "check_capitals", 2, 1000, 16);
+    return init_arguments(initid, args, message, "check_capitals", 2, 1000, 1, 16);
 }
 
 EXPORT char *check_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned long *length,
                             char *is_null, char *error)
 {
-    unsigned style = 0;
-    char digits[CAPSUM_CAPITALS_CAPACITY];
-    const char *figure;
-    size_t figure_length = 0;
+    char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
+    amount_call c = {NULL, 0, 0, 0, NULL, 0};
+    const char *type_message = NULL;
     const char *verdict_name;
-    int verdict, r = 0;
+    int verdict, r = check_arguments(args, buffer, &c, &type_message, error);
     (void)initid;
-    if (args->args[0] == NULL || args->args[1] == NULL || (r = style_of(args, 2, &style, error)) == 1) {
+    if (r == 1) {
         *is_null = 1;
         return NULL;
     }
     if (r < 0)
         return NULL;
-    if (amount_text(args, digits, &figure, &figure_length) != CAPSUM_OK) {
-        verdict = CAPSUM_VERDICT_ERROR; /* a DOUBLE that is not finite */
-    } else {
-        if (capsum_check(figure, figure_length, '.', args->args[1], args->lengths[1], style, CAPSUM_UTF8, &verdict,
-                         NULL, NULL, NULL, NULL) != CAPSUM_OK) {
-            raise_error(ER_WRONG_ARGUMENTS_NR, "check_capitals: argument", strlen("check_capitals: argument"), error);
-            return NULL;
-        }
-    }
+    verdict = c.text == NULL || type_message != NULL
+                  ? CAPSUM_VERDICT_ERROR
+                  : capsum_sql_verdict(c.text, c.length, c.capitals, c.capitals_length, c.style);
     verdict_name = capsum_verdict_name(verdict);
     *length = strlen(verdict_name);
     memcpy(result, verdict_name, *length);
     return result;
+}
+
+EXPORT my_bool check_capitals_message_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
+{
+    return init_arguments(initid, args, message, "check_capitals_message", 2, 1000, 1, 4096);
+}
+
+/* The check's message; '' for ok and same-amount.  A message longer than
+ * result's 255 bytes is kept in initid->ptr until the next row. */
+EXPORT char *check_capitals_message(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned long *length,
+                                    char *is_null, char *error)
+{
+    char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
+    amount_call c = {NULL, 0, 0, 0, NULL, 0};
+    const char *type_message = NULL;
+    message_writer write_message;
+    size_t written = 0;
+    int r = check_arguments(args, buffer, &c, &type_message, error);
+    if (r == 1) {
+        *is_null = 1;
+        return NULL;
+    }
+    if (r < 0)
+        return NULL;
+    if (c.text != NULL && type_message != NULL) {
+        *length = strlen(type_message);
+        return (char *)type_message;
+    }
+    write_message = c.text == NULL ? double_message : check_message;
+    r = write_message(&c, result, 255, &written);
+    if (r == CAPSUM_E_BUFFER) {
+        char *grown = realloc(initid->ptr, written);
+        if (grown == NULL) {
+            *error = 1;
+            return NULL;
+        }
+        initid->ptr = grown;
+        r = write_message(&c, grown, written, &written);
+        result = grown;
+    }
+    if (r != CAPSUM_OK) {
+        *error = 1;
+        return NULL;
+    }
+    *length = written;
+    return result;
+}
+
+EXPORT void check_capitals_message_deinit(UDF_INIT *initid)
+{
+    free(initid->ptr);
 }

@@ -4,3 +4,4 @@
 CREATE FUNCTION capitals RETURNS STRING SONAME 'capsum_udf.so';
 CREATE FUNCTION read_capitals RETURNS DECIMAL SONAME 'capsum_udf.so';
 CREATE FUNCTION check_capitals RETURNS STRING SONAME 'capsum_udf.so';
+CREATE FUNCTION check_capitals_message RETURNS STRING SONAME 'capsum_udf.so';

@@ -5,13 +5,12 @@
 -- gives NULL out (STRICT), and it runs in parallel workers and on every
 -- shard of a distributed table (PARALLEL SAFE).
 --
--- The optional style arguments, each one setting: 'unit=圆', 'closing=rules',
--- 'opening=人民币', 'rounding=digits' (and their defaults 'unit=元',
--- 'closing=program', 'opening=none', 'rounding=program').
+-- The optional style arguments, each one setting name=word: the names and
+-- words of capsum-cli's style options (capsum-cli --help).
 
 -- capitals(amount [, style, ...]) -> the capitals, as capsum-cli writes them.
---   numeric: its exact digits, rounded half up on them by default (rounding=digits)
---   text: read as capsum-cli reads a line, the window's rounding by default
+--   numeric: its exact digits, by default rounded half up on them
+--   text: read as capsum-cli reads a line, by default rounded as the window rounds
 --   double precision: its shortest text (0.1 is '0.1')
 CREATE FUNCTION capitals(amount numeric) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_capitals_numeric'
@@ -38,7 +37,8 @@ CREATE FUNCTION read_capitals(capitals text) RETURNS numeric(15,2)
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- check_capitals(figure, capitals [, style, ...]) -> 'ok', 'same-amount',
--- 'mismatch' or 'error', the words of capsum-cli --check.
+-- 'mismatch' or 'error', the words of capsum-cli --check.  It never fails
+-- on a value: a figure or capitals that say no amount are the verdict error.
 CREATE FUNCTION check_capitals(figure numeric, capitals text) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_check_numeric'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
@@ -50,4 +50,32 @@ CREATE FUNCTION check_capitals(figure text, capitals text) RETURNS text
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION check_capitals(figure text, capitals text, VARIADIC style text[]) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_check_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure double precision, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals(figure double precision, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+
+-- check_capitals_message(figure, capitals [, style, ...]) -> why the
+-- verdict is error or mismatch, in capsum-cli's words; '' for ok and
+-- same-amount.
+CREATE FUNCTION check_capitals_message(figure numeric, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure numeric, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_numeric'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure text, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure text, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_text'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure double precision, capitals text) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_double'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION check_capitals_message(figure double precision, capitals text, VARIADIC style text[]) RETURNS text
+  AS 'MODULE_PATHNAME', 'pg_capsum_check_message_double'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;

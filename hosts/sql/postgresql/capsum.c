@@ -1,11 +1,14 @@
 /*
- * capsum in PostgreSQL: capitals(), read_capitals() and check_capitals(),
- * each a thin call of the C face (capsum.h).  Texts are handed over in
- * UTF-8 (converted from and to the database's encoding when that is not
- * UTF-8); a refusal becomes an error with capsum-cli's message:
+ * capsum in PostgreSQL: capitals(), read_capitals(), check_capitals() and
+ * check_capitals_message(), each a thin call of the C face (capsum.h).
+ * Texts are handed over in UTF-8 (converted from and to the database's
+ * encoding when that is not UTF-8); a refusal becomes an error with
+ * capsum-cli's message (a long text in it quoted by its ends):
  *   22P02  text that is not a number, capitals that are not well-formed
  *   22003  an amount beyond a cheque's range, a double that is not finite
  *   22023  a style argument that names no style
+ * check_capitals never fails on a value: what says no amount is the
+ * verdict error.
  * NULL in, NULL out (the functions are STRICT; a NULL style argument inside
  * a VARIADIC list also gives NULL).
  */
@@ -58,8 +61,6 @@ text_of_utf8(const char *s, size_t length)
 
 /* Raises the error of a refusal: code is the C face's result, message the
  * function that writes its words (called as the refused call was). */
-typedef int (*message_writer) (const void *call, char *out, size_t capacity, size_t *written);
-
 static void
 refuse(int code, message_writer write_message, const void *call) pg_attribute_noreturn();
 
@@ -130,16 +131,11 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 		if (nulls[i])
 			return false;
 		s = utf8_of(DatumGetTextPP(items[i]), &length);
-		if (capsum_sql_style(s, length, style) != 0)
+		if (capsum_sql_style(s, length, style) != CAPSUM_OK)
 		{
-			char		message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
+			amount_call c = {s, length, 0, 0, NULL, 0};
 
-			capsum_sql_style_help(s, length, message);
-			ereport(ERROR,
-					(errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-					 errmsg("%s", GetDatabaseEncoding() == PG_UTF8
-							? message
-							: pg_any_to_server(message, (int) strlen(message), PG_UTF8))));
+			refuse(CAPSUM_E_STYLE, style_message, &c);
 		}
 	}
 	return true;
@@ -156,7 +152,7 @@ capitals_of_text(const char *s, size_t length, unsigned style)
 
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {s, length, style, 0};
+		amount_call c = {s, length, style, 0, NULL, 0};
 
 		refuse(r, amount_message, &c);
 	}
@@ -171,9 +167,7 @@ capitals_of_text(const char *s, size_t length, unsigned style)
  * The stored form is the one pg_upgrade keeps across versions: a 16-bit
  * header (short form: sign, display scale, weight; long form: sign and
  * display scale, then a 16-bit weight) and base-10000 digits, the first of
- * weight `weight`, trailing zero digits left out.  Returns the length, or 0
- * for anything else (NaN, infinities, a compressed or out-of-line value, more
- * digits than buf holds): the caller then asks numeric_out.
+ * weight `weight`, trailing zero digits left out.
  */
 /* The four decimal digits of base-10000 digit g (0 beyond the stored ones). */
 static inline void
@@ -193,10 +187,24 @@ group_digits(const char *digits, int ndigits, int g, char *four)
 	memcpy(four + 2, pairs + 2 * (d % 100), 2);
 }
 
-static size_t
-numeric_digits(Datum value, char *buf, size_t capacity)
+/* What numeric_digits found. */
+enum numeric_shape
 {
-	struct varlena *v = (struct varlena *) DatumGetPointer(value);
+	NUMERIC_WRITTEN,			/* its digits are in buf */
+	NUMERIC_BEYOND,				/* 10^16 or more: beyond any cheque */
+	NUMERIC_BEYOND_NEGATIVE,	/* -10^16 or less */
+	NUMERIC_OTHER				/* NaN, an infinity, or more digits than buf holds */
+};
+
+/*
+ * v must be detoasted (pg_detoast_datum_packed): a value stored out of line
+ * or compressed is a TOAST pointer or compressed bytes, not this form, and
+ * its header is no numeric's.  A short (1-byte) header is this form and is
+ * read in place.
+ */
+static enum numeric_shape
+numeric_digits(struct varlena *v, char *buf, size_t capacity, size_t *length)
+{
 	const char *p;
 	size_t		size;
 	uint16		header;
@@ -208,10 +216,10 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 	size_t		at = 0;
 	int			g;
 
-	if (VARATT_IS_EXTENDED(v))
+	if (VARATT_IS_EXTERNAL(v) || VARATT_IS_COMPRESSED(v))
+		return NUMERIC_OTHER;	/* not detoasted: leave it to numeric_out */
+	if (VARATT_IS_SHORT(v))
 	{
-		if (!VARATT_IS_SHORT(v))
-			return 0;
 		p = VARDATA_SHORT(v);
 		size = VARSIZE_SHORT(v) - VARHDRSZ_SHORT;
 	}
@@ -221,16 +229,14 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 		size = VARSIZE(v) - VARHDRSZ;
 	}
 	if (size < sizeof(uint16))
-		return 0;
+		return NUMERIC_OTHER;
 	memcpy(&header, p, sizeof header);
 	switch (header & 0xC000)
 	{
 		case 0x8000:			/* short form */
 			negative = (header & 0x2000) != 0;
 			dscale = (header & 0x1F80) >> 7;
-			weight = (header & 0x0040) ? (int) (header | ~0x003F) : (int) (header & 0x003F);
-			if ((header & 0x0040) != 0)
-				weight = (int) (int16) (header | 0xFFC0);
+			weight = (header & 0x0040) ? (int) (int16) (header | 0xFFC0) : (int) (header & 0x003F);
 			digits = p + sizeof(uint16);
 			ndigits = (int) ((size - sizeof(uint16)) / sizeof(int16));
 			break;
@@ -240,7 +246,7 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 				int16		w;
 
 				if (size < 2 * sizeof(uint16))
-					return 0;
+					return NUMERIC_OTHER;
 				negative = (header & 0xC000) == 0x4000;
 				dscale = header & 0x3FFF;
 				memcpy(&w, p + sizeof(uint16), sizeof w);
@@ -250,11 +256,26 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 				break;
 			}
 		default:				/* NaN, infinities */
-			return 0;
+			return NUMERIC_OTHER;
 	}
+	/* leading zero digits (never stored so) would overstate the weight */
+	while (ndigits > 0)
+	{
+		char		four[4];
+
+		group_digits(digits, ndigits, 0, four);
+		if (memcmp(four, "0000", 4) != 0)
+			break;
+		digits += sizeof(int16);
+		ndigits--;
+		weight--;
+	}
+	/* a first digit of weight 4 or more is 10^16 or more */
+	if (ndigits > 0 && weight >= 4)
+		return negative ? NUMERIC_BEYOND_NEGATIVE : NUMERIC_BEYOND;
 	/* sign, integer digits (at least "0"), point, dscale decimals */
 	if ((size_t) (weight < 0 ? 1 : (weight + 1) * 4) + (size_t) dscale + 3 > capacity)
-		return 0;
+		return NUMERIC_OTHER;
 	if (negative)
 		buf[at++] = '-';
 	if (weight < 0)
@@ -296,7 +317,41 @@ numeric_digits(Datum value, char *buf, size_t capacity)
 			left -= n;
 		}
 	}
-	return at;
+	*length = at;
+	return NUMERIC_WRITTEN;
+}
+
+/*
+ * A numeric argument as the figure the C face reads: its exact digits, in
+ * buf when they fit, else as numeric_out writes them; a value beyond any
+ * cheque as the short figure that is refused the same way.  However the
+ * value is stored (short header, compressed, out of line, in a composite,
+ * from an index), it is detoasted first: only its own bytes say its digits.
+ */
+#define NUMERIC_BUFFER 128
+
+static const char *
+figure_of_numeric(FunctionCallInfo fcinfo, int argument, char *buf, size_t *length)
+{
+	Datum		d = PG_GETARG_DATUM(argument);
+	struct varlena *v = pg_detoast_datum_packed((struct varlena *) DatumGetPointer(d));
+	char	   *digits;
+
+	switch (numeric_digits(v, buf, NUMERIC_BUFFER, length))
+	{
+		case NUMERIC_WRITTEN:
+			return buf;
+		case NUMERIC_BEYOND:
+			*length = strlen(CAPSUM_SQL_BEYOND);
+			return CAPSUM_SQL_BEYOND;
+		case NUMERIC_BEYOND_NEGATIVE:
+			*length = strlen(CAPSUM_SQL_BEYOND_NEGATIVE);
+			return CAPSUM_SQL_BEYOND_NEGATIVE;
+		default:
+			digits = DatumGetCString(DirectFunctionCall1(numeric_out, PointerGetDatum(v)));
+			*length = strlen(digits);
+			return digits;
+	}
 }
 
 /* numeric: its exact digits (numeric_out writes no exponent), by default
@@ -306,19 +361,14 @@ Datum
 pg_capsum_capitals_numeric(PG_FUNCTION_ARGS)
 {
 	unsigned	style = CAPSUM_STYLE_ROUND_DIGITS;
-	char		buf[128];
+	char		buf[NUMERIC_BUFFER];
 	size_t		length;
+	const char *figure;
 
 	if (!style_of(fcinfo, 1, &style))
 		PG_RETURN_NULL();
-	length = numeric_digits(PG_GETARG_DATUM(0), buf, sizeof buf);
-	if (length == 0)
-	{
-		char	   *digits = DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(0)));
-
-		return capitals_of_text(digits, strlen(digits), style);
-	}
-	return capitals_of_text(buf, length, style);
+	figure = figure_of_numeric(fcinfo, 0, buf, &length);
+	return capitals_of_text(figure, length, style);
 }
 
 /* text: read as capsum-cli reads a line, the window's rounding by default. */
@@ -352,7 +402,7 @@ pg_capsum_capitals_double(PG_FUNCTION_ARGS)
 	r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, out, sizeof out, &written);
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {NULL, 0, style, value};
+		amount_call c = {NULL, 0, style, value, NULL, 0};
 
 		refuse(r, double_message, &c);
 	}
@@ -377,7 +427,7 @@ pg_capsum_read_capitals(PG_FUNCTION_ARGS)
 		r = capsum_figure(cents, figure, CAPSUM_FIGURE_CAPACITY, &written);
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {s, length, 0, 0};
+		amount_call c = {s, length, 0, 0, NULL, 0};
 
 		refuse(r, capitals_message, &c);
 	}
@@ -387,54 +437,121 @@ pg_capsum_read_capitals(PG_FUNCTION_ARGS)
 							   ObjectIdGetDatum(InvalidOid), Int32GetDatum(-1));
 }
 
-/* ---- check_capitals ---------------------------------------------------- */
+/* ---- check_capitals, check_capitals_message ---------------------------- */
+
+typedef enum
+{
+	FIGURE_NUMERIC, FIGURE_TEXT, FIGURE_DOUBLE
+} figure_type;
+
+/*
+ * The figure of a check, by the type of argument 0: a numeric's exact
+ * digits, a text as it is, a double's shortest text (in a buffer that holds
+ * any double's).  Returns NULL for a double that is not finite: the verdict
+ * error, its message the C face's for that double.
+ */
+static const char *
+figure_of(FunctionCallInfo fcinfo, figure_type type, char *buf, size_t *length, int *code)
+{
+	*code = CAPSUM_OK;
+	switch (type)
+	{
+		case FIGURE_NUMERIC:
+			return figure_of_numeric(fcinfo, 0, buf, length);
+		case FIGURE_TEXT:
+			return utf8_of(PG_GETARG_TEXT_PP(0), length);
+		default:
+			*code = capsum_double_text(PG_GETARG_FLOAT8(0), buf, CAPSUM_DOUBLE_TEXT_CAPACITY, length);
+			return *code == CAPSUM_OK ? buf : NULL;
+	}
+}
 
 static Datum
-check(FunctionCallInfo fcinfo, const char *figure, size_t figure_length, unsigned style)
+check(FunctionCallInfo fcinfo, figure_type type, bool message)
 {
-	size_t		length;
-	const char *capitals = utf8_of(PG_GETARG_TEXT_PP(1), &length);
-	int			verdict = CAPSUM_VERDICT_ERROR;
-	int			code = capsum_check(figure, figure_length, '.', capitals, length, style,
-									CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL);
+	unsigned	style = type == FIGURE_NUMERIC ? CAPSUM_STYLE_ROUND_DIGITS : CAPSUM_STYLE_DEFAULT;
+	char		buf[CAPSUM_DOUBLE_TEXT_CAPACITY > NUMERIC_BUFFER ? CAPSUM_DOUBLE_TEXT_CAPACITY : NUMERIC_BUFFER];
+	size_t		figure_length = 0;
+	size_t		capitals_length;
+	const char *capitals;
+	const char *figure;
+	int			code;
 
-	if (code != CAPSUM_OK)
-		ereport(ERROR,
-				(errcode(ERRCODE_INTERNAL_ERROR),
-				 errmsg("capsum_check refused its arguments: %s", capsum_code_name(code))));
-	PG_RETURN_TEXT_P(cstring_to_text(capsum_verdict_name(verdict)));
+	if (!style_of(fcinfo, 2, &style))
+		PG_RETURN_NULL();
+	figure = figure_of(fcinfo, type, buf, &figure_length, &code);
+	capitals = utf8_of(PG_GETARG_TEXT_PP(1), &capitals_length);
+	if (!message)
+	{
+		int			verdict = figure == NULL ? CAPSUM_VERDICT_ERROR
+			: capsum_sql_verdict(figure, figure_length, capitals, capitals_length, style);
+
+		PG_RETURN_TEXT_P(cstring_to_text(capsum_verdict_name(verdict)));
+	}
+	else
+	{
+		amount_call c = {figure, figure_length, style, 0, capitals, capitals_length};
+		message_writer write_message = check_message;
+		char		small[256];
+		char	   *out = small;
+		size_t		written = 0;
+		int			r;
+
+		if (figure == NULL)
+		{
+			c.value = PG_GETARG_FLOAT8(0);
+			write_message = double_message;
+		}
+		r = write_message(&c, small, sizeof small, &written);
+		if (r == CAPSUM_E_BUFFER)
+		{
+			out = palloc(written);
+			r = write_message(&c, out, written, &written);
+		}
+		if (r != CAPSUM_OK)
+			written = 0;
+		PG_RETURN_TEXT_P(text_of_utf8(out, written));
+	}
 }
 
 PG_FUNCTION_INFO_V1(pg_capsum_check_numeric);
 Datum
 pg_capsum_check_numeric(PG_FUNCTION_ARGS)
 {
-	unsigned	style = CAPSUM_STYLE_ROUND_DIGITS;
-	char		buf[128];
-	size_t		length;
-
-	if (!style_of(fcinfo, 2, &style))
-		PG_RETURN_NULL();
-	length = numeric_digits(PG_GETARG_DATUM(0), buf, sizeof buf);
-	if (length == 0)
-	{
-		char	   *digits = DatumGetCString(DirectFunctionCall1(numeric_out, PG_GETARG_DATUM(0)));
-
-		return check(fcinfo, digits, strlen(digits), style);
-	}
-	return check(fcinfo, buf, length, style);
+	return check(fcinfo, FIGURE_NUMERIC, false);
 }
 
 PG_FUNCTION_INFO_V1(pg_capsum_check_text);
 Datum
 pg_capsum_check_text(PG_FUNCTION_ARGS)
 {
-	unsigned	style = CAPSUM_STYLE_DEFAULT;
-	size_t		length;
-	const char *figure;
+	return check(fcinfo, FIGURE_TEXT, false);
+}
 
-	if (!style_of(fcinfo, 2, &style))
-		PG_RETURN_NULL();
-	figure = utf8_of(PG_GETARG_TEXT_PP(0), &length);
-	return check(fcinfo, figure, length, style);
+PG_FUNCTION_INFO_V1(pg_capsum_check_double);
+Datum
+pg_capsum_check_double(PG_FUNCTION_ARGS)
+{
+	return check(fcinfo, FIGURE_DOUBLE, false);
+}
+
+PG_FUNCTION_INFO_V1(pg_capsum_check_message_numeric);
+Datum
+pg_capsum_check_message_numeric(PG_FUNCTION_ARGS)
+{
+	return check(fcinfo, FIGURE_NUMERIC, true);
+}
+
+PG_FUNCTION_INFO_V1(pg_capsum_check_message_text);
+Datum
+pg_capsum_check_message_text(PG_FUNCTION_ARGS)
+{
+	return check(fcinfo, FIGURE_TEXT, true);
+}
+
+PG_FUNCTION_INFO_V1(pg_capsum_check_message_double);
+Datum
+pg_capsum_check_message_double(PG_FUNCTION_ARGS)
+{
+	return check(fcinfo, FIGURE_DOUBLE, true);
 }

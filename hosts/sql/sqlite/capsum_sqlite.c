@@ -1,18 +1,21 @@
 /*
  * capsum in SQLite: a loadable extension (.load capsum, or
- * sqlite3_load_extension) with capitals(), read_capitals() and
- * check_capitals(), each a thin call of the C face (capsum.h).
+ * sqlite3_load_extension) with capitals(), read_capitals(),
+ * check_capitals() and check_capitals_message(), each a thin call of the C
+ * face (capsum.h).
  *
  *   capitals(amount [, style, ...])           the capitals, as capsum-cli writes them
  *   read_capitals(capitals)                   the amount as text with two decimals ('1001.05')
  *   check_capitals(figure, capitals [, style, ...])  'ok', 'same-amount', 'mismatch', 'error'
+ *   check_capitals_message(figure, capitals [, style, ...])  why error or mismatch ('' for the others)
  *
  * An amount may be text (read as capsum-cli reads a line), an integer, or a
  * real (converted as its shortest text: 0.1 is '0.1').  read_capitals gives
  * text, not a real: SQLite has no exact decimal, and a real would turn
  * 1000.50 into 1000.5 and most cents into near values.  NULL in, NULL out;
  * a blob, or text that says no amount, is an error with capsum-cli's
- * message.  Every function is SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS: it
+ * message, except in check_capitals, which never fails on a value: there a
+ * cell of any type that says no amount is the verdict error.  Every function is SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS: it
  * depends on its arguments only and touches nothing outside them.
  */
 #include <sqlite3ext.h>
@@ -24,36 +27,6 @@ SQLITE_EXTENSION_INIT1
 
 #include "capsum.h"
 #include "capsum_sql.h"
-
-/* The style from the arguments after `first`.  Returns 0, or -1 when one
- * is NULL (the result is NULL) or, having reported the error, names no style. */
-static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style)
-{
-    int i;
-    for (i = first; i < argc; i++) {
-        const char *s;
-        size_t length;
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(context);
-            return -1;
-        }
-        s = (const char *)sqlite3_value_text(argv[i]);
-        length = (size_t)sqlite3_value_bytes(argv[i]);
-        if (s == NULL) {
-            sqlite3_result_error_nomem(context);
-            return -1;
-        }
-        if (capsum_sql_style(s, length, style) != 0) {
-            char message[CAPSUM_SQL_STYLE_HELP_CAPACITY];
-            capsum_sql_style_help(s, length, message);
-            sqlite3_result_error(context, message, -1);
-            return -1;
-        }
-    }
-    return 0;
-}
-
-typedef int (*message_writer)(const void *call, char *out, size_t capacity, size_t *written);
 
 /* Reports the refusal `code` with the message the C face writes for it. */
 static void refuse(sqlite3_context *context, int code, message_writer write_message, const void *call)
@@ -77,6 +50,33 @@ static void refuse(sqlite3_context *context, int code, message_writer write_mess
         sqlite3_result_error(context, capsum_code_name(code), -1);
     if (out != small)
         sqlite3_free(out);
+}
+
+/* The style from the arguments after `first`.  Returns 0, or -1 when one
+ * is NULL (the result is NULL) or, having reported the error, names no style. */
+static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style)
+{
+    int i;
+    for (i = first; i < argc; i++) {
+        const char *s;
+        size_t length;
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return -1;
+        }
+        s = (const char *)sqlite3_value_text(argv[i]);
+        length = (size_t)sqlite3_value_bytes(argv[i]);
+        if (s == NULL) {
+            sqlite3_result_error_nomem(context);
+            return -1;
+        }
+        if (capsum_sql_style(s, length, style) != CAPSUM_OK) {
+            amount_call c = {s, length, 0, 0, NULL, 0};
+            refuse(context, CAPSUM_E_STYLE, style_message, &c);
+            return -1;
+        }
+    }
+    return 0;
 }
 
 /* The amount argument as text for the C face: text as it is, an integer in
@@ -123,7 +123,7 @@ static void capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
         double value = sqlite3_value_double(argv[0]);
         r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, out, sizeof out, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {NULL, 0, style, value};
+            amount_call c = {NULL, 0, style, value, NULL, 0};
             refuse(context, r, double_message, &c);
             return;
         }
@@ -135,7 +135,7 @@ static void capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
             return;
         r = capsum_to_capitals(s, length, '.', style, CAPSUM_UTF8, out, sizeof out, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {s, length, style, 0};
+            amount_call c = {s, length, style, 0, NULL, 0};
             refuse(context, r, amount_message, &c);
             return;
         }
@@ -168,59 +168,118 @@ static void read_capitals(sqlite3_context *context, int argc, sqlite3_value **ar
     if (r == CAPSUM_OK)
         r = capsum_figure(cents, figure, sizeof figure, &written);
     if (r != CAPSUM_OK) {
-        amount_call c = {s, length, 0, 0};
+        amount_call c = {s, length, 0, 0, NULL, 0};
         refuse(context, r, capitals_message, &c);
         return;
     }
     sqlite3_result_text(context, figure, (int)written, SQLITE_TRANSIENT);
 }
 
+/* A check's arguments: the figure and capitals as the C face reads them.
+ * Returns 0; 1 when the result is already given (NULL for a NULL argument,
+ * or a style argument's error).  *type_message is set when a cell's type
+ * says no amount: a blob figure, capitals that are a number or a blob. */
+static int check_arguments(sqlite3_context *context, int argc, sqlite3_value **argv, char *buffer, amount_call *c,
+                           const char **type_message, const char *function)
+{
+    int figure_type, capitals_type;
+    *type_message = NULL;
+    if (argc < 2) {
+        char message[80];
+        snprintf(message, sizeof message, "%s: a figure and capitals are needed.", function);
+        sqlite3_result_error(context, message, -1);
+        return 1;
+    }
+    figure_type = sqlite3_value_type(argv[0]);
+    capitals_type = sqlite3_value_type(argv[1]);
+    if (figure_type == SQLITE_NULL || capitals_type == SQLITE_NULL || style_of(context, argc, argv, 2, &c->style) != 0)
+        return 1;
+    if (figure_type == SQLITE_FLOAT) {
+        /* a real is checked as its shortest text, the text capitals() converts */
+        c->value = sqlite3_value_double(argv[0]);
+        if (capsum_double_text(c->value, buffer, CAPSUM_DOUBLE_TEXT_CAPACITY, &c->length) == CAPSUM_OK)
+            c->text = buffer;
+    } else if (figure_type == SQLITE_INTEGER) {
+        c->length = (size_t)snprintf(buffer, 24, "%lld", (long long)sqlite3_value_int64(argv[0]));
+        c->text = buffer;
+    } else if (figure_type == SQLITE_TEXT) {
+        c->text = (const char *)sqlite3_value_text(argv[0]);
+        if (c->text == NULL) {
+            sqlite3_result_error_nomem(context);
+            return 1;
+        }
+        c->length = (size_t)sqlite3_value_bytes(argv[0]);
+    } else {
+        *type_message = CAPSUM_SQL_FIGURE_TYPE;
+        return 0;
+    }
+    if (capitals_type != SQLITE_TEXT) {
+        *type_message = CAPSUM_SQL_CAPITALS_TYPE;
+        return 0;
+    }
+    c->capitals = (const char *)sqlite3_value_text(argv[1]);
+    if (c->capitals == NULL) {
+        sqlite3_result_error_nomem(context);
+        return 1;
+    }
+    c->capitals_length = (size_t)sqlite3_value_bytes(argv[1]);
+    return 0;
+}
+
+/* check_capitals never fails on a value: whatever its cells hold, the
+ * verdict says whether they agree ('error' when one says no amount). */
 static void check_capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    unsigned style = CAPSUM_STYLE_DEFAULT;
-    char digits[24];
-    char shortest[CAPSUM_CAPITALS_CAPACITY];
-    size_t figure_length = 0, capitals_length;
-    const char *figure;
-    const char *capitals_text;
-    int verdict, code;
-    if (argc < 2) {
-        sqlite3_result_error(context, "check_capitals: a figure and capitals are needed.", -1);
+    char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
+    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0};
+    const char *type_message;
+    int verdict;
+    if (check_arguments(context, argc, argv, buffer, &c, &type_message, "check_capitals") != 0)
         return;
+    verdict = c.text == NULL || type_message != NULL
+                  ? CAPSUM_VERDICT_ERROR
+                  : capsum_sql_verdict(c.text, c.length, c.capitals, c.capitals_length, c.style);
+    sqlite3_result_text(context, capsum_verdict_name(verdict), -1, SQLITE_STATIC);
+}
+
+/* Why check_capitals says error or mismatch, in capsum-cli's words; '' for
+ * ok and same-amount. */
+static void check_capitals_message(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
+    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0};
+    const char *type_message;
+    message_writer write_message;
+    char small[256];
+    char *out = small;
+    size_t written = 0;
+    int r;
+    if (check_arguments(context, argc, argv, buffer, &c, &type_message, "check_capitals_message") != 0)
+        return;
+    /* the figure's fault first, as capsum-cli --check says it */
+    if (c.text == NULL && sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
+        write_message = double_message;
+    } else if (type_message != NULL) {
+        sqlite3_result_text(context, type_message, -1, SQLITE_STATIC);
+        return;
+    } else {
+        write_message = check_message;
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
-        style_of(context, argc, argv, 2, &style) != 0)
-        return;
-    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
-        /* a real is checked as its shortest text, the text capitals() converts */
-        int r = capsum_double_text(sqlite3_value_double(argv[0]), shortest, sizeof shortest, &figure_length);
-        if (r != CAPSUM_OK) {
-            sqlite3_result_text(context, capsum_verdict_name(CAPSUM_VERDICT_ERROR), -1, SQLITE_STATIC);
+    r = write_message(&c, small, sizeof small, &written);
+    if (r == CAPSUM_E_BUFFER) {
+        out = sqlite3_malloc64(written);
+        if (out == NULL) {
+            sqlite3_result_error_nomem(context);
             return;
         }
-        figure = shortest;
-    } else {
-        figure = amount_text(context, argv[0], digits, &figure_length, "check_capitals");
-        if (figure == NULL)
-            return;
+        r = write_message(&c, out, written, &written);
     }
-    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) {
-        sqlite3_result_error(context, "check_capitals: capitals are text.", -1);
-        return;
-    }
-    capitals_text = (const char *)sqlite3_value_text(argv[1]);
-    if (capitals_text == NULL) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    capitals_length = (size_t)sqlite3_value_bytes(argv[1]);
-    code = capsum_check(figure, figure_length, '.', capitals_text, capitals_length, style, CAPSUM_UTF8, &verdict,
-                        NULL, NULL, NULL, NULL);
-    if (code != CAPSUM_OK) {
-        sqlite3_result_error(context, capsum_code_name(code), -1);
-        return;
-    }
-    sqlite3_result_text(context, capsum_verdict_name(verdict), -1, SQLITE_STATIC);
+    if (r == CAPSUM_OK)
+        sqlite3_result_text(context, out, (int)written, SQLITE_TRANSIENT);
+    else
+        sqlite3_result_error(context, capsum_code_name(r), -1);
+    if (out != small)
+        sqlite3_free(out);
 }
 
 #ifdef _WIN32
@@ -239,5 +298,8 @@ int sqlite3_capsum_init(sqlite3 *db, char **error, const sqlite3_api_routines *a
         r = sqlite3_create_function_v2(db, "read_capitals", 1, flags, NULL, read_capitals, NULL, NULL, NULL);
     if (r == SQLITE_OK)
         r = sqlite3_create_function_v2(db, "check_capitals", -1, flags, NULL, check_capitals, NULL, NULL, NULL);
+    if (r == SQLITE_OK)
+        r = sqlite3_create_function_v2(db, "check_capitals_message", -1, flags, NULL, check_capitals_message, NULL,
+                                       NULL, NULL);
     return r;
 }

@@ -301,9 +301,11 @@ class PostgreSQL(Host):
         root = os.path.join(f, "root")
         os.makedirs(objects)
         make = ["make", "-s", "-C", objects, "-f", os.path.join(SOURCES, "sql", "postgresql", "Makefile"),
-                "PG_CONFIG=" + config, "CAPSUM_BUILD=" + self.build]
-        run(make)
-        run(make + ["install", "DESTDIR=" + root])
+                "PG_CONFIG=" + config, "CAPSUM_BUILD=" + os.path.abspath(self.build)]
+        # (the compiler's own temporary files go to the folder too)
+        build_env = dict(os.environ, TMPDIR=objects)
+        run(make, env=build_env)
+        run(make + ["install", "DESTDIR=" + root], env=build_env)
         private_bin = root + bindir
         os.makedirs(private_bin, exist_ok=True)
         for program in ("postgres", "initdb", "pg_ctl"):
@@ -363,12 +365,28 @@ def rows(out):
     return [line.split(b"\t") for line in out.split(b"\n") if line]
 
 
+def short_quoted(message):
+    """capsum-cli's message as the database functions word it: a quoted text
+    of more than 200 characters by its first and last 100 around "…", its
+    length after the quote (the C face's short quote), so that a refused
+    100 MB text makes no 100 MB message."""
+    end = message.find(b"' is not ")
+    if not message.startswith(b"'") or end < 0:
+        return message
+    text = message[1:end].decode()
+    if len(text) <= 200:
+        return message
+    assert "\\" not in text, "the quoted text of %r has escapes: count its characters before them" % message[:80]
+    return ("'%s…%s' (%s characters)" % (text[:100], text[-100:], format(len(text), ","))).encode() + message[end + 1:]
+
+
 def expect_errors(host, what, errors, expected):
     """errors as reported, expected as (kind, capsum-cli's message) in order."""
     if len(errors) != len(expected):
         fail("%s: %d errors, expected %d: %r" % (what, len(errors), len(expected), errors[:5]))
         return
     for (code, message), (kind, want) in zip(errors, expected):
+        want = short_quoted(want)
         if host.name == "mariadb":
             want = mariadb_shown(want)
         if message != want:
@@ -511,7 +529,7 @@ def worked_examples(host):
 
 
 STYLE_SETTINGS = [("unit", ["元", "圆"]), ("closing", ["program", "rules"]), ("opening", ["none", "人民币"]),
-                  ("rounding", ["program", "digits"])]
+                  ("rounding", ["program", "digits"]), ("zero", ["omit", "write"])]
 
 
 def style_combinations():
@@ -522,7 +540,7 @@ def style_combinations():
 
 
 def styles(host, cli, rng):
-    """Every style: capitals and checks in each of the sixteen combinations
+    """Every style: capitals and checks in each of the thirty-two combinations
     against capsum-cli given the same options, the worked examples of each
     style written out, the settings that are none refused, and an exact
     decimal rounded on its digits by default."""
@@ -531,7 +549,9 @@ def styles(host, cli, rng):
                # the shapes of a stored numeric: tiny and long fractions, groups of zeros
                b"0.001", b"0.00000001", b"123456789012.3456789", b"1." + b"0" * 69 + b"5", b"-0.0049999",
                b"1000000000000", b"0.00", b"-1234.50000", b"99999999.995", b"10000.0001", b"100000000.00005",
-               b"0." + b"0" * 200 + b"6", b"5" + b"0" * 12 + b"." + b"9" * 100]
+               b"0." + b"0" * 200 + b"6", b"5" + b"0" * 12 + b"." + b"9" * 100,
+               # a zero at 万 or 元 before a non-zero 千 or 角: the zero style decides
+               b"1680.32", b"107000.53", b"100000.5", b"-20005000.1"]
     while len(figures) < 400:
         figures.append(b"%s%d.%03d" % (rng.choice([b"", b"-"]), rng.randrange(10 ** rng.randrange(1, 13)),
                                        rng.randrange(1000)))
@@ -597,18 +617,37 @@ def styles(host, cli, rng):
             fail("an exact decimal is not rounded on its digits: %r" % (errors[:2] or
                  [(figures[int(r[0])], r[1]) for r, w in zip(got, want) if r[1] != w.rsplit(b"\t", 1)[1]][:3]))
         compared += len(got)
-    # settings that are none, a NULL setting
-    bad = [b"unit=", b"UNIT=\xe5\x9c\x86", b"closing=", b"rounding=half", b"x" * 100, b"\x01", b"unit=\xe5\x85\x83 "]
-    out, errors = host.sql("".join("SELECT capitals(%s, %s);\n" % (host.text(b"1"), host.text(b)) for b in bad))
-    if len(errors) != len(bad) or out.strip():
-        fail("style settings that are none: %r %r" % (out, errors))
-    else:
-        for b, (code, message) in zip(bad, errors):
-            echo = ("'%s'" % b.decode().replace("\x01", "\\x01")).encode() if len(b) <= 40 else b"A text of more"
-            if not message.startswith(echo) or b"is no writing style" not in message:
-                fail("style %r: message %r" % (b, message))
+    # the zero style, and an empty word: that choice's default
+    worked = [(["zero=write"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分整"),
+              (["zero=write"], b"107000.53", "壹拾万零柒仟元零伍角叁分整"),
+              (["zero=omit"], b"107000.53", "壹拾万柒仟元伍角叁分整"),
+              (["zero=write", "closing=rules"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分"),
+              (["unit=圆", "unit="], b"1", "壹元整"),
+              (["rounding=digits", "rounding="], b"2.675", "贰元陆角柒分整")]
+    for settings, f, want in worked:
+        out, errors = host.sql("SELECT capitals(%s, %s);\n" % (host.text(f), ", ".join(host.text(w.encode()) for w in settings)))
+        if errors or out.rstrip(b"\n") != want.encode():
+            fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
+    # settings that are none, each refused with the C face's words; a NULL setting
+    names = b"unit, closing, opening, rounding or zero."
+    bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
+           (b"rounding=half", b"rounding must be program or digits, not 'half'."),
+           (b"zero=yes", b"zero must be omit or write, not 'yes'."),
+           (b"unit=\xe5\x85\x83 ", "unit must be 元 or 圆, not '元 '.".encode()),
+           (b"closing", b"'closing' is not a writing style's name=word: the names are " + names),
+           (b"x" * 100, b"'" + b"x" * 100 + b"' is not a writing style's name=word: the names are " + names),
+           (b"y" * 1000 + b"=1", b"'" + b"y" * 100 + "…".encode() + b"y" * 100 + b"' (1,000 characters) is not a writing style: " + names),
+           (b"\x01", b"'\\x01' is not a writing style's name=word: the names are " + names)]
+    for function in ("capitals(%s, %s)", "check_capitals(%s, %s, %%s)" % ("%s", host.text("壹元整".encode()))):
+        out, errors = host.sql("".join(("SELECT " + function + ";\n") % (host.text(b"1"), host.text(b)) for b, _ in bad))
+        if len(errors) != len(bad) or out.strip():
+            fail("style settings that are none: %r %r" % (out, errors))
+            continue
+        for (b, want), (code, message) in zip(bad, errors):
+            if message != want:
+                fail("style %r: message %r, expected %r" % (b[:40], message, want))
             if host.codes and code != host.codes["argument"]:
-                fail("style %r: code %r" % (b, code))
+                fail("style %r: code %r" % (b[:40], code))
     out, errors = host.sql("SELECT (capitals(%s, NULL)) IS NULL;\n" % host.text(b"1"))
     if errors or out.strip() not in (b"t", b"1"):
         fail("a NULL style: %r %r" % (out, errors))
@@ -650,13 +689,207 @@ def refusals(host, cli):
     print("%s: %d refusals" % (host.name, len(expected)), flush=True)
 
 
+def typed_cases(host, cli):
+    """Each host's types where a value's sign, width or scale could be lost on
+    the way to the C face, and check_capitals on values of every type: a
+    table of (expression, expected), each run alone.  Expected is the result,
+    or (kind, message) for a refusal; the words are capsum-cli's."""
+    _, (too_large,) = cli_run(cli, [], [b"1e13"])
+    _, (not_finite,) = cli_run(cli, [], [b"1e400"])  # (overflow: the double's own words come from the host)
+    pair = lambda f, c: cli_run(cli, ["--check"], [f + b"\t" + c])[1][0] or b""
+    long_figure = b"1" * 1000 + b"x"
+    t = host.text
+    cases = [
+        # the check's message: why error or mismatch, '' when all is well
+        ("check_capitals_message(%s, %s)" % (t(b"9080"), t("玖仟捌佰元整".encode())), pair(b"9080", "玖仟捌佰元整".encode())),
+        ("check_capitals_message(%s, %s)" % (t(b"abc"), t("壹元整".encode())), pair(b"abc", "壹元整".encode())),
+        ("check_capitals_message(%s, %s)" % (t(b"1001.05"), t("壹仟零壹元零伍分整".encode())), b""),
+        ("check_capitals_message(%s, %s)" % (t(long_figure), t("整".encode())), short_quoted(pair(long_figure, "整".encode()))),
+        ("(check_capitals_message(NULL, %s)) IS NULL" % t("壹元整".encode()), b"t" if host.name == "postgresql" else b"1"),
+    ]
+    setup = ""
+    if host.name == "sqlite":
+        cases += [
+            # the shortest text of a tiny double is longer than any capitals
+            ("check_capitals(1e-200, %s)" % t("整".encode()), b"ok"),
+            ("capitals(1e-200)", "整".encode()),
+            # a value of any type is a verdict, never a failure
+            ("check_capitals(%s, 12)" % t(b"12"), b"error"),
+            ("check_capitals(%s, 1.5)" % t(b"1.5"), b"error"),
+            ("check_capitals(%s, X'01')" % t(b"1"), b"error"),
+            ("check_capitals(X'01', %s)" % t("壹元整".encode()), b"error"),
+            ("check_capitals_message(%s, 12)" % t(b"12"), b"The capitals are no text: give them as text."),
+            ("check_capitals_message(X'01', %s)" % t("壹元整".encode()), b"The figure is no amount: give it as text or a number."),
+            ("check_capitals(9223372036854775807, %s)" % t("整".encode()), b"error"),
+            ("capitals(9223372036854775807)", ("range", too_large)),
+            ("capitals(-9223372036854775808)", ("range", too_large)),
+            ("capitals(1e300)", ("range", too_large)),
+        ]
+    elif host.name == "mariadb":
+        setup = ("CREATE TABLE t_unsigned (id INT, c BIGINT UNSIGNED, s BIGINT, t TINYINT UNSIGNED);\n"
+                 "INSERT INTO t_unsigned VALUES (1, 18446744073709551516, -9223372036854775808, 255),"
+                 " (2, 9999999999999, -5, 0);\n")
+        cases += [
+            ("check_capitals(1e-130, %s)" % t("整".encode()), b"ok"),
+            ("capitals(1e-130)", "整".encode()),
+            # unsigned integers: their own digits, never a sign
+            ("capitals(18446744073709551615)", ("range", too_large)),
+            ("capitals(CAST(-100 AS UNSIGNED))", ("range", too_large)),
+            ("capitals(c) FROM t_unsigned WHERE id = 1", ("range", too_large)),
+            ("check_capitals(c, %s) FROM t_unsigned WHERE id = 1" % t("负壹佰元整".encode()), b"error"),
+            ("check_capitals_message(c, %s) FROM t_unsigned WHERE id = 1" % t("负壹佰元整".encode()), too_large),
+            ("capitals(t) FROM t_unsigned WHERE id = 1", "贰佰伍拾伍元整".encode()),
+            ("capitals(c) FROM t_unsigned WHERE id = 2", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整".encode()),
+            ("capitals(s) FROM t_unsigned WHERE id = 1", ("range", too_large)),
+            ("capitals(s) FROM t_unsigned WHERE id = 2", "负伍元整".encode()),
+            ("check_capitals(s, %s) FROM t_unsigned WHERE id = 2" % t("负伍元整".encode()), b"ok"),
+            ("capitals(CAST(1001.05 AS DECIMAL(65,30)))", "壹仟零壹元零伍分整".encode()),
+            ("capitals(CAST(CONCAT('1', REPEAT('0', 6000)) AS DOUBLE))", ("range", too_large)),
+            # a number where capitals belong is the verdict error
+            ("check_capitals(1, 12)", b"error"),
+            ("check_capitals(1, 1.5)", b"error"),
+            ("check_capitals_message(1, 12)", b"The capitals are no text: give them as text."),
+            # the result is UTF-8 text, in the binary character set the
+            # server gives every loadable function's string: CONVERT makes
+            # it characters
+            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"9"),
+            ("SUBSTRING(CONVERT(capitals(1001.05) USING utf8mb4), 2, 2)", "仟零".encode()),
+        ]
+    else:
+        cases += [
+            ("check_capitals(1e-200::float8, %s)" % t("整".encode()), b"ok"),
+            ("check_capitals_message(1e-200::float8, %s)" % t("壹元整".encode()), pair(b"0.0" + b"0" * 198 + b"1", "壹元整".encode())),
+            ("check_capitals('Infinity'::float8, %s)" % t("整".encode()), b"error"),
+            ("check_capitals_message('Infinity'::float8, %s)" % t("整".encode()), b"Amount is not a finite number."),
+            # an exact decimal beyond any cheque: out of range whatever its size
+            ("capitals(('1' || repeat('0', 6000))::numeric)", ("range", too_large)),
+            ("capitals(-('1' || repeat('0', 6000))::numeric)", ("range", too_large)),
+            ("capitals(('1' || repeat('0', 16))::numeric)", ("range", too_large)),
+            ("capitals(('1' || repeat('0', 6000) || '.5')::numeric, 'rounding=program')", ("range", too_large)),
+            ("check_capitals(('1' || repeat('0', 6000))::numeric, %s)" % t("整".encode()), b"error"),
+            ("check_capitals_message(('1' || repeat('0', 6000))::numeric, %s)" % t("整".encode()), too_large),
+            ("capitals(9223372036854775807::bigint)", ("range", too_large)),
+            ("capitals((-9223372036854775808)::bigint)", ("range", too_large)),
+            ("capitals(9999999999999::bigint)", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元整".encode()),
+        ]
+    if setup:
+        host.sql(setup)
+    for expression, want in cases:
+        out, errors = host.sql("SELECT %s;\n" % expression)
+        if isinstance(want, tuple):
+            kind, message = want
+            if out.strip() or len(errors) != 1 or errors[0][1] != message or \
+                    (host.codes and errors[0][0] != host.codes[kind]):
+                fail("%s: %r %r, expected the refusal %r %r" % (expression[:100], out[:100], errors, kind, message))
+        elif errors or out.rstrip(b"\n") != want:
+            fail("%s gave %r %r, expected %r" % (expression[:100], out[:200], errors, want[:200]))
+    print("%s: %d typed cases" % (host.name, len(cases)), flush=True)
+
+
+def numeric_storage(host, cli):
+    """A numeric however PostgreSQL stores it (plain, short header,
+    compressed, out of line, inside a composite, from an index) gives what
+    its text gives with rounding=digits, refusal included; beyond 10^16 it
+    is out of range (22003) whatever its size.  Through real tables."""
+    rng = random.Random(SEED + 1)
+    values = [b"1001.05", b"-0.5", b"2.675", b"0.995", b"0", b"-0.004", b"9999999999999.99", b"9999999999999.995",
+              b"10000000000000", b"9999999999999999.99", b"10000000000000000", b"-1" + b"0" * 20,
+              b"1" + b"0" * 6000, b"123456789012.3456789", b"0." + b"0" * 3000 + b"5",
+              b"1001.05" + b"0" * 5000 + b"1"]
+    values += [b"1001.05" + b"0" * z + b"1" for z in range(4830, 4851, 4)]
+    values += [(b"-" if k % 2 else b"") + rng.choice("123456789").encode() +
+               "".join(rng.choice("0123456789") for _ in range(19699)).encode() for k in range(3)]
+    beyond = lambda v: len(v.lstrip(b"-").split(b".")[0].lstrip(b"0")) >= 17   # 10^16 or more
+    storages = ["plain", "main", "external", "extended"]
+    script = ("CREATE TYPE holder AS (x numeric);\n"
+              "CREATE FUNCTION try(q text) RETURNS text LANGUAGE plpgsql AS $$ DECLARE r text; BEGIN EXECUTE q INTO r; "
+              "RETURN 'ok:' || r; EXCEPTION WHEN OTHERS THEN RETURN SQLSTATE || ':' || SQLERRM; END $$;\n")
+    stored = []
+    for storage in storages:
+        table = "t_numeric_" + storage
+        script += "CREATE TABLE %s (id int PRIMARY KEY, x numeric);\nALTER TABLE %s ALTER COLUMN x SET STORAGE %s;\n" % (
+            table, table, storage.upper())
+        for i, v in enumerate(values):
+            if storage == "plain" and len(v) > 2000:
+                continue   # a plain value must fit a page
+            script += "INSERT INTO %s VALUES (%d, '%s');\n" % (table, i, v.decode())
+            stored.append((table, i))
+    # compressible values through an index-only scan: the index keeps them compressed
+    script += ("CREATE TABLE t_numeric_index (id int PRIMARY KEY, x numeric);\n"
+               "CREATE INDEX ON t_numeric_index (x);\n")
+    for i, v in enumerate(values):
+        if len(v) < 6000 and not beyond(v):
+            script += "INSERT INTO t_numeric_index VALUES (%d, '%s');\n" % (i, v.decode())
+    script += "VACUUM ANALYZE t_numeric_index;\n"
+    out, errors = host.sql(script)
+    if errors:
+        fail("numeric tables: %r" % errors[:3])
+        return
+    sizes = {}
+    out, _ = host.sql("SELECT 'external', count(*) FROM t_numeric_external WHERE pg_column_size(x) > 2000"
+                      " UNION ALL SELECT 'extended', count(*) FROM t_numeric_extended WHERE pg_column_size(x) < octet_length(x::text) / 2;\n")
+    for r in rows(out):
+        sizes[r[0]] = int(r[1])
+    if sizes.get(b"external", 0) < 5 or sizes.get(b"extended", 0) < 5:
+        fail("the numerics are not stored out of line or compressed: %r" % sizes)
+    query = []
+    for table, i in stored:
+        text = "(SELECT x::text FROM %s WHERE id = %d)" % (table, i)
+        query.append("SELECT '%s', %d, try('SELECT capitals(x) FROM %s WHERE id = %d'),"
+                     " try('SELECT capitals((h).x) FROM (SELECT ROW(x)::holder AS h FROM %s WHERE id = %d) s'),"
+                     " try('SELECT capitals(' || quote_literal(%s) || ', ''rounding=digits'')'),"
+                     " try('SELECT check_capitals(x, ''整'') FROM %s WHERE id = %d'),"
+                     " try('SELECT check_capitals(' || quote_literal(%s) || ', ''整'', ''rounding=digits'')');"
+                     % (table, i, table, i, table, i, text, table, i, text))
+    index_rows = [i for i, v in enumerate(values) if len(v) < 6000 and not beyond(v)]
+    for i in index_rows:
+        query.append("SELECT 't_numeric_index', %d, try('SELECT capitals(x) FROM t_numeric_index WHERE x = "
+                     "(SELECT x FROM t_numeric_index WHERE id = %d)'), '', "
+                     "try('SELECT capitals(' || quote_literal((SELECT x::text FROM t_numeric_index WHERE id = %d)) || ', ''rounding=digits'')'),"
+                     " '', '';" % (i, i, i))
+    settings = "SET enable_seqscan = off; SET enable_bitmapscan = off;\n"
+    out, errors = host.sql(settings + "\n".join(query) + "\n")
+    plan, _ = host.sql(settings + "EXPLAIN SELECT capitals(x) FROM t_numeric_index WHERE x = 1001.05;\n")
+    if b"Index Only Scan" not in plan:
+        fail("no index-only scan: %r" % plan)
+    got = rows(out)
+    if errors or len(got) != len(stored) + len(index_rows):
+        fail("numeric storage: %d rows of %d, %r" % (len(got), len(stored) + len(index_rows), errors[:3]))
+        return
+    refused_too_large = b"22003:" + cli_run(cli, [], [b"1e13"])[1][0]
+    compared = 0
+    for r in got:
+        table, i, direct, composite, text, check, text_check = r[0].decode(), int(r[1]), r[2], r[3], r[4], r[5], r[6]
+        want = refused_too_large if beyond(values[i]) else text
+        want_check = b"ok:error" if beyond(values[i]) else text_check
+        if direct != want or (composite and composite != want) or (check and check != want_check):
+            fail("numeric %s... (%d characters) in %s: %r / %r / %r, expected %r / %r" % (
+                values[i][:20], len(values[i]), table, direct[:100], composite[:100], check, want[:100], want_check))
+        compared += 1
+    print("postgresql: %d stored numerics, each as its text says" % compared, flush=True)
+
+
+def log_lines(host):
+    """A refused 100 MB text is quoted by its ends in the server's log too."""
+    log = os.path.join(host.folder, "server.log")
+    start = os.path.getsize(log)
+    out, errors = host.sql("SELECT capitals(repeat('1', 100000000) || 'x');\n")
+    with open(log, "rb") as f:
+        f.seek(start)
+        written = f.read()
+    longest = max(len(line) for line in written.split(b"\n"))
+    if len(errors) != 1 or b"(100,000,001 characters)" not in errors[0][1] or b"(100,000,001 characters)" not in written:
+        fail("a 100 MB text refused: %r, the log says %r" % (errors, written[:300]))
+    if longest > 2000:
+        fail("the server's log holds a line of %d bytes" % longest)
+    print("postgresql: the longest line of the server's log has %d bytes" % longest, flush=True)
+
+
 def wrong_arguments(host):
     """Arguments of a wrong type or number: each a clear error, nothing else."""
     cases = {
         "sqlite": [("capitals(X'01')", b"capitals: a blob is no amount: give the amount as text or a number."),
-                   ("check_capitals(X'01', '')", b"check_capitals: a blob is no amount: give the amount as text or a number."),
                    ("read_capitals(12)", b"read_capitals: capitals are text."),
-                   ("check_capitals('1', 12)", b"check_capitals: capitals are text."),
                    ("capitals()", b"capitals: the amount is missing."),
                    ("check_capitals('1')", b"check_capitals: a figure and capitals are needed."),
                    ("read_capitals('a', 'b')", b"wrong number of arguments to function read_capitals()")],
@@ -723,7 +956,9 @@ def main():
     parser.add_argument("--module")
     parser.add_argument("--build")
     args = parser.parse_args()
-    folder = tempfile.mkdtemp(prefix="capsum-sql-")
+    # (a folder named outright: tempfile would first probe the system's
+    # temporary folder by writing a file there)
+    folder = tempfile.mkdtemp(prefix="capsum-sql-", dir=os.environ.get("TMPDIR") or "/tmp")
     if args.host == "sqlite":
         host = SQLite(args.module, folder)
     elif args.host == "mariadb":
@@ -736,6 +971,10 @@ def main():
         rng = random.Random(SEED)
         styles(host, args.cli, rng)
         refusals(host, args.cli)
+        typed_cases(host, args.cli)
+        if host.name == "postgresql":
+            numeric_storage(host, args.cli)
+            log_lines(host)
         wrong_arguments(host)
         lines = amounts(rng, COUNT)
         identity(host, args.cli, "capitals_text", "capitals(a)", lines, None, ["--tsv"],

@@ -13,12 +13,14 @@ Every rule (reading a figure, rounding, the capitals, reading them back,
 the messages) is capsum's core, reached through its C face; this package
 only hands Python values to it.
 """
-import enum
+import inspect
 import sys
 from decimal import Decimal
-from typing import Any, Iterable, List, NamedTuple, Optional
+from typing import Any, Iterable, List, Optional, Tuple
 
 from . import _capsum
+from ._types import (CheckResult, Error, MalformedCapitalsError, NotANumberError, OutOfRangeError,
+                     Verdict)
 
 __all__ = [
     "to_capitals",
@@ -37,76 +39,212 @@ __all__ = [
 
 __version__ = _capsum.version()
 
+_STYLE_DOC = """
+    The writing style, each choice a word of capsum's vocabulary (as
+    capsum-cli's options take them); None or '' is the choice's default,
+    what capsum.exe writes:
+      unit:     '元' (default), or '圆' as invoices write it;
+      closing:  'program' (default: 整 after every amount) or 'rules' (整 only
+                after an amount that ends at 元 or 角, as the accounting rules
+                write);
+      opening:  'none' (default) or '人民币' in front;
+      rounding: 'program' (default: a figure with more than two decimals goes
+                to the nearest double, then half up: 2.675 -> 2.67, as in the
+                window) or 'digits' (half up on the digits as written: 2.675
+                -> 2.68);
+      zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分整, as the
+                window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分整): the 零
+                the payment-settlement rules leave to the writer.
+    separator: the decimal separator of a str figure ('.' or ',', ...).
+    A word the vocabulary does not know is a ValueError saying the words.
+"""
 
-class Error(ValueError):
-    """A figure or capitals capsum refuses; str(error) is capsum-cli's message.
+_STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
+_OPTIONS = {}
 
-    code: the C face's name of the fault ("not-a-number", "overflow",
-    "too-large", "not-finite", "capitals"); position: for capitals, the
-    offending character counted from 1 (0: the text as a whole), else None.
-    From the column functions, index: the value's place in the column.
+
+def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any) -> Tuple[int, int]:
+    """The style number and separator byte the extension takes, made by the
+    C face from the words given."""
+    style = _capsum.STYLE_DEFAULT
+    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero)):
+        if word is not None:
+            if not isinstance(word, str):
+                raise TypeError(f"{name} is a str, not {type(word).__name__}")
+            style = _capsum.style_set(style, name, word)
+    return style, _capsum.separator(separator)
+
+
+def _styled(function: str, keywords: dict) -> int:
+    """The options of to_capitals or check from their keyword arguments,
+    checked against their signature, as one number: the style number
+    shifted by 8 bits, the separator byte below.  Remembered by the
+    keywords, for the next call."""
+    for name in keywords:
+        if name not in _STYLE_NAMES and name != "separator":
+            raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
+    get = keywords.get
+    style, byte = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
+                           get("separator", "."))
+    options = style << 8 | byte
+    # Only choices the C face took get here: the cache stays small.
+    try:
+        if len(_OPTIONS) < 1024:
+            _OPTIONS[(*keywords.items(),)] = options
+    except TypeError:
+        pass
+    return options
+
+
+def _signature(function: Any, template: Any) -> Any:
+    """to_capitals and check take their style as **keywords (a call with
+    none costs less than one with six keyword parameters' defaults, which
+    matters for a call a value); they say, to help() and inspect, the
+    signature they check those keywords against: the template's."""
+    function.__signature__ = inspect.signature(template)
+    function.__annotations__ = template.__annotations__
+    return function
+
+
+def _to_capitals(
+    amount: Any,
+    /,
+    *,
+    unit: Optional[str] = None,
+    closing: Optional[str] = None,
+    opening: Optional[str] = None,
+    rounding: Optional[str] = None,
+    zero: Optional[str] = None,
+    separator: str = ".",
+) -> str: ...
+
+
+def _check(
+    figure: Any,
+    capitals: str,
+    /,
+    *,
+    unit: Optional[str] = None,
+    closing: Optional[str] = None,
+    opening: Optional[str] = None,
+    rounding: Optional[str] = None,
+    zero: Optional[str] = None,
+    separator: str = ".",
+) -> CheckResult: ...
+
+
+_convert = _capsum.convert
+_convert_styled = _capsum.convert_styled
+
+
+def to_capitals(amount, /, **style):
+    if not style:
+        return _convert(amount)
+    try:
+        options = _OPTIONS[(*style.items(),)]
+    except (KeyError, TypeError):
+        options = _styled("to_capitals", style)
+    return _convert_styled(amount, options)
+
+
+_signature(to_capitals, _to_capitals)
+to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes them.
+
+    amount: a str (read as capsum-cli reads a line), an int, a
+    decimal.Decimal (its exact digits) or a float (as its repr, the shortest
+    text of its value).  An int or Decimal far beyond the largest amount is
+    refused at once, by its size.
+""" + _STYLE_DOC + """
+    Raises NotANumberError, OutOfRangeError (capsum.Error, a ValueError) with
+    capsum-cli's message, TypeError for any other type (bool and None too).
+
+    >>> to_capitals('1001.05')
+    '壹仟零壹元零伍分整'
+    >>> to_capitals(-100010000)
+    '负壹亿零壹万元整'
+    >>> to_capitals(0.1 + 0.2)
+    '叁角整'
+    >>> to_capitals(Decimal('1E+3'))
+    '壹仟元整'
+    >>> to_capitals('1,5', separator=',')
+    '壹元伍角整'
+    >>> to_capitals(1680.32, zero='write', closing='rules')
+    '壹仟陆佰捌拾元零叁角贰分'
+    >>> to_capitals('1,000.00')
+    Traceback (most recent call last):
+      ...
+    capsum.NotANumberError: '1,000.00' is not a valid floating point value.
+    >>> to_capitals(10 ** 1_000_000)
+    Traceback (most recent call last):
+      ...
+    capsum.OutOfRangeError: Amount too large: the largest is 9999999999999.99.
+"""
+
+
+def read_capitals(text: str, /) -> Decimal:
+    """The amount that capitals say, as a decimal.Decimal with two places.
+
+    Reads everything capsum writes in any style and the other unambiguous
+    forms people write (人民币 in front, 圆, 正, traditional characters, a bare
+    拾 in front, 零角, blanks).  Raises MalformedCapitalsError with .position
+    (the offending character, counted from 1; 0 for the text as a whole) and
+    OutOfRangeError for an amount beyond 9999999999999.99.
+
+    >>> read_capitals('壹仟零壹元零伍分整')
+    Decimal('1001.05')
+    >>> read_capitals('人民币负伍角整')
+    Decimal('-0.50')
+    >>> read_capitals('壹仟壹元整')
+    Traceback (most recent call last):
+      ...
+    capsum.MalformedCapitalsError: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.
     """
-
-    def __init__(self, message: str, code: Optional[str] = None, position: Optional[int] = None) -> None:
-        super().__init__(message)
-        self.code = code
-        self.position = position
+    return _capsum.read(text)
 
 
-class NotANumberError(Error):
-    """The figure is not a number (or is NaN or an infinity)."""
+def check(figure, capitals, /, **style):
+    if not style:
+        return _capsum.check(figure, capitals)
+    try:
+        options = _OPTIONS[(*style.items(),)]
+    except (KeyError, TypeError):
+        options = _styled("check", style)
+    return _capsum.check(figure, capitals, options)
 
 
-class OutOfRangeError(Error):
-    """An amount beyond 9999999999999.99, or beyond a double's range."""
+_signature(check, _check)
+check.__doc__ = """Checks capitals against their figure, as capsum-cli --check does.
 
-
-class MalformedCapitalsError(Error):
-    """Capitals that are not well-formed; .position says where."""
-
-
-class Verdict(str, enum.Enum):
-    """The check's verdict, as capsum-cli --check writes it."""
-
-    OK = "ok"
-    SAME_AMOUNT = "same-amount"
-    MISMATCH = "mismatch"
-    ERROR = "error"
-
-    def __str__(self) -> str:
-        return self.value
-
-
-class CheckResult(NamedTuple):
-    """What check() finds for a figure and its capitals."""
-
-    verdict: Verdict
-    expected: Optional[str]
-    figure_amount: Optional[Decimal]
-    capitals_amount: Optional[Decimal]
-    message: str
-
-
-_capsum._setup(
-    NotANumberError,
-    OutOfRangeError,
-    MalformedCapitalsError,
-    CheckResult,
-    (Verdict.OK, Verdict.SAME_AMOUNT, Verdict.MISMATCH, Verdict.ERROR),
-    Decimal,
-)
-
-to_capitals = _capsum.to_capitals
-read_capitals = _capsum.read_capitals
-check = _capsum.check
-
-_CONVERT, _READ, _CHECK = 0, 1, 2
+    figure: as to_capitals takes it; capitals: a str.  Returns a CheckResult:
+    verdict (Verdict.OK: exactly what capsum writes in this style;
+    SAME_AMOUNT: written otherwise, same amount; MISMATCH; ERROR: the figure is
+    no amount or the capitals say none), expected (the capitals capsum writes,
+    or None), figure_amount and capitals_amount (Decimal or None) and message
+    (capsum-cli's, empty for OK and SAME_AMOUNT).  It raises only for a wrong
+    type or a bad choice.
+""" + _STYLE_DOC + """
+    >>> check('1001.05', '壹仟零壹元零伍分整').verdict
+    <Verdict.OK: 'ok'>
+    >>> r = check('9080', '玖仟捌佰元整')
+    >>> r.verdict, r.expected, r.capitals_amount
+    (<Verdict.MISMATCH: 'mismatch'>, '玖仟零捌拾元整', Decimal('9800.00'))
+    >>> r.message
+    'mismatch: the figure says 9080.00, the capitals say 9800.00.'
+"""
 
 
 def _column(values: Any) -> None:
     # A str is iterable, one character at a time: never what is meant.
     if isinstance(values, (str, bytes, bytearray)):
         raise TypeError(f"a column is an iterable of values, not {type(values).__name__}")
+
+
+def _coerce(errors: Any) -> bool:
+    if errors == "raise":
+        return False
+    if errors == "coerce":
+        return True
+    raise ValueError(f"errors must be 'raise' or 'coerce', not {errors!r}")
 
 
 def _float64_values(values: Any) -> Optional[bytes]:
@@ -130,10 +268,11 @@ def _float64_values(values: Any) -> Optional[bytes]:
 def to_capitals_many(
     values: Iterable[Any],
     *,
-    unit: str = "元",
-    closing: str = "program",
-    opening: Optional[str] = "none",
-    rounding: str = "program",
+    unit: Optional[str] = None,
+    closing: Optional[str] = None,
+    opening: Optional[str] = None,
+    rounding: Optional[str] = None,
+    zero: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[str]]:
@@ -143,7 +282,7 @@ def to_capitals_many(
     converting its values one by one in Python.  With errors="raise" the first
     refused value raises (capsum.Error or TypeError, its place in .index);
     with errors="coerce" it is None.  The GIL is released while the core
-    works.
+    works.  The style as to_capitals takes it.
 
     >>> to_capitals_many(["1001.05", 2500, "abc"], errors="coerce")
     ['壹仟零壹元零伍分整', '贰仟伍佰元整', None]
@@ -152,12 +291,11 @@ def to_capitals_many(
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
+    style, byte = _options(unit, closing, opening, rounding, zero, separator)
+    coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
-    return _capsum._many(
-        _CONVERT, values if doubles is None else None, doubles, None,
-        unit, closing, opening, rounding, separator, errors,
-    )
+    return _capsum.convert_many(values if doubles is None else None, doubles, style, byte, coerce)
 
 
 def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[Optional[Decimal]]:
@@ -166,18 +304,20 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[O
     >>> read_capitals_many(["壹仟零壹元零伍分整", "壹仟壹元整"], errors="coerce")
     [Decimal('1001.05'), None]
     """
+    coerce = _coerce(errors)
     _column(texts)
-    return _capsum._many(_READ, texts, None, None, "元", "program", "none", "program", ".", errors)
+    return _capsum.read_many(texts, coerce)
 
 
 def check_many(
     figures: Iterable[Any],
     capitals: Iterable[Any],
     *,
-    unit: str = "元",
-    closing: str = "program",
-    opening: Optional[str] = "none",
-    rounding: str = "program",
+    unit: Optional[str] = None,
+    closing: Optional[str] = None,
+    opening: Optional[str] = None,
+    rounding: Optional[str] = None,
+    zero: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[CheckResult]]:
@@ -189,10 +329,9 @@ def check_many(
     >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分整", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
+    style, byte = _options(unit, closing, opening, rounding, zero, separator)
+    coerce = _coerce(errors)
     _column(figures)
     _column(capitals)
     doubles = _float64_values(figures)
-    return _capsum._many(
-        _CHECK, figures if doubles is None else None, doubles, capitals,
-        unit, closing, opening, rounding, separator, errors,
-    )
+    return _capsum.check_many(figures if doubles is None else None, doubles, capitals, style, byte, coerce)
