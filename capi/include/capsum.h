@@ -275,7 +275,9 @@ CAPSUM_API int capsum_check(const char *figure, size_t figure_length, char separ
  * In every message, an echoed text shows what the eye cannot check: a byte
  * below 0x20 or 0x7F, and a byte that is no text of the encoding, as \xHH;
  * a format character or an unusual blank (U+200B, U+202E, U+FEFF, U+00A0,
- * U+3000 in a figure, ...) as \u{200B}. */
+ * U+3000 in a figure, ...) as \u{200B}; in UTF-8, a lone surrogate's three
+ * bytes (ED A0..BF xx, as a host whose strings are UTF-16 hands one over:
+ * Python's "surrogatepass") as one character, \u{D800}..\u{DFFF}. */
 
 /* Message flags, or-ed into the flags argument of every message function.
  * With flags 0 every message is the English one, its echoed text whole. */

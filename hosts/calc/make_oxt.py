@@ -89,6 +89,8 @@ def main(argv):
         ("capsum.rdb", read(rdb)),
         ("CalcAddIns.xcu", xcu()),
         ("capsum_calc.py", read(os.path.join(src, "capsum_calc.py"))),
+        # The licence travels with the extension (MIT: no acceptance asked on install).
+        ("LICENSE", read(os.path.join(HERE, "..", "..", "LICENSE"))),
     ] + [(inside, read(path)) for _, inside, path in libraries]
 
     stamp = time.gmtime(max(int(os.environ.get("SOURCE_DATE_EPOCH", "946684800")), 315532800))[:6]

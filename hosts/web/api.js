@@ -1,6 +1,12 @@
-// The JavaScript side of the boundary (hosts/web/Bridge.cpp is the other side):
-// strings go in as UTF-8, results come back as UTF-16 code units, and every
-// failure the core reports becomes a CapsumError carrying its message.
+// The module's JavaScript: it calls the C face (capi/include/capsum.h),
+// compiled into the WebAssembly with the core, as any other host does:
+// texts go in as UTF-8 (a lone surrogate as its three bytes, which the
+// core's messages show as \u{D800}), capitals come back in code page 936
+// and messages in UTF-8, both made UTF-16 by the bridge beside the C face
+// (hosts/web/Bridge.cpp), and every failure the C face reports becomes a
+// CapsumError carrying its message. The CAPSUM_* numbers above this file
+// are capsum.h's own (build.sh reads them from it). A column of amounts goes
+// through the bridge in one call.
 
 const core = await createCapsumCore({ wasmBinary: await unpack(coreWasm) });
 
@@ -15,65 +21,118 @@ async function unpack(base64) {
 
 // The wasm exports are reached through small wrappers until their first
 // call, which puts the exports themselves in their place; so each is called
-// once here and only then taken.
-const exchangeAddress = core._capsum_exchange();
-core._capsum_reserve_input(256);
-core._capsum_convert(0, 46, 0);
-core._capsum_convert_many(0, 46, 0);
-core._capsum_read(0, 0);
-core._capsum_check(0, 0, 46, 0);
-core._capsum_can_separate(46);
-core._capsum_no_tab_message(0);
-core._capsum_escape_cell(0);
-const wasmReserveInput = core._capsum_reserve_input;
-const wasmConvert = core._capsum_convert;
-const wasmConvertMany = core._capsum_convert_many;
-const wasmRead = core._capsum_read;
-const wasmCheck = core._capsum_check;
-const wasmCanSeparate = core._capsum_can_separate;
-const wasmNoTabMessage = core._capsum_no_tab_message;
-const wasmEscapeCell = core._capsum_escape_cell;
-
-// The fields of the Exchange record, in 32-bit words, and its cents in 64-bit ones.
-const exchange = exchangeAddress >>> 2;
-const kInput = 0, kInputCapacity = 1, kOutput = 2, kOutputLength = 3, kOutcomes = 4, kPosition = 5;
-const exchangeCents = (exchangeAddress >>> 3) + 3;
+// once here (with no buffer for its answer: the C face refuses that, doing
+// nothing) and only then taken.
+function exported(name, ...harmless) {
+  core[name](...harmless);
+  return core[name];
+}
+const wasmMalloc = exported("_malloc", 8);
+const wasmFree = exported("_free", 0);
+const wasmToCapitals = exported("_capsum_to_capitals", 0, 0, 46, 0, 0, 0, 0, 0);
+const wasmAmountMessage = exported("_capsum_amount_message", 0, 0, 46, 0, 0, 0, 0, 0, 0);
+const wasmReadCapitals = exported("_capsum_read_capitals", 0, 0, 0, 0, 0);
+const wasmFigure = exported("_capsum_figure", 0n, 0, 0, 0);
+const wasmCapitalsMessage = exported("_capsum_capitals_message", 0, 0, 0, 0, 0, 0, 0);
+const wasmCheck = exported("_capsum_check", 0, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+const wasmCheckMessage = exported("_capsum_check_message", 0, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0);
+const wasmStyleSet = exported("_capsum_style_set", 0, 0, 0, 0, 0, 0);
+const wasmStyleMessage = exported("_capsum_style_message", 0, 0, 0, 0, 0, 0, 0, 0, 0);
+const wasmVerdictName = exported("_capsum_verdict_name", 0);
+const wasmUtf16 = exported("_web_utf16", 0, 0, 0);
+const capitalsGrid = exported("_web_capitals_grid")() >>> 1;
+const wasmConvertMany = exported("_web_convert_many", 0, 0, 46, 0, 0, 0);
+const wasmEscapeCell = exported("_web_escape_cell", 0, 0);
+const wasmNoTabMessage = exported("_web_no_tab_message", 0);
+const wasmOutput = exported("_web_output");
+const wasmOutputLength = exported("_web_output_length");
+const wasmOutcomes = exported("_web_outcomes");
 
 // Views of the module's memory. Growing the memory replaces its buffer and
-// leaves these empty; every read after a call into the module looks again.
-let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32, f64 = core.HEAPF64;
+// leaves these empty; every read after a call that may grow it looks again.
+let u8 = core.HEAPU8, u16 = core.HEAPU16, u32 = core.HEAPU32, i32 = core.HEAP32;
 function refreshViews() {
   if (u8.byteLength === 0) {
     u8 = core.HEAPU8;
     u16 = core.HEAPU16;
     u32 = core.HEAPU32;
-    f64 = core.HEAPF64;
+    i32 = core.HEAP32;
   }
+}
+
+// The C face's answers through pointers, in one block of the module's
+// memory: the size of a text written, the cents and the place read, a
+// check's verdict and the figure's code, a style being set. (size_t and
+// pointers are 32 bits in the module.)
+const slots = wasmMalloc(32);
+const kWritten = slots >>> 2, kCentsLow = (slots + 8) >>> 2, kCentsHigh = (slots + 12) >>> 2;
+const kPosition = (slots + 16) >>> 2, kVerdict = (slots + 20) >>> 2, kFigureCode = (slots + 24) >>> 2;
+const kStyle = (slots + 28) >>> 2;
+const writtenAddress = slots, centsAddress = slots + 8, positionAddress = slots + 16;
+const verdictAddress = slots + 20, figureCodeAddress = slots + 24, styleAddress = slots + 28;
+
+// The texts handed over, the C face's answers and those as UTF-16 (units),
+// each in a buffer of the module's memory that grows as needed. The output
+// buffer always holds the capitals of any amount.
+let input = wasmMalloc(256), inputCapacity = 256;
+let output = wasmMalloc(4096), outputCapacity = 4096;
+let units = wasmMalloc(2 * 4096);
+refreshViews();
+
+// Makes room for bytes of input, keeping the first kept bytes.
+function reserveInput(bytes, kept) {
+  if (inputCapacity >= bytes) return;
+  const capacity = Math.max(bytes, inputCapacity * 2);
+  const grown = wasmMalloc(capacity);
+  refreshViews();
+  if (grown === 0) throw new RangeError(`capsum: no room for a text of ${bytes} bytes in the module's memory`);
+  if (kept > 0) u8.copyWithin(grown, input, input + kept);
+  wasmFree(input);
+  input = grown;
+  inputCapacity = capacity;
+}
+
+// Makes room for an answer of bytes, and for its UTF-16 code units (at
+// most one for each byte).
+function reserveOutput(bytes) {
+  if (outputCapacity >= bytes) return;
+  const grown = wasmMalloc(bytes), grownUnits = wasmMalloc(2 * bytes);
+  refreshViews();
+  if (grown === 0 || grownUnits === 0) {
+    wasmFree(grown);
+    wasmFree(grownUnits);
+    throw new RangeError(`capsum: no room for a result of ${bytes} bytes in the module's memory`);
+  }
+  wasmFree(output);
+  wasmFree(units);
+  [output, units, outputCapacity] = [grown, grownUnits, bytes];
 }
 
 const encoder = new TextEncoder();
 const utf16Decoder = new TextDecoder("utf-16le");
-
-function reserveInput(bytes) {
-  if (u32[exchange + kInputCapacity] >= bytes) return;
-  wasmReserveInput(bytes);
-  refreshViews();
-}
 
 // The longest text handed over at once: far beyond any amount or column,
 // and well within the module's memory (at most 2 GiB) with the message that
 // echoes it.
 const kLongestText = 1 << 26;
 
-// Writes text into the input buffer as UTF-8, from byte offset on, and
-// returns its length in bytes. Amounts are short and ASCII: those are copied a
-// code unit at a time.
+// Whether a string is UTF-16 proper, without a lone surrogate.
+const isWellFormed = typeof String.prototype.isWellFormed === "function"
+  ? (text) => text.isWellFormed()
+  : (text) => !/\p{Cs}/u.test(text);
+
+// Writes text into the input buffer as UTF-8, from byte offset on (the
+// bytes before it kept), and returns its length in bytes. Amounts are short
+// and ASCII: those are copied a code unit at a time. A lone surrogate,
+// which UTF-8 cannot hold, goes over as its three bytes (ED A0..BF xx), as
+// Python's surrogatepass hands it to the C face: the core shows it as
+// \u{D800} rather than lose it.
 function writeInput(text, offset = 0) {
   const length = text.length;
   if (length > kLongestText) throw new RangeError(`capsum: a text of ${length} characters, more than ${kLongestText} at once`);
   if (length <= 64) {
-    reserveInput(offset + length);
-    const at = u32[exchange + kInput] + offset;
+    reserveInput(offset + length, offset);
+    const at = input + offset;
     let i = 0;
     for (; i < length; i++) {
       const unit = text.charCodeAt(i);
@@ -82,37 +141,134 @@ function writeInput(text, offset = 0) {
     }
     if (i === length) return length;
   }
+  if (!isWellFormed(text)) return writeSurrogates(text, offset);
   if (length > 1 << 20) {
     // Megabytes: the exact bytes first, rather than room for three per unit.
     const bytes = encoder.encode(text);
-    reserveInput(offset + bytes.length);
-    u8.set(bytes, u32[exchange + kInput] + offset);
+    reserveInput(offset + bytes.length, offset);
+    u8.set(bytes, input + offset);
     return bytes.length;
   }
-  reserveInput(offset + length * 3);
-  const at = u32[exchange + kInput] + offset;
+  reserveInput(offset + length * 3, offset);
+  const at = input + offset;
   return encoder.encodeInto(text, u8.subarray(at, at + length * 3)).written;
 }
 
-// Arrays of every short length, for String.fromCharCode.apply: much faster
-// than applying it to a view of the memory.
-const shortUnits = Array.from({ length: 65 }, (_, n) => new Array(n).fill(0));
-
-function readOutput(length) {
-  const at = u32[exchange + kOutput];
-  if (length <= 64) {
-    const units = shortUnits[length];
-    const first = at >>> 1;
-    for (let i = 0; i < length; i++) units[i] = u16[first + i];
-    return String.fromCharCode.apply(null, units);
+// A text with a lone surrogate, by hand (TextEncoder writes U+FFFD for one).
+function writeSurrogates(text, offset) {
+  const length = text.length;
+  reserveInput(offset + length * 3, offset);
+  let at = input + offset;
+  for (let i = 0; i < length; i++) {
+    let point = text.charCodeAt(i);
+    if (point >= 0xd800 && point <= 0xdbff && i + 1 < length) {
+      const low = text.charCodeAt(i + 1);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        point = 0x10000 + ((point - 0xd800) << 10) + (low - 0xdc00);
+        i++;
+      }
+    }
+    if (point < 0x80) {
+      u8[at++] = point;
+    } else if (point < 0x800) {
+      u8[at++] = 0xc0 | (point >> 6);
+      u8[at++] = 0x80 | (point & 0x3f);
+    } else if (point < 0x10000) {
+      u8[at++] = 0xe0 | (point >> 12);
+      u8[at++] = 0x80 | ((point >> 6) & 0x3f);
+      u8[at++] = 0x80 | (point & 0x3f);
+    } else {
+      u8[at++] = 0xf0 | (point >> 18);
+      u8[at++] = 0x80 | ((point >> 12) & 0x3f);
+      u8[at++] = 0x80 | ((point >> 6) & 0x3f);
+      u8[at++] = 0x80 | (point & 0x3f);
+    }
   }
-  return utf16Decoder.decode(u8.subarray(at, at + length * 2));
+  return at - (input + offset);
 }
 
-// Outcomes of a conversion (hosts/web/Bridge.cpp), and the kinds they are reported
-// as; 7 is a fault of the module itself.
-const kConverted = 0;
-const errorKinds = [null, "convert", "overflow", "out-of-range", "capitals", "internal", "internal", "internal"];
+// Arrays of every short length, for String.fromCharCode.apply: much faster
+// than applying it to a view of the memory. Capitals are always short.
+const kShort = Math.max(64, CAPSUM_CAPITALS_CAPACITY >>> 1);
+const shortUnits = Array.from({ length: kShort + 1 }, (_, n) => new Array(n).fill(0));
+
+// The string of count UTF-16 code units at address.
+function unitsAt(address, count) {
+  if (count <= kShort) {
+    const units = shortUnits[count];
+    const first = address >>> 1;
+    for (let i = 0; i < count; i++) units[i] = u16[first + i];
+    return String.fromCharCode.apply(null, units);
+  }
+  return utf16Decoder.decode(u8.subarray(address, address + count * 2));
+}
+
+// The UTF-8 text of length bytes at address (what the C face writes: whole
+// characters, a lone surrogate as its three bytes), made UTF-16 by the
+// bridge (web_utf16) in the units buffer: faster than decoding it here.
+function readUtf8(address, length) {
+  return unitsAt(units, wasmUtf16(address, length, units));
+}
+
+// The capitals of length bytes at address, as the C face writes them in
+// code page 936 (two bytes a word): each pair made a UTF-16 code unit
+// through the bridge's grid of the program's words.
+// (The output buffer is malloc's, at an even address: a pair is one load.)
+function capitalsAt(address, length) {
+  const count = length >>> 1;
+  const units = shortUnits[count];
+  for (let i = 0, pair = address >>> 1; i < count; i++) {
+    const unit = u16[capitalsGrid + u16[pair + i]];
+    if (unit === 0) throw new Error("capsum: the capitals hold a byte that is not one of the program's words");
+    units[i] = unit;
+  }
+  return String.fromCharCode.apply(null, units);
+}
+
+// The capitals of the amount in the input (length bytes), or null; the C
+// face's code in lastCode.
+let lastCode = CAPSUM_OK;
+function capitalsOf(length, separator, style) {
+  lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_CP936, output, outputCapacity, writtenAddress);
+  return lastCode === CAPSUM_OK ? capitalsAt(output, u32[kWritten]) : null;
+}
+
+// The bridge's output: length UTF-16 code units.
+function readUtf16(length) {
+  return unitsAt(wasmOutput(), length);
+}
+
+// A C string of the module's (a static one of the C face).
+function cString(address) {
+  let end = address;
+  while (u8[end] !== 0) end++;
+  return readUtf8(address, end - address);
+}
+
+// A text the C face writes into the output buffer: call(output, capacity,
+// written) is asked again with the capacity it reports when it needs more.
+function written(call) {
+  for (;;) {
+    const code = call(output, outputCapacity, writtenAddress);
+    const length = u32[kWritten];
+    if (code === CAPSUM_OK) return readUtf8(output, length);
+    if (code !== CAPSUM_E_BUFFER) throw internalError(code);
+    reserveOutput(length);
+  }
+}
+
+// A code the module should never meet: a fault of the module, not of the input.
+function internalError(code) {
+  return new Error(`capsum: the module's call was answered with code ${code}, a fault of the module`);
+}
+
+// The kinds of failure the module reports, by the C face's codes.
+const errorKinds = new Map([
+  [CAPSUM_E_NOT_A_NUMBER, "convert"],
+  [CAPSUM_E_OVERFLOW, "overflow"],
+  [CAPSUM_E_TOO_LARGE, "out-of-range"],
+  [CAPSUM_E_NOT_FINITE, "out-of-range"],
+]);
 
 /** An amount, or capitals, that the core refuses; message as the error box shows it. */
 export class CapsumError extends Error {
@@ -124,43 +280,56 @@ export class CapsumError extends Error {
   }
 }
 
-function failure(outcome, message, position) {
-  const kind = errorKinds[outcome];
-  if (kind === "internal") return new Error("capsum: " + message);
-  return new CapsumError(kind, message, position);
+// The kind of an amount's failure (code not CAPSUM_OK); any other code is a
+// fault of the module, thrown.
+function kindOf(code) {
+  const kind = errorKinds.get(code);
+  if (kind === undefined) throw internalError(code);
+  return kind;
 }
 
 const kPoint = 46;  // "."
 
-// The options every function that writes capitals takes: the separator of
-// the figure, the writing style and the language of messages; each option
-// read once. The values last seen are remembered with what they mean, so
-// that a caller converting amount after amount with the same options has
-// them checked once. style holds the style's flags and the language's.
-const defaultOptions = { separator: kPoint, style: 0 };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang;
+// The options every function takes: the separator of the figure, the
+// writing style and the language of messages; each option read once. The
+// values last seen are remembered with what they mean, so that a caller
+// converting amount after amount with the same options has them checked
+// once. style is the C face's style flags, flags its message flags (a huge
+// text is always quoted by its ends: a page cannot lay out a message of 40
+// MB, and JavaScript's strings end far below what 2^26 control characters,
+// each shown in four, would need).
+const kMessageFlags = CAPSUM_MESSAGE_SHORT_QUOTE;
+const defaultOptions = { separator: kPoint, style: CAPSUM_STYLE_DEFAULT, flags: kMessageFlags };
+let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding, lang } = options;
+  const { separator, unit, closing, opening, rounding, zero, lang } = options;
   if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding && lang === seenLang) {
+      rounding === seenRounding && zero === seenZero && lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
-  const checked = { separator: separatorOf(separator), style: styleOf(unit, closing, opening, rounding) | langOf(lang) };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenLang] = [separator, unit, closing, opening, rounding, lang];
+  const flags = flagsOf(lang);
+  const style = styleOf([["unit", unit], ["closing", closing], ["opening", opening], ["rounding", rounding],
+    ["zero", zero]], flags);
+  const checked = { separator: separatorOf(separator), style, flags };
+  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang] =
+    [separator, unit, closing, opening, rounding, zero, lang];
   seenOptions = checked;
   return checked;
 }
 
 // The separator by the core's one rule, as capsum-cli's --separator: one
-// printable ASCII character that is no digit, blank, sign, "e" or "E".
+// printable ASCII character that is no digit, blank, sign, "e" or "E". The
+// C face refuses any other as an argument, even for an empty text.
 function separatorOf(separator) {
   if (separator === undefined) return kPoint;
-  if (typeof separator !== "string" || separator.length !== 1 || !wasmCanSeparate(separator.charCodeAt(0))) {
+  if (typeof separator !== "string" || separator.length !== 1 || separator.charCodeAt(0) >= 0x80 ||
+      wasmToCapitals(0, 0, separator.charCodeAt(0), CAPSUM_STYLE_DEFAULT, CAPSUM_UTF8, 0, 0, writtenAddress) ===
+        CAPSUM_E_ARGUMENT) {
     const shown = typeof separator === "string" ? JSON.stringify(separator) : String(typeof separator);
     throw new RangeError(`capsum: the separator must be one printable ASCII character other than a digit, a blank, ` +
       `a sign, "e" or "E", such as "." or ",", not ${shown}`);
@@ -169,38 +338,36 @@ function separatorOf(separator) {
 }
 
 // The language of messages: "en" (the default, the window's words) or "zh",
-// the catalogue's Chinese, as a flag beside the style's (hosts/web/Bridge.cpp).
-const kChinese = 0x200;
-function langOf(lang) {
-  if (lang === undefined || lang === "en") return 0;
-  if (lang === "zh") return kChinese;
+// the catalogue's Chinese.
+function flagsOf(lang) {
+  if (lang === undefined || lang === "en") return kMessageFlags;
+  if (lang === "zh") return kMessageFlags | CAPSUM_MESSAGE_CHINESE;
   const shown = typeof lang === "string" ? JSON.stringify(lang) : String(typeof lang);
   throw new RangeError(`capsum: lang must be "en" or "zh", not ${shown}`);
 }
 
-// The writing style as the module's flags (hosts/web/Bridge.cpp, the C face's
-// CAPSUM_STYLE_* values): each option one of its two choices, the first the
-// window's, as capsum-cli's --unit, --closing, --opening and --rounding.
-const styleChoices = [
-  ["unit", ["元", "圆"], 0x01],
-  ["closing", ["program", "rules"], 0x02],
-  ["opening", ["none", "人民币"], 0x04],
-  ["rounding", ["program", "digits"], 0x08],
-];
-
-function styleOf(...values) {
-  let flags = 0;
-  for (let i = 0; i < styleChoices.length; i++) {
-    const value = values[i];
-    if (value === undefined) continue;
-    const [name, [first, second], flag] = styleChoices[i];
-    if (value === second) flags |= flag;
-    else if (value !== first) {
-      const shown = typeof value === "string" ? JSON.stringify(value) : String(typeof value);
-      throw new RangeError(`capsum: ${name} must be "${first}" or "${second}", not ${shown}`);
+// The writing style from the options given ([name, word] each), by the C
+// face's vocabulary (capsum_style_set, as capsum-cli's --unit, --closing,
+// --opening, --rounding and --zero take the words); a word it does not know
+// is a RangeError with its message (capsum_style_message, in the language
+// of the flags). An option left out, or "", is the window's.
+function styleOf(choices, flags) {
+  let style = CAPSUM_STYLE_DEFAULT;
+  for (const [name, word] of choices) {
+    if (word === undefined) continue;
+    if (typeof word !== "string") throw new TypeError(`capsum: the option ${name} must be a string, not ${typeof word}`);
+    const nameLength = writeInput(name);
+    const wordLength = writeInput(word, nameLength);
+    u32[kStyle] = style;
+    const code = wasmStyleSet(styleAddress, input, nameLength, input + nameLength, wordLength, CAPSUM_UTF8);
+    if (code === CAPSUM_E_STYLE) {
+      throw new RangeError(written((out, capacity, size) =>
+        wasmStyleMessage(input, nameLength, input + nameLength, wordLength, CAPSUM_UTF8, flags, out, capacity, size)));
     }
+    if (code !== CAPSUM_OK) throw internalError(code);
+    style = u32[kStyle];
   }
-  return flags;
+  return style;
 }
 
 function requireString(value, what) {
@@ -213,28 +380,28 @@ function requireString(value, what) {
  */
 export function toCapitals(amount, options) {
   requireString(amount, "the amount");
-  const { separator, style } = optionsOf(options);
-  const text = convertOne(amount, separator, style);
-  if (lastOutcome !== kConverted) throw failure(lastOutcome, text);
-  return text;
+  const { separator, style, flags } = optionsOf(options);
+  const length = writeInput(amount);
+  const capitals = capitalsOf(length, separator, style);
+  if (capitals !== null) return capitals;
+  throw amountRefusal(lastCode, length, separator, style, flags);
 }
 
-// The capitals or the message of one amount; lastOutcome tells which.
-let lastOutcome = kConverted;
-function convertOne(amount, separator, style) {
-  const result = wasmConvert(writeInput(amount), separator, style);
-  refreshViews();
-  lastOutcome = result & 7;
-  return readOutput(result >>> 3);
+// The CapsumError of the amount in the input (length bytes) that the C face
+// refused with code.
+function amountRefusal(code, length, separator, style, flags) {
+  const kind = kindOf(code);
+  return new CapsumError(kind, written((out, capacity, size) =>
+    wasmAmountMessage(input, length, separator, style, CAPSUM_UTF8, flags, out, capacity, size)));
 }
 
 // A cell of a copied table as capsum-cli --tsv writes its input column, by
 // the core's rule: control characters as \xHH, the rest as it is. Not
 // exported: the page's 复制表格 uses it for its amount column.
 function escapeCell(text) {
-  const length = wasmEscapeCell(writeInput(text));
+  const length = wasmEscapeCell(input, writeInput(text));
   refreshViews();
-  return readOutput(length);
+  return readUtf16(length);
 }
 
 // A byte order mark (U+FEFF) at the very start of a pasted text is no part of
@@ -272,8 +439,8 @@ const kUnitsPerCall = 1 << 20;
  * A byte order mark at the very start of a text is skipped.
  */
 export function convertMany(amounts, options) {
-  const { separator, style } = optionsOf(options);
-  if (typeof amounts === "string") return convertText(amounts, separator, style);
+  const checked = optionsOf(options);
+  if (typeof amounts === "string") return convertText(amounts, checked);
   if (!Array.isArray(amounts)) throw new TypeError("capsum: amounts must be an array of strings or a text of lines");
   const lines = amounts.slice();
   for (let i = 0; i < lines.length; i++) requireString(lines[i], "every amount");
@@ -287,23 +454,29 @@ export function convertMany(amounts, options) {
       if (units > kUnitsPerCall) break;
     }
     const joined = end - first === 1 ? lines[first] : lines.slice(first, end).join("\n");
-    if (!convertLines(joined, first, end - first, separator, style, texts, errors)) {
+    if (!convertLines(joined, first, end - first, checked, 0, texts, errors)) {
       // An amount holding "\n" split in two on the way in: these lines one by one.
-      for (let i = first; i < end; i++) {
-        texts[i] = lines[i] === "" ? "" : convertOne(lines[i], separator, style);
-        errors[i] = lines[i] === "" ? null : kindOf(lastOutcome, texts[i]);
-      }
+      for (let i = first; i < end; i++) [texts[i], errors[i]] = lines[i] === "" ? ["", null] : convertOne(lines[i], checked);
     }
     first = end;
   }
   return { amounts: lines, texts, errors };
 }
 
+// One amount's capitals or message, and null or the kind of its failure.
+function convertOne(amount, { separator, style, flags }) {
+  const length = writeInput(amount);
+  const capitals = capitalsOf(length, separator, style);
+  if (capitals !== null) return [capitals, null];
+  const error = amountRefusal(lastCode, length, separator, style, flags);
+  return [error.message, error.kind];
+}
+
 // A text of lines: split once, into the lines returned, and handed to the
 // module in pieces of the text itself, each a run of whole lines, whose
 // line ends the module reads as capsum-cli does (a "\r" before the "\n" is
 // no part of the line). Nothing is joined again.
-function convertText(pasted, separator, style) {
+function convertText(pasted, checked) {
   const text = withoutByteOrderMark(pasted);
   const lines = text.split("\n");
   // A last line without "\n" still counts; the empty string after a final "\n" is none.
@@ -324,8 +497,8 @@ function convertText(pasted, separator, style) {
       end++;
     } while (end < count && end - first < kLinesPerCall && offset - start < kUnitsPerCall);
     // The run's text without the "\n" after its last line.
-    if (!convertLines(text.substring(start, Math.min(offset - 1, text.length)), first, end - first, separator,
-                      style | kLinesOfText, texts, errors)) {
+    if (!convertLines(text.substring(start, Math.min(offset - 1, text.length)), first, end - first, checked, 1,
+                      texts, errors)) {
       throw new Error("capsum: the module split a text's lines otherwise");
     }
     first = end;
@@ -334,31 +507,26 @@ function convertText(pasted, separator, style) {
 }
 
 // Converts count lines joined by "\n" into texts and errors from first on;
-// flags: the style, and kLinesOfText for a text's own lines. False, writing
-// nothing, when the module found another number of lines.
-const kLinesOfText = 0x100;
-function convertLines(joined, first, count, separator, flags, texts, errors) {
-  const converted = wasmConvertMany(writeInput(joined), separator, flags);
+// linesOfText 1 for a text's own lines (a "\r" ending one is dropped).
+// False, writing nothing, when the module found another number of lines.
+function convertLines(joined, first, count, { separator, style, flags }, linesOfText, texts, errors) {
+  const converted = wasmConvertMany(input, writeInput(joined), separator, style, flags, linesOfText);
   refreshViews();
   if (converted !== count) return false;
-  const at = u32[exchange + kOutput];
-  const results = utf16Decoder.decode(u8.subarray(at, at + u32[exchange + kOutputLength] * 2)).split("\n");
-  const outcomes = u32[exchange + kOutcomes];
+  const at = wasmOutput();
+  const results = utf16Decoder.decode(u8.subarray(at, at + wasmOutputLength() * 2)).split("\n");
+  const outcomes = wasmOutcomes();
   for (let i = 0; i < count; i++) {
-    const outcome = u8[outcomes + i];
+    const code = u8[outcomes + i];
     texts[first + i] = results[i];
-    errors[first + i] = outcome === kConverted ? null : kindOf(outcome, results[i]);
+    errors[first + i] = code === CAPSUM_OK ? null : kindOf(code);
   }
   return true;
 }
 
-// The kind of a line's failure, null for none; a failure of the module
-// itself is thrown.
-function kindOf(outcome, text) {
-  if (outcome === kConverted) return null;
-  const kind = errorKinds[outcome];
-  if (kind === "internal") throw failure(outcome, text);
-  return kind;
+// The C face's 64-bit cents at the slot, as a BigInt.
+function centsRead() {
+  return BigInt.asIntN(64, (BigInt(u32[kCentsHigh]) << 32n) | BigInt(u32[kCentsLow]));
 }
 
 /**
@@ -370,16 +538,22 @@ function kindOf(outcome, text) {
  */
 export function readCapitals(text, options) {
   requireString(text, "the capitals");
-  const { style } = optionsOf(options);
-  const result = wasmRead(writeInput(text), style & kChinese);
-  refreshViews();
-  const outcome = result & 7;
-  const figure = readOutput(result >>> 3);
-  if (outcome !== kConverted) throw failure(outcome, figure, u32[exchange + kPosition]);
-  return { cents: BigInt(f64[exchangeCents]), figure };
+  const { flags } = optionsOf(options);
+  const length = writeInput(text);
+  const code = wasmReadCapitals(input, length, CAPSUM_UTF8, centsAddress, positionAddress);
+  if (code === CAPSUM_OK) {
+    const cents = centsRead();
+    return { cents, figure: written((out, capacity, size) => wasmFigure(cents, out, capacity, size)) };
+  }
+  if (code !== CAPSUM_E_CAPITALS && code !== CAPSUM_E_TOO_LARGE) throw internalError(code);
+  const position = u32[kPosition];
+  throw new CapsumError("capitals", written((out, capacity, size) =>
+    wasmCapitalsMessage(input, length, CAPSUM_UTF8, flags, out, capacity, size)), position);
 }
 
-const verdicts = ["ok", "same-amount", "mismatch", "error"];
+// The verdicts' words, the C face's (capsum-cli --check's).
+const verdicts = [CAPSUM_VERDICT_OK, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_VERDICT_MISMATCH, CAPSUM_VERDICT_ERROR]
+  .reduce((words, verdict) => { words[verdict] = cString(wasmVerdictName(verdict)); return words; }, []);
 
 /**
  * Checks capitals against the figure they should say, with the verdicts of
@@ -393,25 +567,34 @@ const verdicts = ["ok", "same-amount", "mismatch", "error"];
 export function checkPair(figure, capitals, options) {
   requireString(figure, "the figure");
   requireString(capitals, "the capitals");
-  const { separator, style } = optionsOf(options);
-  return checkOne(figure, capitals, separator, style);
+  return checkOne(figure, capitals, optionsOf(options));
 }
 
-function checkOne(figure, capitals, separator, style) {
+function checkOne(figure, capitals, { separator, style, flags }) {
   const figureLength = writeInput(figure);
-  const result = wasmCheck(figureLength, writeInput(capitals, figureLength), separator, style);
-  refreshViews();
-  const text = readOutput(result >>> 3);
-  const end = text.indexOf("\n");
-  return { verdict: verdicts[result & 7], expected: text.slice(0, end), message: text.slice(end + 1) };
+  const capitalsLength = writeInput(capitals, figureLength);
+  const capitalsAt = input + figureLength;
+  const code = wasmCheck(input, figureLength, separator, capitalsAt, capitalsLength, style, CAPSUM_UTF8,
+                         verdictAddress, figureCodeAddress, 0, 0, 0);
+  if (code !== CAPSUM_OK) throw internalError(code);
+  const verdict = i32[kVerdict];
+  const expected = i32[kFigureCode] !== CAPSUM_OK ? "" : capitalsOf(figureLength, separator, style);
+  if (expected === null) throw internalError(lastCode);
+  const message = verdict !== CAPSUM_VERDICT_ERROR ? "" : written((out, capacity, size) =>
+    wasmCheckMessage(input, figureLength, separator, capitalsAt, capitalsLength, style, CAPSUM_UTF8, flags, out,
+                     capacity, size));
+  return { verdict: verdicts[verdict], expected, message };
 }
 
 // The catalogue's words for a line that holds no pair, in each language.
 const noTabMessages = new Map();
 function noTabMessage(flags) {
-  const lang = flags & kChinese;
-  if (!noTabMessages.has(lang)) noTabMessages.set(lang, readOutput(wasmNoTabMessage(lang)));
-  return noTabMessages.get(lang);
+  if (!noTabMessages.has(flags)) {
+    const length = wasmNoTabMessage(flags);
+    refreshViews();
+    noTabMessages.set(flags, readUtf16(length));
+  }
+  return noTabMessages.get(flags);
 }
 
 // A line's two cells. Pasted from a spreadsheet they are split by the first
@@ -447,14 +630,14 @@ function cellsOf(line) {
  */
 export function checkMany(text, options) {
   requireString(text, "the pairs");
-  const { separator, style } = optionsOf(options);
+  const checked = optionsOf(options);
   return linesOf(text).map((line) => {
     const cells = cellsOf(line);
     const [figure, capitals] = cells ?? [line, ""];
     if (figure === "" && capitals === "") return { figure, capitals, verdict: null, expected: "", message: "" };
-    const check = checkOne(figure, capitals, separator, style);
+    const check = checkOne(figure, capitals, checked);
     // Without a second cell the line's fault is that: what it holds is no pair.
-    if (cells === null) check.message = noTabMessage(style);
+    if (cells === null) check.message = noTabMessage(checked.flags);
     return { figure, capitals, ...check };
   });
 }

@@ -21,34 +21,71 @@ trap 'rm -rf "$work"' EXIT
 # which a node from elsewhere on the path does not see.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# Built without C++ exceptions: Bridge.cpp uses only the core's paths that
-# report a Fault rather than raise an error. WebAssembly has no 128-bit
-# multiply or divide: the core's portable 64-bit halves beat the library
-# calls that __int128 would make (and give the same bits; the sanitized
-# build tests that path too). Link-time optimization
-# inlines the core into the bridge.
+# The C face's numbers as capsum.mjs uses them: each CAPSUM_* name api.js
+# spells, with its value from capsum.h (a name capsum.h does not define with
+# a number stops the build), so that style and message flags, codes,
+# verdicts and sizes agree with the C face by construction.
+python3 - "$root/capi/include/capsum.h" "$web/api.js" "$work/constants.js" <<'PY'
+import re, sys
+header, script, target = sys.argv[1:]
+defined = dict(re.findall(r"^#define (CAPSUM_[A-Z0-9_]+) +(0x[0-9A-Fa-f]+|[0-9]+)u?\b", open(header, encoding="utf-8").read(), re.M))
+used = sorted(set(re.findall(r"\bCAPSUM_[A-Z0-9_]+\b", open(script, encoding="utf-8").read())))
+missing = [name for name in used if name not in defined]
+if missing:
+    sys.exit("api.js uses what capsum.h does not define as a number: " + ", ".join(missing))
+with open(target, "w", encoding="utf-8") as out:
+    out.write("// From capi/include/capsum.h.\n")
+    out.write("".join(f"const {name} = {int(defined[name], 0)};\n" for name in used))
+PY
+
+# The version headers, as CMake writes them from the top CMakeLists.txt:
+# capsum/Version.h for the C face's library, capsum_version.h for capsum.h.
+version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+IFS=. read -r major minor patch <<< "$version"
+mkdir -p "$work/generated/capsum"
+for pair in "cmake/Version.h.in:capsum/Version.h" "capi/include/capsum_version.h.in:capsum_version.h"; do
+  sed -e "s/@PROJECT_VERSION@/$version/" -e "s/@PROJECT_VERSION_MAJOR@/$major/" \
+    -e "s/@PROJECT_VERSION_MINOR@/$minor/" -e "s/@PROJECT_VERSION_PATCH@/$patch/" \
+    "$root/${pair%%:*}" > "$work/generated/${pair##*:}"
+done
+
+# The C face (capi/capsum.cpp) over the core, and the bridge beside it
+# (hosts/web/Bridge.cpp: a column at once, UTF-16 out). Built without C++
+# exceptions: the C face and the core's paths it takes report a fault
+# rather than raise an error. WebAssembly has no 128-bit multiply or
+# divide: the core's portable 64-bit halves beat the library calls that
+# __int128 would make (and give the same bits; the sanitized build tests
+# that path too). Link-time optimization inlines the core into the C face.
+# 64-bit integers (cents) pass as BigInt (WASM_BIGINT).
 # The WebAssembly is embedded by capsum.mjs itself, gzipped (it shrinks to
 # less than half) and in base64, and handed over as wasmBinary, so the loader
 # never fetches anything, not even a data: URL.
-em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" \
+exports=_malloc,_free,_capsum_to_capitals,_capsum_amount_message,_capsum_read_capitals,_capsum_figure
+exports+=,_capsum_capitals_message,_capsum_check,_capsum_check_message,_capsum_style_set,_capsum_style_message
+exports+=,_capsum_verdict_name,_web_utf16,_web_capitals_grid,_web_convert_many,_web_escape_cell,_web_no_tab_message,_web_output
+exports+=,_web_output_length,_web_outcomes
+em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" -I"$root/capi/include" -I"$work/generated" \
   -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror \
-  "$root"/core/*.cpp \
+  "$root"/core/*.cpp "$root"/capi/capsum.cpp \
   "$web"/Bridge.cpp "$web"/Utf16.cpp \
   -o "$work/core.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \
   -sINCOMING_MODULE_JS_API=wasmBinary -sFILESYSTEM=0 \
-  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc \
-  -sEXPORTED_FUNCTIONS=_capsum_exchange,_capsum_reserve_input,_capsum_convert,_capsum_convert_many,_capsum_read,_capsum_check,_capsum_can_separate,_capsum_no_tab_message,_capsum_escape_cell
+  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sWASM_BIGINT=1 \
+  -sEXPORTED_FUNCTIONS="$exports"
 
 {
   printf '// capsum: money amounts in Chinese financial capitals, exactly as capsum.exe\n'
   printf '// and capsum-cli write them. Built by hosts/web/build.sh from the conversion core.\n'
   cat "$work/core.js"
   printf '\nconst coreWasm = "%s";\n' "$(gzip -9 -n -c "$work/core.wasm" | base64 -w0)"
-  cat "$web/api.js"
+  cat "$work/constants.js" "$web/api.js"
 } > "$out/capsum.mjs"
 
-cp "$web/capsum.d.ts" "$web/package.json" "$out/"
+cp "$web/capsum.d.ts" "$out/"
+# The package's version is the project's one version.
+sed "s/\"version\": \"@PROJECT_VERSION@\"/\"version\": \"$version\"/" "$web/package.json" > "$out/package.json"
+grep -q "\"version\": \"$version\"" "$out/package.json" || { echo "build.sh: package.json has no version to write" >&2; exit 1; }
 
 # The page holds the module and its own script in one inline module script:
 # a page opened from file:// may not load a module from another file.

@@ -21,10 +21,11 @@ export class CapsumError extends Error {
   /**
    * The message as the program's error box shows it, full stop included
    * (。 in Chinese). It echoes the text as given, control characters shown
-   * as \xHH and characters that show nothing or look like a blank (U+200B,
-   * U+202E, U+FEFF, U+00A0, ...) as \u{200B}, as capsum-cli shows them; a
-   * text of more than 200 characters is quoted by its first and last 100
-   * around "…", its length after the quote.
+   * as \xHH, characters that show nothing or look like a blank (U+200B,
+   * U+202E, U+FEFF, U+00A0, ...) as \u{200B} and a lone surrogate as
+   * \u{D800}, as capsum-cli shows them; a text of more than 200 characters
+   * is quoted by its first and last 100 around "…", its length after the
+   * quote.
    */
   readonly message: string;
   /** Kind "capitals": the offending character's place, counted in characters from 1; 0 for the text as a whole. */
@@ -33,9 +34,11 @@ export class CapsumError extends Error {
 
 /**
  * The figure's separator and the writing style. Each style option defaults
- * to what the capsum window writes; a value that is none of its choices
- * throws a RangeError. The same choices as capsum-cli's --unit, --closing,
- * --opening and --rounding.
+ * to what the capsum window writes (left out, or ""); a word that is none
+ * of its choices throws a RangeError whose message says the choices, in the
+ * language of lang ("unit must be 元 or 圆, not '园'."), a value that is no
+ * string a TypeError. The same choices as capsum-cli's --unit, --closing,
+ * --opening, --rounding and --zero.
  */
 export interface Options {
   /**
@@ -65,6 +68,15 @@ export interface Options {
    * Both give the same cents for every figure with at most two decimals.
    */
   rounding?: "program" | "digits";
+  /**
+   * The 零 that the payment-settlement rules let the writer leave out, where
+   * the digit at 万 or at 元 is 0 and the next lower one (仟, 角) is not.
+   * "omit" (default), as the window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分整,
+   * 107000.53 → 壹拾万柒仟元伍角叁分整. "write": 壹仟陆佰捌拾元零叁角贰分整,
+   * 壹拾万零柒仟元零伍角叁分整. Both read back alike; checkPair's "ok" is
+   * the chosen form.
+   */
+  zero?: "omit" | "write";
   /**
    * The language of messages: "en" (default, the words of the window and
    * capsum-cli) or "zh", the same messages in Simplified Chinese:

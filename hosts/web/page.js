@@ -27,11 +27,12 @@ amount.addEventListener("compositionend", (event) => {
   const kept = Array.from(text).filter((c) => amountCharacters.test(c)).join("");
   if (kept !== text) amount.setRangeText(kept, start, end, "end");
 });
-// The writing style: four choices, each the module's option of the same
-// name, remembered in this browser between visits (where it keeps nothing,
-// as in a private window, each visit starts with the window's style).
+// The writing style: the choices of the page's 写法 boxes, each box named
+// as the module's option it sets and offering its words, remembered in this
+// browser between visits (where it keeps nothing, as in a private window,
+// each visit starts with the window's style).
 const styleKey = "capsum.style";
-const styleBoxes = ["unit", "closing", "opening", "rounding"].map((name) => [name, byId(`style-${name}`)]);
+const styleBoxes = Array.from(document.querySelectorAll("#style select"), (box) => [box.name, box]);
 
 function chosenStyle(lang) {
   const style = Object.fromEntries(styleBoxes.map(([name, box]) => [name, box.value]));

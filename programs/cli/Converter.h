@@ -50,7 +50,7 @@ class Converter {
  private:
   void ConvertLine(std::string_view text, std::string_view where, std::size_t number, bool padded);
   // Apart from Line, so that the converting mode's path does not pay for
-  // their frames (measured: 21 instructions a line when they were inlined).
+  // their frames.
   [[gnu::noinline]] void ReadLine(std::string_view text, std::string_view where, std::size_t number);
   [[gnu::noinline]] void CheckLine(std::string_view text, std::string_view where, std::size_t number);
   void AppendCells(const CheckCells& cells);

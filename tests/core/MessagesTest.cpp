@@ -222,6 +222,60 @@ TEST(Messages, TheFullStopIsTheErrorBoxsRule) {
   EXPECT_EQ(none.text, "");
 }
 
+TEST(Messages, ALoneSurrogateIsShownAsOneCharacter) {
+  // A host whose strings are UTF-16 (Python's surrogatepass, the web module)
+  // hands a lone surrogate over as its three bytes, ED A0..BF xx: shown as
+  // \u{D800}..\u{DFFF}, one character, in every echo. Other bytes that are
+  // no UTF-8 (ED 9F is a plain character, an ED cut short is not a
+  // surrogate) stay \xHH. [mode, text, message]
+  const struct {
+    Mode mode;
+    std::string_view text, message;
+  } cases[] = {
+      {Mode::kConvert, "\xED\xA0\x80", "'\\u{D800}' is not a valid floating point value."},
+      {Mode::kConvert, "1\xED\xBF\xBF" "2", "'1\\u{DFFF}2' is not a valid floating point value."},
+      {Mode::kConvert, "\xED\xB0\x80\xED\xA0\xBD", "'\\u{DC00}\\u{D83D}' is not a valid floating point value."},
+      {Mode::kConvert, "1\xED\x9F\xBF", "'1\xED\x9F\xBF' is not a valid floating point value."},
+      {Mode::kConvert, "1\xED\xA0", "'1\\xED\\xA0' is not a valid floating point value."},
+      {Mode::kConvert, "1\xED\xA0" "1", "'1\\xED\\xA01' is not a valid floating point value."},
+      {Mode::kRead, "壹元\xED\xA0\x80整",
+       "'壹元\\u{D800}整' is not well-formed capitals: text that is not UTF-8: '\\u{D800}' at character 3."},
+      {Mode::kRead, "\xED\xB2\x81壹元整",
+       "'\\u{DC81}壹元整' is not well-formed capitals: text that is not UTF-8: '\\u{DC81}' at character 1."},
+      {Mode::kCheck, "1\xED\xA0\x80",
+       "'1\\u{D800}' is not a valid floating point value."},
+  };
+  for (const auto& c : cases) {
+    Gather g;
+    if (c.mode == Mode::kConvert) {
+      char out[kStyledCapitalsBufferSize];
+      std::size_t length = 0;
+      WriteFaultMessage(TryConvertText(c.text, '.', kDefaultStyle, TextEncoding::kUtf8, out, length), c.text,
+                        TextEncoding::kUtf8, g);
+    } else if (c.mode == Mode::kRead) {
+      WriteCapitalsMessage(c.text, TextEncoding::kUtf8, TryReadCapitals(c.text, TextEncoding::kUtf8), g);
+    } else {
+      const CheckResult result = CheckPair(c.text, '.', "壹元整", TextEncoding::kUtf8, kDefaultStyle);
+      WriteCheckMessage(result, c.text, "壹元整", TextEncoding::kUtf8, g);
+    }
+    EXPECT_EQ(g.text, c.message) << c.text;
+  }
+  // Code page 936 has no surrogates: there the same bytes are two characters (ED A0, and 80 the euro sign).
+  Gather cp936;
+  WriteFaultMessage(Fault::kNotANumber, "\xED\xA0\x80", TextEncoding::kCp936, cp936);
+  EXPECT_EQ(cp936.text, "'\xED\xA0\x80' is not a valid floating point value.");
+  // A text quoted by its ends counts a surrogate as one character.
+  std::string huge;
+  for (int i = 0; i < 300; ++i) huge += "\xED\xA0\x80";
+  MessageOptions ends;
+  ends.quoteEnds = kQuoteEnds;
+  Gather quoted;
+  WriteFaultMessage(Fault::kNotANumber, huge, TextEncoding::kUtf8, quoted, ends);
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "\\u{D800}";
+  EXPECT_EQ(quoted.text, "'" + hundred + "\xE2\x80\xA6" + hundred + "' (300 characters) is not a valid floating point value.");
+}
+
 TEST(Messages, ACellOfATableShowsItsControlBytes) {
   // Every byte below 0x20 and 0x7F as \xHH, whatever stands around it (the
   // search goes eight bytes at a time: control bytes at each place of a word

@@ -473,12 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\xA3\xE5\x85\x83", 2, "\xE5\xA3\xB9\\xE5\\xA3\xE5\x85\x83",
                  "\\xE5\\xA3"},
         BadBytes{TextEncoding::kUtf8, "\xE5\xA3\xB9\xE5\x85\x83\xE6", 3, "\xE5\xA3\xB9\xE5\x85\x83\\xE6", "\\xE6"},
-        // An overlong '/', an overlong NUL, a surrogate, a code point above
+        // An overlong '/', an overlong NUL, a surrogate (its three bytes one
+        // character, as a UTF-16 host hands a lone one over), a code point above
         // U+10FFFF, a cut four-byte form, a stray continuation byte, a byte
         // that never starts one.
         BadBytes{TextEncoding::kUtf8, "\xC0\xAF", 1, "\\xC0\\xAF", "\\xC0"},
         BadBytes{TextEncoding::kUtf8, "\xE0\x80\x80", 1, "\\xE0\\x80\\x80", "\\xE0"},
-        BadBytes{TextEncoding::kUtf8, " \xED\xA0\x80", 2, " \\xED\\xA0\\x80", "\\xED"},
+        BadBytes{TextEncoding::kUtf8, " \xED\xA0\x80", 2, " \\xED\\xA0\\x80", "\\xED\\xA0\\x80"},
         BadBytes{TextEncoding::kUtf8, "\xF4\x90\x80\x80", 1, "\\xF4\\x90\\x80\\x80", "\\xF4"},
         BadBytes{TextEncoding::kUtf8, "\xF0\x9F\x98", 1, "\\xF0\\x9F\\x98", "\\xF0\\x9F\\x98"},
         BadBytes{TextEncoding::kUtf8, "\x80\xE5\x85\x83", 1, "\\x80\xE5\x85\x83", "\\x80"},

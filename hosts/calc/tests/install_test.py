@@ -33,7 +33,8 @@ DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 </table:table-row></table:table></office:spreadsheet></office:body></office:document>
 """
 ENTRIES = {"META-INF/manifest.xml", "description.xml", "description-en.txt", "description-zh.txt",
-           "capsum.components", "capsum.rdb", "CalcAddIns.xcu", "capsum_calc.py", "lib/linux-x86_64/libcapsum.so.1"}
+           "capsum.components", "capsum.rdb", "CalcAddIns.xcu", "capsum_calc.py", "LICENSE",
+           "lib/linux-x86_64/libcapsum.so.1"}
 
 
 def main():

@@ -60,7 +60,7 @@ CASES = [
     ("1\x00", {}, "1\x00", None),
     ("1\x1b", {}, None, (NOT_A_NUMBER, "'1\\x1B' is not a valid floating point value.")),
     ("", {}, None, (NOT_A_NUMBER, "'' is not a valid floating point value.")),
-    ("\ud800", {}, None, (NOT_A_NUMBER, "'\\xED\\xA0\\x80' is not a valid floating point value.")),
+    ("\ud800", {}, None, (NOT_A_NUMBER, "'\\u{D800}' is not a valid floating point value.")),
     ("1" * 1_000_000, {}, None, (NOT_A_NUMBER, "'" + "1" * 100 + "…" + "1" * 100 +
                                  "' (1,000,000 characters) is not a valid floating point value.")),
     ("1680.32", {}, "1680.32", None),
@@ -227,7 +227,12 @@ def test_the_package_is_the_installed_one_and_typed():
     import os
     here = os.environ.get("CAPSUM_SOURCE_TREE")
     assert here and not os.path.realpath(capsum.__file__).startswith(os.path.realpath(here))
-    assert capsum.__version__ and capsum.__version__.count(".") == 2
+    # The package says the project's one version, and carries its licence.
+    import re
+    top = open(os.path.join(here, "..", "..", "CMakeLists.txt"), encoding="utf-8").read()
+    assert capsum.__version__ == re.search(r"project\(capsum VERSION ([0-9.]+)", top).group(1)
+    from importlib.metadata import metadata
+    assert metadata("capsum")["License"] == "MIT"
     files = {p.name for p in importlib.resources.files("capsum").iterdir()}
     assert {"py.typed", "__init__.py"} <= files
     assert any(f.startswith("_capsum.abi3.") for f in files)

@@ -162,8 +162,8 @@ capitals_of_text(const char *s, size_t length, unsigned style)
 /*
  * A numeric's digits as numeric_out writes them ("-1001.05", "0.50"),
  * read straight from the value as it is stored, into buf: no copy of the
- * value, no allocation.  On 1,000,000 rows of numeric(15,2) this is the
- * difference between capitals(x) costing some 1.8 and some 1.4 times x::text.
+ * value, no allocation: numeric_out's text and its allocation would cost
+ * more than the conversion itself.
  * The stored form is the one pg_upgrade keeps across versions: a 16-bit
  * header (short form: sign, display scale, weight; long form: sign and
  * display scale, then a 16-bit weight) and base-10000 digits, the first of

@@ -1,6 +1,7 @@
 // The module against the Linux capsum-cli: 200,000 seeded inputs, the very
 // mix of amounts, long digit runs, exponents, doubles and broken text that
-// the Windows build is held to, plus characters outside ASCII, must give
+// the Windows build is held to, plus characters outside ASCII and lone
+// surrogates (handed to capsum-cli as the module hands them to the core), must give
 // byte for byte the same capitals and the same error messages, through
 // toCapitals and through convertMany. A second, smaller run does the same
 // with ',' as the separator; a third holds checkPair to capsum-cli --check
@@ -36,7 +37,8 @@ function generator(seed) {
 function inputs(count, seed, separator) {
   const { next, below } = generator(seed);
   const digits = (n) => Array.from({ length: n }, () => String(below(10))).join("");
-  const pieces = ["1", "0", separator, "-", "+", "e", " ", ",", ".", "9", "5", "E", "\t", "壹", "元", "😀", "１", "a", "\u0000", "\r", "'"];
+  const pieces = ["1", "0", separator, "-", "+", "e", " ", ",", ".", "9", "5", "E", "\t", "壹", "元", "😀", "１", "a", "\u0000", "\r", "'",
+    "\ud800", "\udfff"];
   const texts = [];
   for (let i = 0; i < count; i++) {
     let text;
@@ -88,10 +90,24 @@ function inputs(count, seed, separator) {
   return texts;
 }
 
+// A text as bytes for capsum-cli, as the module hands texts to the core: UTF-8,
+// a lone surrogate as its three bytes (which Buffer's "utf8" would make U+FFFD).
+function bytesOf(text) {
+  const bytes = [];
+  for (const character of text) {
+    const point = character.codePointAt(0);
+    if (point < 0x80) bytes.push(point);
+    else if (point < 0x800) bytes.push(0xc0 | (point >> 6), 0x80 | (point & 0x3f));
+    else if (point < 0x10000) bytes.push(0xe0 | (point >> 12), 0x80 | ((point >> 6) & 0x3f), 0x80 | (point & 0x3f));
+    else bytes.push(0xf0 | (point >> 18), 0x80 | ((point >> 12) & 0x3f), 0x80 | ((point >> 6) & 0x3f), 0x80 | (point & 0x3f));
+  }
+  return Buffer.from(bytes);
+}
+
 // capsum-cli's results for the lines: [stdout line, stderr message] each.
 function cliResults(lines, separator, ...options) {
   const run = spawnSync(cli, ["--separator", separator, ...options], {
-    input: Buffer.from(lines.join("\n") + "\n", "utf8"),
+    input: bytesOf(lines.join("\n") + "\n"),
     maxBuffer: 1 << 30,
   });
   assert.ok(run.status === 0 || run.status === 1, `capsum-cli exit status ${run.status}: ${run.stderr}`);
@@ -193,7 +209,7 @@ test("30,000 seeded pairs: checkPair gives capsum-cli --check's verdicts, readCa
   const figures = inputs(30_000, 1217, ".").map((figure) => figure.replace(/[\t\r]/g, " "));
   const capitals = capitalsFor(figures, 2026);
   const check = spawnSync(cli, ["--check"], {
-    input: Buffer.from(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join(""), "utf8"),
+    input: bytesOf(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join("")),
     maxBuffer: 1 << 30,
   });
   const rows = check.stdout.toString("utf8").split("\n");
@@ -232,6 +248,7 @@ const styleOptions = [
   ["closing", "--closing", ["program", "rules"]],
   ["opening", "--opening", ["none", "人民币"]],
   ["rounding", "--rounding", ["program", "digits"]],
+  ["zero", "--zero", ["omit", "write"]],
 ];
 
 // A random style: each option left out (the window's) or given either way.
@@ -312,7 +329,7 @@ test("seeded inputs in random writing styles: the module writes and judges what 
       }
     });
     const check = spawnSync(cli, ["--check", "--separator", separator, ...args], {
-      input: Buffer.from(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join(""), "utf8"),
+      input: bytesOf(figures.map((figure, i) => `${figure}\t${capitals[i]}\n`).join("")),
       maxBuffer: 1 << 30,
     });
     const rows = check.stdout.toString("utf8").split("\n");

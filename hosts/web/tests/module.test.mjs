@@ -342,6 +342,14 @@ const styled = [
   [{ rounding: "program" }, "2.675", "贰元陆角柒分整"],
   [{ unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" }, "-1.005", "人民币负壹圆零壹分"],
   [{ unit: "圆", closing: "rules", opening: "人民币", separator: "," }, "0,5", "人民币伍角整"],
+  [{ zero: "write" }, "1680.32", "壹仟陆佰捌拾元零叁角贰分整"],
+  [{ zero: "write" }, "107000.53", "壹拾万零柒仟元零伍角叁分整"],
+  [{ zero: "write" }, "0.3", "叁角整"],
+  [{ zero: "omit" }, "1680.32", "壹仟陆佰捌拾元叁角贰分整"],
+  [{ zero: "omit" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
+  [{ zero: "write", unit: "圆", closing: "rules" }, "1680.32", "壹仟陆佰捌拾圆零叁角贰分"],
+  // An empty word is the option's default, as the C face takes it.
+  [{ zero: "", unit: "", closing: "", opening: "", rounding: "" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
 ];
 
 test("each writing style writes its own text; toCapitals, convertMany and checkPair alike", () => {
@@ -352,33 +360,59 @@ test("each writing style writes its own text; toCapitals, convertMany and checkP
     assert.deepEqual(convertMany(`${amount}\r\n`, options).texts, [capitals], where);
     assert.deepEqual(checkPair(amount, capitals, options), { verdict: "ok", expected: capitals, message: "" }, where);
     // Read back, it is the same amount as the window's text.
-    assert.equal(readCapitals(capitals).cents, readCapitals(toCapitals(amount, { ...options, unit: "元", closing: "program", opening: "none" })).cents, where);
+    assert.equal(readCapitals(capitals).cents, readCapitals(toCapitals(amount, { ...options, unit: "元", closing: "program", opening: "none", zero: "omit" })).cents, where);
   }
   // Another style's text of the same amount is the same amount, not ok.
   assert.equal(checkPair("1001.05", "壹仟零壹元零伍分整", { closing: "rules" }).verdict, "same-amount");
   assert.equal(checkPair("2.675", "贰元陆角柒分整", { rounding: "digits" }).verdict, "mismatch");
+  // Either form of the 零 is the same amount; ok is the chosen one.
+  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元叁角贰分整", { zero: "write" }).verdict, "same-amount");
+  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元零叁角贰分整").verdict, "same-amount");
   assert.throws(() => toCapitals("9999999999999.995", { rounding: "digits" }), { kind: "out-of-range", message: tooLarge });
 });
 
-test("a style option that is none of its choices is a RangeError, the option named", () => {
-  const wrong = [
-    [{ unit: "园" }, /unit must be "元" or "圆", not "园"/],
-    [{ unit: "yuan" }, /unit/],
-    [{ closing: "Rules" }, /closing must be "program" or "rules", not "Rules"/],
-    [{ opening: "RMB" }, /opening must be "none" or "人民币"/],
-    [{ opening: "" }, /opening/],
-    [{ rounding: 1 }, /rounding must be "program" or "digits", not number/],
-    [{ rounding: null }, /rounding/],
-    [{ unit: ["圆"] }, /unit/],
-  ];
-  for (const [options, message] of wrong) {
-    for (const call of [() => toCapitals("1", options), () => convertMany(["1"], options), () => convertMany("1\n", options),
-      () => checkPair("1", "壹元整", options), () => checkMany("1\t壹元整", options)]) {
-      assert.throws(call, (error) => error instanceof RangeError && message.test(error.message), JSON.stringify(options));
+// Words the C face's vocabulary does not know: [options, the message of
+// capsum_style_message, in English and in Chinese]
+const wrongStyles = [
+  [{ unit: "园" }, "unit must be 元 or 圆, not '园'.", "unit 只能是 元 或 圆，不能是 '园'。"],
+  [{ unit: "yuan" }, "unit must be 元 or 圆, not 'yuan'.", "unit 只能是 元 或 圆，不能是 'yuan'。"],
+  [{ closing: "Rules" }, "closing must be program or rules, not 'Rules'.", "closing 只能是 program 或 rules，不能是 'Rules'。"],
+  [{ opening: "RMB" }, "opening must be none or 人民币, not 'RMB'.", "opening 只能是 none 或 人民币，不能是 'RMB'。"],
+  [{ rounding: "half-up" }, "rounding must be program or digits, not 'half-up'.", "rounding 只能是 program 或 digits，不能是 'half-up'。"],
+  [{ zero: "yes" }, "zero must be omit or write, not 'yes'.", "zero 只能是 omit 或 write，不能是 'yes'。"],
+  // The echo shows what the eye cannot check, as every message does.
+  [{ zero: "write\u200b" }, "zero must be omit or write, not 'write\\u{200B}'.", "zero 只能是 omit 或 write，不能是 'write\\u{200B}'。"],
+  [{ unit: "\ud800" }, "unit must be 元 or 圆, not '\\u{D800}'.", "unit 只能是 元 或 圆，不能是 '\\u{D800}'。"],
+  // The first option that fails is the one named.
+  [{ unit: "圆", closing: "x", zero: "y" }, "closing must be program or rules, not 'x'.", "closing 只能是 program 或 rules，不能是 'x'。"],
+];
+
+test("a style word that is none of its choices is a RangeError with the C face's message", () => {
+  for (const [options, english, chinese] of wrongStyles) {
+    for (const [lang, message] of [["en", english], ["zh", chinese]]) {
+      const given = { ...options, lang };
+      for (const call of [() => toCapitals("1", given), () => convertMany(["1"], given), () => convertMany("1\n", given),
+        () => checkPair("1", "壹元整", given), () => checkMany("1\t壹元整", given)]) {
+        assert.throws(call, (error) => {
+          assert.ok(error instanceof RangeError, `${error.name}: ${error.message}`);
+          assert.equal(error.message, message, JSON.stringify(given));
+          return true;
+        });
+      }
     }
   }
-  // Options left out, or undefined, are the window's.
-  assert.equal(toCapitals("1.5", { unit: undefined, closing: undefined }), "壹元伍角整");
+  // A value that is no string is a TypeError, the option named.
+  for (const options of [{ rounding: 1 }, { rounding: null }, { unit: ["圆"] }, { zero: true }]) {
+    const [name] = Object.keys(options);
+    assert.throws(() => toCapitals("1", options),
+      (error) => error instanceof TypeError && error.message.includes(`option ${name} must be a string`), JSON.stringify(options));
+  }
+  // Options left out, or undefined, are the window's; a wrong word is not
+  // remembered as a choice.
+  assert.equal(toCapitals("1.5", { unit: undefined, closing: undefined, zero: undefined }), "壹元伍角整");
+  assert.throws(() => toCapitals("1680.32", { zero: "Write" }), RangeError);
+  assert.equal(toCapitals("1680.32", { zero: "write" }), "壹仟陆佰捌拾元零叁角贰分整");
+  assert.equal(toCapitals("1680.32"), "壹仟陆佰捌拾元叁角贰分整");
 });
 
 test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
@@ -511,6 +545,43 @@ test("invisible characters are shown visibly in every message", () => {
   // In capitals, U+3000 is a blank the reader passes over; U+200B is not.
   assert.equal(readCapitals("壹元\u3000整").figure, "1.00");
   assert.throws(() => readCapitals("壹元\u200b整"), { kind: "capitals", message: /'壹元\\u\{200B\}整'.*'\\u\{200B\}' at character 3\.$/ });
+});
+
+// A lone surrogate (half of a pair, which a JavaScript string may hold) is
+// handed to the core as its three bytes, as Python hands it over, and every
+// message shows it as the core shows it, \u{D800}, never as U+FFFD; a whole
+// pair is the one character it makes. [amount, how a message shows it]
+const surrogates = [
+  ["\ud800", "\\u{D800}"],
+  ["1\udfff2", "1\\u{DFFF}2"],
+  ["\udc00\ud83d", "\\u{DC00}\\u{D83D}"],
+  ["12\ud83d\ude00", "12\ud83d\ude00"],
+  ["\ud83d\ude00\ud83d", "\ud83d\ude00\\u{D83D}"],
+  ["金额\udbff", "金额\\u{DBFF}"],
+];
+
+test("a lone surrogate is shown as \\u{D800} in every message, never lost", () => {
+  for (const [amount, shown] of surrogates) {
+    const where = JSON.stringify(amount);
+    const message = notANumber(shown);
+    assert.throws(() => toCapitals(amount), { name: "CapsumError", kind: "convert", message }, where);
+    assert.deepEqual(convertMany(["1", amount]).texts, ["壹元整", message], where);
+    assert.deepEqual(convertMany(`1\r\n${amount}\r\n`).texts, ["壹元整", message], where);
+    assert.deepEqual(convertMany(`1\r\n${amount}\r\n`).amounts, ["1", amount], where);
+    assert.equal(checkPair(amount, "壹元整").message, message, where);
+    assert.equal(checkMany(`${amount}\t壹元整`)[0].message, message, where);
+    assert.throws(() => toCapitals(amount, { lang: "zh" }), { message: `'${shown}' 不是有效的金额数字。` }, where);
+  }
+  // In capitals, the offending character is the surrogate, one character.
+  assert.throws(() => readCapitals("壹元\ud800整"), {
+    kind: "capitals", position: 3,
+    message: "'壹元\\u{D800}整' is not well-formed capitals: text that is not UTF-8: '\\u{D800}' at character 3.",
+  });
+  assert.equal(checkPair("1", "壹\udc00元整").message,
+    "'壹\\u{DC00}元整' is not well-formed capitals: text that is not UTF-8: '\\u{DC00}' at character 2.");
+  // A huge text quoted by its ends counts a surrogate as one character.
+  assert.throws(() => toCapitals("\ud800".repeat(300)),
+    { message: `'${"\\u{D800}".repeat(100)}…${"\\u{D800}".repeat(100)}' (300 characters) is not a valid floating point value.` });
 });
 
 test("the separator: the core's one rule, a wrong one a RangeError", () => {

@@ -5,6 +5,7 @@
 # the module's size, WebAssembly included, under 100 KB.
 # CAPSUM_DIST names the folder hosts/web/build.sh built.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 dist="${CAPSUM_DIST:?CAPSUM_DIST must name the folder hosts/web/build.sh built}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +26,13 @@ cd "$work/project"
 printf '{ "name": "fresh-project", "private": true, "type": "module" }\n' > package.json
 npm install --offline --no-save --silent "$work/$tarball"
 test -f node_modules/capsum/capsum.d.ts
+# The package says the project's one version and its licence.
+version="$(sed -n 's/^project(capsum VERSION \([0-9.]*\).*/\1/p' "$here/../../../CMakeLists.txt")"
+node -e '
+  const p = JSON.parse(require("fs").readFileSync("node_modules/capsum/package.json", "utf8"));
+  if (p.version !== process.argv[1]) { console.error(`FAIL: the package says ${p.version}, the project is ${process.argv[1]}`); process.exit(1); }
+  if (p.license !== "MIT") { console.error(`FAIL: the package names the licence ${p.license}`); process.exit(1); }
+' "$version"
 
 cat > check.mjs <<'JS'
 import assert from "node:assert/strict";
@@ -35,7 +43,8 @@ assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
 assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
 assert.equal(checkPair("1", "壹元整").verdict, "ok");
 assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
-assert.throws(() => toCapitals("1", { unit: "园" }), RangeError);
+assert.throws(() => toCapitals("1", { unit: "园" }), { name: "RangeError", message: "unit must be 元 or 圆, not '园'." });
+assert.equal(toCapitals("107000.53", { zero: "write" }), "壹拾万零柒仟元零伍角叁分整");
 console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-100010000"));
 JS
 node check.mjs
@@ -51,10 +60,12 @@ const kinds: (ErrorKind | null)[] = many.errors;
 const texts: string[] = many.texts;
 const cents: bigint = readCapitals(capitals).cents;
 const verdict: Verdict = checkPair("1", "壹元整").verdict;
-const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" };
+const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits", zero: "write" };
 const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => row.verdict);
 // @ts-expect-error the unit is 元 or 圆
 toCapitals("1", { unit: "园" });
+// @ts-expect-error the zero is "omit" or "write"
+toCapitals("1", { zero: "yes" });
 // @ts-expect-error the closing is "program" or "rules"
 convertMany(["1"], { closing: "accounting" });
 const chinese: string = toCapitals("1", { lang: "zh", unit: "圆" }) + readCapitals("壹元整", { lang: "zh" }).figure;

@@ -307,6 +307,23 @@ test("the column panel converts a pasted column, failures in place, and copies i
     `1\\x092\\x01\t${notANumber("1\\x092\\x01")}\n`);
 });
 
+test("a lone surrogate in a column: \\u{D800} in its message, kept as it was in its cell and in the copy", async () => {
+  // Made in the page: a lone surrogate does not survive the protocol's JSON.
+  await evaluate(`document.getElementById("batch-input").value = "1\\ud800\\n5\\n"`);
+  await run("batch");
+  const message = notANumber("1\\u{D800}");
+  assert.deepEqual((await rows("batch-table")).map((row) => row[3]), [message, "伍元整"]);
+  assert.equal(await evaluate(`document.querySelector("#batch-table td.amount").textContent === "1\\ud800"`), true);
+  await click("#batch-copy");
+  await waitFor(async () => (await evaluate(`document.getElementById("batch-status").textContent`)) === "已复制", "已复制");
+  // The system's clipboard holds UTF-8, where Chromium makes a lone
+  // surrogate U+FFFD: the copy is the expected text as the clipboard keeps it.
+  const copied = await clipboard();
+  await evaluate(`navigator.clipboard.writeText(${JSON.stringify(`1\ud800\t${message}\n5\t伍元整\n`)})`, true);
+  assert.equal(copied, await clipboard());
+  assert.equal(copied, `1\ufffd\t${message}\n5\t伍元整\n`);
+});
+
 test("the check panel marks each pair with its verdict", async () => {
   await evaluate(`document.getElementById("check-input").focus()`);
   await client.Input.insertText({
@@ -388,13 +405,20 @@ test("at phone width and at 200 % zoom nothing runs off the side", async () => {
 });
 
 test("the writing style: chosen from the keyboard, used by all three panels, still chosen after a reload", async () => {
-  const styleBoxes = ["style-unit", "style-closing", "style-opening", "style-rounding"];
+  const styleBoxes = ["style-unit", "style-closing", "style-opening", "style-rounding", "style-zero"];
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
     (e) => [e.id, e.value, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
     ["style-unit", "元", "单位"],
     ["style-closing", "program", "“整”字"],
     ["style-opening", "none", "前缀"],
     ["style-rounding", "program", "舍入"],
+    ["style-zero", "omit", "万、元后的“零”"],
+  ]);
+  // Each box offers the words of the module's option it is named for.
+  assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
+    (e) => [e.name, Array.from(e.options, (o) => o.value)])`), [
+    ["unit", ["元", "圆"]], ["closing", ["program", "rules"]], ["opening", ["none", "人民币"]],
+    ["rounding", ["program", "digits"]], ["zero", ["omit", "write"]],
   ]);
   assert.equal(await evaluate(`document.querySelector("#style legend").textContent.includes("写法")`), true);
   // The capitals on show follow the style as it is chosen.
@@ -404,7 +428,7 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   // From 金额, Shift+Tab goes back through the style's boxes; arrow keys choose.
   await evaluate(`document.getElementById("amount").focus()`);
   const backwards = [];
-  for (let i = 0; i < 4; i++) {
+  for (let i = 0; i < styleBoxes.length; i++) {
     await press("Tab", "Shift");
     backwards.push(await focused());
   }
@@ -414,20 +438,32 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   await press("ArrowDown");  // the rules' closing
   assert.deepEqual([await value("style-unit"), await value("style-closing")], ["圆", "rules"]);
   assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
+  // On to the 零 after 万 and 元, past the opening and the rounding.
+  await replaceAmount("1680.32");
+  await press("Enter");
+  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆叁角贰分");
+  await evaluate(`document.getElementById("style-closing").focus()`);
+  for (let i = 0; i < 3; i++) await press("Tab");
+  assert.equal(await focused(), "style-zero");
+  await press("ArrowDown");  // write
+  assert.equal(await value("style-zero"), "write");
+  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆零叁角贰分");
   // 转换, 整列转换 and 核对 all write and judge in it.
   await replaceAmount("1000.5");
   await press("Enter");
-  assert.equal(await value("capitals"), "壹仟圆伍角整");
-  await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n";
-    document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n"`);
+  assert.equal(await value("capitals"), "壹仟圆零伍角整");
+  await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n107000.53\\n";
+    document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n" +
+      "1680.32\\t壹仟陆佰捌拾圆零叁角贰分\\n1680.32\\t壹仟陆佰捌拾圆叁角贰分\\n"`);
   await run("batch");
   await run("check");
-  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"]]);
-  assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount"]);
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)),
+    [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"], ["107000.53", "壹拾万零柒仟圆零伍角叁分"]]);
+  assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount", "ok", "same-amount"]);
 
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program", "write"]);
   await replaceAmount("1001.05");
   await press("Enter");
   assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
@@ -437,7 +473,7 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program", "omit"]);
 });
 
 test("a byte order mark at the very start of a pasted column is skipped; on a later line it is shown", async () => {

@@ -68,8 +68,8 @@ int arena_append(Arena *a, const char *p, size_t n, size_t *offset);
 /* A str's UTF-8 appended to the arena (a lone surrogate as the three bytes
  * "surrogatepass" writes, which the C face then refuses and shows). */
 int append_utf8(Arena *a, PyObject *s, size_t *offset, size_t *length);
-/* A text the C face wrote, as a str (bytes that are no UTF-8, from a lone
- * surrogate echoed, as \xHH). */
+/* A text the C face wrote, as a str (bytes that are no UTF-8 as \xHH; the
+ * C face itself shows a lone surrogate it echoes as \u{D800}). */
 PyObject *text_of(const char *p, size_t n);
 /* Capitals the C face wrote as wide characters: the number written, or
  * (size_t)-1 for anything but the three-byte sequences capitals are made of.
