@@ -15,7 +15,15 @@ TextStep Utf8Step(const unsigned char* p, std::size_t left) {
   if (lead == 0xED) high = 0x9F;
   if (lead == 0xF0) low = 0x90;
   if (lead == 0xF4) high = 0x8F;
-  if (left < 2 || p[1] < low || p[1] > high) return {1, false, 0};
+  if (left < 2 || p[1] < low || p[1] > high) {
+    // A surrogate's three bytes (ED A0..BF xx: what a host whose strings are
+    // UTF-16 hands over for a lone one, as Python's surrogatepass and the
+    // web module do) are no UTF-8, but one step, its code the surrogate.
+    if (lead == 0xED && left >= 3 && p[1] >= 0xA0 && IsUtf8Continuation(p[1]) && IsUtf8Continuation(p[2])) {
+      return {3, false, static_cast<char32_t>(0xD000 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};
+    }
+    return {1, false, 0};
+  }
   if (left < 3 || !IsUtf8Continuation(p[2])) return {2, false, 0};
   if (lead < 0xF0) {
     return {3, true, static_cast<char32_t>((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};

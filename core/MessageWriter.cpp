@@ -21,21 +21,6 @@ inline bool AnyToLookAt(std::uint64_t w) {
   return ((below | isDel | w) & kHigh) != 0;
 }
 
-// One character of an echoed text. A surrogate's three bytes (ED A0..BF
-// xx: what a host whose strings are UTF-16 hands over for a lone one, as
-// Python's surrogatepass and the web module do) are no UTF-8, but they are
-// one character, shown as \u{D800}..\u{DFFF} like an invisible one, rather
-// than as three bytes of nothing: code is the surrogate, valid stays false.
-TextStep EchoStep(std::string_view text, std::size_t at, TextEncoding encoding) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
-  if (encoding == TextEncoding::kUtf8 && p[0] == 0xED && text.size() - at >= 3 && p[1] >= 0xA0 && p[1] <= 0xBF &&
-      (p[2] & 0xC0) == 0x80) {
-    return {3, false, static_cast<char32_t>(0xD000 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};
-  }
-  return StepAt(text, at, encoding);
-}
-constexpr bool IsSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
-
 }  // namespace
 
 // A text longer than twice quoteEnds bytes: its two ends, when it has more
@@ -45,7 +30,7 @@ void MessageWriter::EchoEnds(std::string_view text, bool blankAccepted) {
   std::size_t count = 0, headEnd = text.size();
   for (std::size_t at = 0; at < text.size(); ++count) {
     if (count == ends) headEnd = at;
-    at += EchoStep(text, at, encoding_).length;
+    at += StepAt(text, at, encoding_).length;
   }
   if (count <= 2 * ends) {
     Escaped(text, blankAccepted);
@@ -57,7 +42,7 @@ void MessageWriter::EchoEnds(std::string_view text, bool blankAccepted) {
       tailStart = at;
       break;
     }
-    at += EchoStep(text, at, encoding_).length;
+    at += StepAt(text, at, encoding_).length;
   }
   Escaped(text.substr(0, headEnd), blankAccepted);
   Put(Text(TextId::kEllipsis));
@@ -119,13 +104,14 @@ void MessageWriter::Escaped(std::string_view text, bool blankAccepted) {
       at += 2;
       continue;
     }
-    const TextStep step = EchoStep(text, at, encoding_);
+    const TextStep step = StepAt(text, at, encoding_);
     // Under kInvalidOnly every valid character stands as it is.
     const bool showUnseen = rule_ == EchoRule::kShowUnseen;
     const bool control = showUnseen && (byte < 0x20 || byte == 0x7F);
+    // A lone surrogate is shown as an invisible character is, \u{D800}.
     const bool hidden =
-        (showUnseen && step.valid && !control && IsInvisible(step.code) && !(blankAccepted && step.code == 0x3000)) ||
-        (showUnseen && !step.valid && IsSurrogate(step.code));
+        showUnseen && ((step.valid && !control && IsInvisible(step.code) && !(blankAccepted && step.code == 0x3000)) ||
+                       (!step.valid && IsSurrogate(step.code)));
     if (step.valid && !control && !hidden) {
       at += step.length;
       continue;

@@ -229,15 +229,7 @@ template <TextEncoding kEncoding>
 [[gnu::noinline]] Character DecodeOther(const unsigned char* p, std::size_t left) {
   const TextStep step = kEncoding == TextEncoding::kCp936 ? Cp936Step(p, left) : Utf8Step(p, left);
   const auto length = static_cast<std::uint8_t>(step.length);
-  if (!step.valid) {
-    // A surrogate's three bytes (a lone one, as a UTF-16 host hands it
-    // over) are one character, as a message shows it.
-    if (kEncoding == TextEncoding::kUtf8 && p[0] == 0xED && left >= 3 && p[1] >= 0xA0 && p[1] <= 0xBF &&
-        (p[2] & 0xC0) == 0x80) {
-      return {Kind::kInvalid, 0, 3};
-    }
-    return {Kind::kInvalid, 0, length};
-  }
+  if (!step.valid) return {Kind::kInvalid, 0, length};
   return {step.code == 0x3000 ? Kind::kBlank : Kind::kOther, 0, length};
 }
 
