@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   style.opening = (number & 4) != 0 ? Opening::kRenminbi : Opening::kNone;
   style.rounding = (number & 8) != 0 ? Rounding::kDigits : Rounding::kProgram;
   style.zero = (number & 16) != 0 ? Zero::kWrite : Zero::kOmit;
-  const TextEncoding encoding = argc > 3 && std::string_view(argv[3]) == "cp936" ? TextEncoding::kCp936
-                                                                                   : TextEncoding::kUtf8;
+  const TextEncoding encoding =
+      argc > 3 && std::string_view(argv[3]) == "cp936" ? TextEncoding::kCp936 : TextEncoding::kUtf8;
   const bool walk = argc > 4 && std::string_view(argv[4]) == "walk";
   std::size_t total = 0;
   char out[kStyledCapitalsBufferSize];

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace capsum {
 
 namespace {
@@ -171,8 +170,10 @@ void BuildGroup(Entry* groups, std::uint32_t group, TextEncoding encoding) {
   std::size_t size = width;
   if (group != 0) {
     const std::uint32_t place = group >= 1000 ? 1000 : group >= 100 ? 100 : group >= 10 ? 10 : 1;
-    const Word placeWord = place == 1000 ? Word::kQian : place == 100 ? Word::kBai : place == 10 ? Word::kShi
-                                                                                                 : Word::kNone;
+    const Word placeWord = place == 1000  ? Word::kQian
+                           : place == 100 ? Word::kBai
+                           : place == 10  ? Word::kShi
+                                          : Word::kNone;
     const std::uint32_t rest = group % place;
     const std::string_view digit = BytesOf(static_cast<Word>(group / place), encoding);
     std::memcpy(text + size, digit.data(), width);
@@ -198,8 +199,9 @@ void BuildFraction(Entry& entry, UnitWord unit, Closing closing, Before before, 
                    TextEncoding encoding) {
   TextBuilder text{entry};
   if (before != kBelowOne) {
-    text.Put(unit == UnitWord::kYuanRound ? (encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936)
-                                          : BytesOf(Word::kYuan, encoding));
+    text.Put(unit == UnitWord::kYuanRound
+                 ? (encoding == TextEncoding::kUtf8 ? kYuanRoundWord.utf8 : kYuanRoundWord.cp936)
+                 : BytesOf(Word::kYuan, encoding));
   }
   const std::uint32_t jiao = cents / 10;
   const std::uint32_t fen = cents % 10;
@@ -275,7 +277,8 @@ const Tables& Utf8Tables() {
 // 亿, or under zero write when the 万 group ends in 0; no 万 for a zero 万
 // group; 元 when the amount is 1 or more.
 template <std::size_t kWidth, bool kTop>
-[[gnu::always_inline]] inline std::size_t Write(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
+[[gnu::always_inline]] inline std::size_t Write(const Tables& tables, const LedgerGroups& groups,
+                                                const WritingStyle& style, char* out) {
   constexpr std::size_t kCopy = kWidth == 3 ? 24 : 16;  // the longest entry, whole words
   const bool zeroWrite = style.zero == Zero::kWrite;
   const Prefix& prefix = tables.prefixes[style.opening == Opening::kRenminbi ? 1 : 0][groups.negative ? 1 : 0];
@@ -321,8 +324,8 @@ template <std::size_t kWidth, bool kTop>
 // 1亿 and more: rarer, and long enough that the whole blocks could reach
 // past the caller's buffer, so written into room of its own and copied.
 template <std::size_t kWidth>
-[[gnu::noinline]] std::size_t WriteWithTop(const Tables& tables, const LedgerGroups groups,
-                                           const WritingStyle& style, char* out) {
+[[gnu::noinline]] std::size_t WriteWithTop(const Tables& tables, const LedgerGroups groups, const WritingStyle& style,
+                                           char* out) {
   char room[160];
   const std::size_t length = Write<kWidth, true>(tables, groups, style, room);
   std::memcpy(out, room, length);
@@ -330,7 +333,8 @@ template <std::size_t kWidth>
 }
 
 template <std::size_t kWidth>
-[[gnu::always_inline]] inline std::size_t WriteAny(const Tables& tables, const LedgerGroups& groups, const WritingStyle& style, char* out) {
+[[gnu::always_inline]] inline std::size_t WriteAny(const Tables& tables, const LedgerGroups& groups,
+                                                   const WritingStyle& style, char* out) {
   if ((groups.trillions | groups.yi) != 0) return WriteWithTop<kWidth>(tables, groups, style, out);
   return Write<kWidth, false>(tables, groups, style, out);
 }
@@ -389,9 +393,8 @@ Fault ConvertLedgerText(std::string_view text, char separator, const WritingStyl
   return otherwise(text, separator, style, encoding, out, length);
 }
 
-Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
-                              TextEncoding encoding, char* out, std::size_t& length,
-                              TextConverter otherwise) noexcept {
+Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                              char* out, std::size_t& length, TextConverter otherwise) noexcept {
   if (ReadAndWrite<true>(text, separator, style, encoding, out, length)) return Fault::kNone;
   return otherwise(text, separator, style, encoding, out, length);
 }

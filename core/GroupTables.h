@@ -31,12 +31,12 @@ inline constexpr std::size_t kLedgerTextPadding = 16;
 // A ledger figure in the groups the capitals are written by: 10^12 yuan (a
 // digit), 亿 (10^8 yuan), 万 (10^4 yuan), the units (元), and the cents.
 struct LedgerGroups {
-  std::uint32_t trillions = 0;   // 0..9
-  std::uint32_t yi = 0;          // 0..9999
-  std::uint32_t wan = 0;         // 0..9999
-  std::uint32_t yuan = 0;        // 0..9999
-  std::uint32_t cents = 0;       // 0..99: 角 * 10 + 分
-  bool negative = false;         // a '-' and not zero ("-0.00" is zero)
+  std::uint32_t trillions = 0;  // 0..9
+  std::uint32_t yi = 0;         // 0..9999
+  std::uint32_t wan = 0;        // 0..9999
+  std::uint32_t yuan = 0;       // 0..9999
+  std::uint32_t cents = 0;      // 0..99: 角 * 10 + 分
+  bool negative = false;        // a '-' and not zero ("-0.00" is zero)
 
   // The cents of the whole amount, below 10^15.
   constexpr std::uint64_t TotalCents() const {
@@ -64,12 +64,11 @@ std::size_t WriteGroups(const LedgerGroups& groups, const WritingStyle& style, T
 // Both in one, the text entry points' first path: writes the capitals of a
 // ledger figure that is not zero, or hands any other text on to otherwise
 // (the walk and the general path, from above), as the last thing it does.
-using TextConverter = Fault (*)(std::string_view text, char separator, const WritingStyle& style,
-                                TextEncoding encoding, char* out, std::size_t& length) noexcept;
+using TextConverter = Fault (*)(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                                char* out, std::size_t& length) noexcept;
 Fault ConvertLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                         char* out, std::size_t& length, TextConverter otherwise) noexcept;
-Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style,
-                              TextEncoding encoding, char* out, std::size_t& length,
-                              TextConverter otherwise) noexcept;
+Fault ConvertPaddedLedgerText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                              char* out, std::size_t& length, TextConverter otherwise) noexcept;
 
 }  // namespace capsum

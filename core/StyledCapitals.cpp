@@ -77,7 +77,6 @@ std::size_t WriteStyled(const FigureCents& figure, const WritingStyle& style, Te
   return round ? WriteStyled<kCp936RoundWords>(figure, style, out) : WriteStyled<kCp936Words>(figure, style, out);
 }
 
-
 // The window's calls write into the first kCapitalsBufferSize bytes of a
 // styled buffer (the default style takes their very path).
 char (&WindowPart(char (&out)[kStyledCapitalsBufferSize]))[kCapitalsBufferSize] {
@@ -109,8 +108,8 @@ std::size_t WriteCapitalsOfCents(const FigureCents& figure, const WritingStyle& 
   return WriteStyled(figure, style, encoding, out);
 }
 
-Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
-                     char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept {
+Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding, char (&out)[kCapitalsBufferSize],
+                     std::size_t& length) noexcept {
   // (The tables write a ledger figure of the window's style within the
   // window's buffer; zero and every other text take the walk.)
   return ConvertLedgerText(text, separator, kDefaultStyle, encoding, out, length, WindowWalk);

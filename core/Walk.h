@@ -49,16 +49,16 @@ enum class ZeroRule {
 };
 
 inline constexpr std::array<ZeroRule, 17> kZeroRules = {
-    ZeroRule::kNothing,                                                           // unused
-    ZeroRule::kZero,     ZeroRule::kZero,  ZeroRule::kZero, ZeroRule::kZero,      // 万仟佰拾 (亿 group)
-    ZeroRule::kUnitWord,                                                          // 亿
-    ZeroRule::kZero,     ZeroRule::kZero,  ZeroRule::kZero,                       // 仟佰拾
-    ZeroRule::kUnitWord,                                                          // 万
-    ZeroRule::kZero,     ZeroRule::kZero,  ZeroRule::kZero,                       // 仟佰拾
-    ZeroRule::kUnitWord,                                                          // 元
-    ZeroRule::kNothing,                                                           // 点
-    ZeroRule::kZeroIfOne,                                                         // 角
-    ZeroRule::kNothing,                                                           // 分
+    ZeroRule::kNothing,                                                       // unused
+    ZeroRule::kZero,      ZeroRule::kZero, ZeroRule::kZero, ZeroRule::kZero,  // 万仟佰拾 (亿 group)
+    ZeroRule::kUnitWord,                                                      // 亿
+    ZeroRule::kZero,      ZeroRule::kZero, ZeroRule::kZero,                   // 仟佰拾
+    ZeroRule::kUnitWord,                                                      // 万
+    ZeroRule::kZero,      ZeroRule::kZero, ZeroRule::kZero,                   // 仟佰拾
+    ZeroRule::kUnitWord,                                                      // 元
+    ZeroRule::kNothing,                                                       // 点
+    ZeroRule::kZeroIfOne,                                                     // 角
+    ZeroRule::kNothing,                                                       // 分
 };
 
 inline constexpr std::size_t kWanPosition = 9;
@@ -214,7 +214,6 @@ inline bool WanGroupAllZero(const AmountField& field) {
   for (std::size_t p = kWanGroupBegin; p <= kWanPosition; ++p) all &= field.At(p) == '0';
   return all;
 }
-
 
 // Where the walk starts and which row of steps it takes: what it needs to
 // know of the field as a whole.

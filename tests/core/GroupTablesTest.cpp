@@ -51,16 +51,15 @@ Result Padded(std::string_view text, char separator, const WritingStyle& style, 
   char out[kStyledCapitalsBufferSize];
   std::size_t length = 0;
   Result result;
-  result.fault = TryConvertText(PaddedText{std::string_view(buffer.data(), text.size())}, separator, style, encoding,
-                                out, length);
+  result.fault =
+      TryConvertText(PaddedText{std::string_view(buffer.data(), text.size())}, separator, style, encoding, out, length);
   if (result.fault == Fault::kNone) result.capitals.assign(out, length);
   return result;
 }
 
 // Empty when the fast path, copied and padded, and the unstyled entry for
 // the window's style, all give what the walk gives.
-std::optional<std::string> Compare(std::string_view text, char separator, unsigned styleNumber,
-                                   TextEncoding encoding) {
+std::optional<std::string> Compare(std::string_view text, char separator, unsigned styleNumber, TextEncoding encoding) {
   const WritingStyle style = StyleNumber(styleNumber);
   char out[kStyledCapitalsBufferSize];
   std::size_t length = 0;
@@ -100,13 +99,66 @@ constexpr std::uint64_t kRandom = 2'000'000;
 #endif
 
 TEST(GroupTables, TheTextsAroundItsEdges) {
-  const char* const texts[] = {
-      "0", "-0", "0.", "0.0", "0.00", "-0.00", "0.01", "-0.01", "0.1", "0.10", "1", "1.", "-1.", "10", "100.5",
-      "1000", "1001", "1010", "10000", "10001", "10010.5", "100000.05", "101000.5", "1000000", "10000000",
-      "99999999.99", "100000000", "-100000000.01", "100000001", "1000000000000", "9999999999999.99",
-      "-9999999999999.99", "10000000000000", "0000000000001", "00000000000001", ".5", "-.5", "+5", " 5", "5 ",
-      "1.005", "1e3", "1.2.3", "--1", "-", "", ".", "1..", "1.-", "12345678901234.5", "1234567890123.456",
-      "107000.53", "1680.32", "1680.02", "100700", "100007000", "1010000000", "10000.50", "20.3", "105000"};
+  const char* const texts[] = {"0",
+                               "-0",
+                               "0.",
+                               "0.0",
+                               "0.00",
+                               "-0.00",
+                               "0.01",
+                               "-0.01",
+                               "0.1",
+                               "0.10",
+                               "1",
+                               "1.",
+                               "-1.",
+                               "10",
+                               "100.5",
+                               "1000",
+                               "1001",
+                               "1010",
+                               "10000",
+                               "10001",
+                               "10010.5",
+                               "100000.05",
+                               "101000.5",
+                               "1000000",
+                               "10000000",
+                               "99999999.99",
+                               "100000000",
+                               "-100000000.01",
+                               "100000001",
+                               "1000000000000",
+                               "9999999999999.99",
+                               "-9999999999999.99",
+                               "10000000000000",
+                               "0000000000001",
+                               "00000000000001",
+                               ".5",
+                               "-.5",
+                               "+5",
+                               " 5",
+                               "5 ",
+                               "1.005",
+                               "1e3",
+                               "1.2.3",
+                               "--1",
+                               "-",
+                               "",
+                               ".",
+                               "1..",
+                               "1.-",
+                               "12345678901234.5",
+                               "1234567890123.456",
+                               "107000.53",
+                               "1680.32",
+                               "1680.02",
+                               "100700",
+                               "100007000",
+                               "1010000000",
+                               "10000.50",
+                               "20.3",
+                               "105000"};
   std::string faults;
   for (const char* text : texts) {
     for (unsigned style = 0; style < 32; ++style) {
