@@ -56,7 +56,7 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   return false;
 }
 constexpr unsigned kKnownStyles = CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI |
-                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE;
+                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE | CAPSUM_STYLE_FIGURES_LENIENT;
 // The message flags, the last argument of the message functions but one.
 constexpr unsigned kMessageFlags =
     CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE | CAPSUM_MESSAGE_FIGURE_CELL | CAPSUM_MESSAGE_CAPITALS_CELL;
@@ -68,6 +68,13 @@ capsum::MessageOptions MessageOptionsOf(unsigned flags) {
   if ((flags & CAPSUM_MESSAGE_SHORT_QUOTE) != 0) options.quoteEnds = capsum::kQuoteEnds;
   return options;
 }
+// The same for a message about a figure: how it was read.
+capsum::MessageOptions FigureMessageOptionsOf(unsigned flags, char separator, const WritingStyle& style) {
+  capsum::MessageOptions options = MessageOptionsOf(flags);
+  options.separator = separator;
+  options.figures = style.figures;
+  return options;
+}
 // The flags as the core's style; false for a flag this version does not know.
 bool StyleOf(unsigned flags, WritingStyle& style) {
   if ((flags & ~kKnownStyles) != 0) return false;
@@ -76,6 +83,8 @@ bool StyleOf(unsigned flags, WritingStyle& style) {
   style.opening = (flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
   style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
   style.zero = (flags & CAPSUM_STYLE_ZERO_WRITE) != 0 ? capsum::Zero::kWrite : capsum::Zero::kOmit;
+  style.figures =
+      (flags & CAPSUM_STYLE_FIGURES_LENIENT) != 0 ? capsum::Figures::kLenient : capsum::Figures::kStrict;
   return true;
 }
 // The core's style as flags: StyleOf the other way.
@@ -86,6 +95,7 @@ unsigned FlagsOf(const WritingStyle& style) {
   if (style.opening == capsum::Opening::kRenminbi) flags |= CAPSUM_STYLE_OPEN_RENMINBI;
   if (style.rounding == capsum::Rounding::kDigits) flags |= CAPSUM_STYLE_ROUND_DIGITS;
   if (style.zero == capsum::Zero::kWrite) flags |= CAPSUM_STYLE_ZERO_WRITE;
+  if (style.figures == capsum::Figures::kLenient) flags |= CAPSUM_STYLE_FIGURES_LENIENT;
   return flags;
 }
 bool MessageFlagsOk(unsigned flags) { return (flags & ~kMessageFlags) == 0; }
@@ -296,7 +306,7 @@ CAPSUM_API int capsum_amount_message(const char* text, size_t length, char separ
   std::size_t n = 0;
   capsum::MessageBuffer buffer(out, capacity);
   capsum::WriteFaultMessage(capsum::TryConvertText(amount, separator, writing, enc, capitals, n), amount, enc, buffer,
-                            MessageOptionsOf(flags));
+                            FigureMessageOptionsOf(flags, separator, writing));
   return Finish(buffer, written);
 }
 
@@ -341,7 +351,7 @@ CAPSUM_API int capsum_check_message(const char* figure, size_t figure_length, ch
   const std::string_view capitalsText = TextOf(capitals, capitals_length);
   const capsum::CheckResult check = capsum::CheckPair(figureText, separator, capitalsText, enc, writing);
   capsum::MessageBuffer buffer(out, capacity);
-  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, MessageOptionsOf(flags));
+  capsum::WriteCheckMessage(check, figureText, capitalsText, enc, buffer, FigureMessageOptionsOf(flags, separator, writing));
   return Finish(buffer, written);
 }
 

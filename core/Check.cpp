@@ -2,6 +2,7 @@
 
 #include "core/Capitals.h"
 #include "core/Figure.h"
+#include "core/LenientFigure.h"
 #include "core/Reader.h"
 
 namespace capsum {
@@ -11,7 +12,10 @@ CheckResult CheckPair(std::string_view figure, char separator, std::string_view 
   CheckResult result;
   // The figure exactly as converting reads, rounds and limits it: a plain
   // ledger amount straight to its cents.
-  result.figureFault = TryReadFigure(figure, separator, style.rounding, result.figure);
+  // (Leniently, under figures=lenient: the plain figure.)
+  LenientFigure lenient;
+  result.figureFault = TryReadFigure(FigureToRead(figure, separator, style.figures, encoding, lenient), separator,
+                                     style.rounding, result.figure);
   if (result.figureFault == Fault::kNone) {
     result.expectedLength = WriteStyledCapitals(result.figure, style, encoding, result.expected);
     // The very bytes capsum writes: ok, and nothing to read.

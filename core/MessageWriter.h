@@ -22,6 +22,7 @@
 
 #include "core/Catalogue.h"
 #include "core/Errors.h"
+#include "core/Style.h"
 #include "core/Words.h"
 
 namespace capsum {
@@ -42,6 +43,13 @@ struct MessageOptions {
   // text of the encoding count as one character for each run of them).
   std::size_t quoteEnds = 0;
   Cell cell = Cell::kNone;
+  // How the figure was read, for the message of one that is no number: the
+  // separator (whose convention of grouping is told), whether it was read
+  // leniently, and how the user's face asks for the lenient reading (said
+  // to a user whose figure it would take).
+  char separator = '.';
+  Figures figures = Figures::kStrict;
+  std::string_view lenientOption = "figures=lenient";
 };
 
 // The bound the web module and page quote huge texts with.

@@ -7,6 +7,7 @@
 #include "core/Catalogue.h"
 #include "core/Check.h"
 #include "core/Figure.h"
+#include "core/LenientFigure.h"
 #include "core/MessageWriter.h"
 #include "core/Reader.h"
 
@@ -86,7 +87,31 @@ void WriteFaultMessage(Fault fault, std::string_view text, TextEncoding encoding
   if (fault == Fault::kNone) return;
   MessageWriter writer(encoding, sink, options);
   writer.Begin();
-  writer.Expand(FaultText(fault), [&](char) { writer.Echo(text, false); });
+  // A text that is no number may be a figure as real columns hold it: said
+  // what to write (or how to have it read) when the lenient reading takes it
+  // and it was not asked for, and why not when its grouping is malformed.
+  TextId id = FaultText(fault);
+  LenientFigure lenient;
+  if (fault == Fault::kNotANumber) {
+    ReadLenientFigure(text, options.separator, encoding, lenient);
+    if (lenient.reading == LenientReading::kBadGrouping) {
+      id = TextId::kLenientBadGrouping;
+    } else if (lenient.reading == LenientReading::kRead && options.figures == Figures::kStrict) {
+      id = lenient.first == LenientMark::kGrouping    ? TextId::kLenientGrouping
+           : lenient.first == LenientMark::kFullWidth ? TextId::kLenientFullWidth
+                                                      : TextId::kLenientLeaveOut;
+    }
+  }
+  writer.Expand(id, [&](char letter) {
+    switch (letter) {
+      case 'w':
+        writer.Put(id == TextId::kLenientBadGrouping ? GroupingExample(options.separator) : lenient.Plain());
+        break;
+      case 'c': writer.Echo(lenient.mark, false); break;
+      case 'o': writer.Put(options.lenientOption); break;
+      default: writer.Echo(text, false); break;
+    }
+  });
   writer.End();
 }
 

@@ -62,17 +62,27 @@ enum class Rounding : std::uint8_t { kProgram, kDigits };
 // (1010000000 -> 壹拾亿壹仟万元整 in both).
 enum class Zero : std::uint8_t { kOmit, kWrite };
 
+// How a figure's text is read: by the strict grammar alone (FigureGrammar.h:
+// what the window reads), or leniently as real columns hold figures: digit
+// grouping, a currency sign, full-width characters, a trailing 元
+// (LenientFigure.h), each made the plain figure the grammar then reads. A
+// choice of reading, not of writing, kept here so that the vocabulary sets it
+// as every other choice (figures=lenient) and it travels with the style.
+enum class Figures : std::uint8_t { kStrict, kLenient };
+
 struct WritingStyle {
   UnitWord unit = UnitWord::kYuan;
   Closing closing = Closing::kProgram;
   Opening opening = Opening::kNone;
   Rounding rounding = Rounding::kProgram;
   Zero zero = Zero::kOmit;
+  Figures figures = Figures::kStrict;
 
-  // The window's own style: byte for byte what ConvertToCapitals writes.
+  // The window's own style: byte for byte what ConvertToCapitals writes, of
+  // the figures it reads.
   constexpr bool IsDefault() const {
     return unit == UnitWord::kYuan && closing == Closing::kProgram && opening == Opening::kNone &&
-           rounding == Rounding::kProgram && zero == Zero::kOmit;
+           rounding == Rounding::kProgram && zero == Zero::kOmit && figures == Figures::kStrict;
   }
   friend constexpr bool operator==(const WritingStyle&, const WritingStyle&) = default;
 };

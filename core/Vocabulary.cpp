@@ -29,12 +29,19 @@ constexpr StyleWord kZeroWords[] = {
     {Ascii("write"), [](WritingStyle& s) { s.zero = Zero::kWrite; }},
 };
 
+// A choice of reading: how figures are read (LenientFigure.h).
+constexpr StyleWord kFiguresWords[] = {
+    {Ascii("strict"), [](WritingStyle& s) { s.figures = Figures::kStrict; }},
+    {Ascii("lenient"), [](WritingStyle& s) { s.figures = Figures::kLenient; }},
+};
+
 constexpr StyleChoice kChoices[] = {
     {"unit", kUnitWords},
     {"closing", kClosingWords},
     {"opening", kOpeningWords},
     {"rounding", kRoundingWords},
     {"zero", kZeroWords},
+    {"figures", kFiguresWords},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ struct StyleChoice {
 };
 
 // Every choice, in the order messages list them: unit, closing, opening,
-// rounding, zero.
+// rounding, zero, figures (the one choice of reading: strict | lenient).
 std::span<const StyleChoice> StyleChoices();
 
 // The choice of that name, or nullptr.

@@ -135,6 +135,22 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
  *   0.3       -> 叁角整 (no 元 is written, so no 零 after it)
  * Without it, the window's: 零 left out there.  Both read back alike. */
 #define CAPSUM_STYLE_ZERO_WRITE 0x10u
+/* A choice of reading rather than of writing: figures read leniently, as
+ * real columns and Chinese input methods hold them, each made the plain
+ * figure first (the rules are the core's, core/LenientFigure.h):
+ *   digit grouping by the separator's convention, groups of three before
+ *   the separator: with '.', ',' (1,234,567.89); with ',', '.' or ' '
+ *   (1.234.567,89 or 1 234 567,89);
+ *   one currency sign in front: ¥ (UTF-8 only), ￥ or RMB;
+ *   full-width digits, point, comma, plus and minus (１００１．０５);
+ *   a trailing 元.
+ *   "￥1,001.05" -> 壹仟零壹元零伍分整   "1001.05元" -> the same
+ * A malformed grouping (1,00.00; 1.000,00 with '.' as separator) is
+ * CAPSUM_E_NOT_A_NUMBER whose message says so.  Without this flag those
+ * texts are CAPSUM_E_NOT_A_NUMBER as before, and their message says what to
+ * write instead ("...: digit grouping is not read: write 1000.00 or use
+ * figures=lenient."). */
+#define CAPSUM_STYLE_FIGURES_LENIENT 0x80u
 
 /* The same styles by their names and words, as people type them (what
  * capsum-cli's --unit 圆 and a database function's 'unit=圆' take):
@@ -144,6 +160,7 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
  *   opening    none | 人民币            CAPSUM_STYLE_OPEN_RENMINBI
  *   rounding   program | digits         CAPSUM_STYLE_ROUND_DIGITS
  *   zero       omit | write             CAPSUM_STYLE_ZERO_WRITE
+ *   figures    strict | lenient         CAPSUM_STYLE_FIGURES_LENIENT
  * Sets the choice `name` of *style to `word`; the other choices stay.
  * Names are ASCII; words are matched byte for byte in the encoding
  * (CAPSUM_UTF8, or CAPSUM_CP936: 圆 is the bytes D4 B2).  An empty word
@@ -181,7 +198,9 @@ CAPSUM_API int capsum_style_set(unsigned *style, const char *name, size_t name_l
 
 /* The capitals of an amount typed as a decimal number, read exactly as
  * capsum-cli reads a line: blanks around it, an optional sign, digits with at
- * most one separator, an optional exponent; no grouping.
+ * most one separator, an optional exponent; no grouping (unless
+ * CAPSUM_STYLE_FIGURES_LENIENT: then also as columns hold figures, and
+ * `encoding` is the text's encoding as well as the capitals').
  *   ("1001.05", '.', 0, CAPSUM_UTF8)  -> CAPSUM_OK, 壹仟零壹元零伍分整
  *   ("1,5", ',', 0, ...)              -> 壹元伍角整
  *   ("abc", ...)                      -> CAPSUM_E_NOT_A_NUMBER
@@ -336,10 +355,10 @@ CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, ch
  *   ("unit", "园")          -> "unit must be 元 or 圆, not '园'."
  *   ("unit", "园", CHINESE) -> "unit 只能是 元 或 圆，不能是 '园'。"
  *   ("colour", "red")       -> "'colour' is not a writing style: unit,
- *                               closing, opening, rounding or zero."
+ *                               closing, opening, rounding, zero or figures."
  *   (NULL, "unit")          -> "'unit' is not a writing style's name=word:
  *                               the names are unit, closing, opening,
- *                               rounding or zero."
+ *                               rounding, zero or figures."
  *   ("zero", "write")       -> "" */
 CAPSUM_API int capsum_style_message(const char *name, size_t name_length, const char *word, size_t word_length,
                                     int encoding, unsigned flags, char *out, size_t capacity,

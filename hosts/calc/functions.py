@@ -35,6 +35,13 @@ _ZERO = ("zero", "零",
          "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit（默认，与 capsum 窗口相同）："
          "1680.32 → 壹仟陆佰捌拾元叁角贰分整；write：1680.32 → 壹仟陆佰捌拾元零叁角贰分整。")
 
+_FIGURES = ("figures", "小写读法",
+            "strict (default): a text amount as the capsum window reads it; lenient: also as columns and input "
+            "methods hold it, taken as its plain figure: grouping by the separator's convention (1,001.05), "
+            "a leading ¥, ￥ or RMB, full-width digits and point (１００１．０５), a trailing 元.",
+            "strict（默认）：与 capsum 窗口相同的读法；lenient：也读表格和输入法常见的写法，按其普通数字处理："
+            "按小数点习惯的千位分隔（1,001.05）、开头的 ¥、￥ 或 RMB、全角数字和小数点（１００１．０５）、结尾的 元。")
+
 # (method, display name, English description, Chinese description, arguments);
 # each argument: (name, Chinese display name, English description, Chinese description).
 FUNCTIONS = [
@@ -47,12 +54,12 @@ FUNCTIONS = [
        "A number, or a text typed as a decimal number with the decimal separator of the locale setting; "
        "an empty cell gives an empty cell.",
        "数字，或以区域设置的小数点写成的数字文本；空白单元格得到空白。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO, _FIGURES]),
     ("capitalsMessage", "CAPITALSMESSAGE",
      "Why CAPITALS refuses the amount, in the words capsum-cli uses; empty when it converts.",
      "CAPITALS 不能转换该金额的原因（与 capsum-cli 的说明相同）；能转换时为空。",
      [("amount", "金额", "The amount given to CAPITALS.", "交给 CAPITALS 的金额。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO, _FIGURES]),
     ("readCapitals", "READCAPITALS",
      "The amount that capitals say, as a number with two decimals. Capitals that are not well-formed "
      "give an error value; READCAPITALSMESSAGE says why.",
@@ -72,13 +79,13 @@ FUNCTIONS = [
      [("figure", "小写", "The amount in figures: a number, or a text.", "小写金额：数字或文本。"),
       ("capitals", "大写", "The capitals to check. Both cells empty give an empty cell.",
        "要核对的大写。两者都空白时得到空白。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO, _FIGURES]),
     ("checkCapitalsMessage", "CHECKCAPITALSMESSAGE",
      "What is wrong when CHECKCAPITALS says mismatch or error, in the words capsum-cli uses; empty otherwise.",
      "CHECKCAPITALS 得到 mismatch 或 error 时的说明（与 capsum-cli 的说明相同）；否则为空。",
      [("figure", "小写", "The figure given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的小写金额。"),
       ("capitals", "大写", "The capitals given to CHECKCAPITALS.", "交给 CHECKCAPITALS 的大写。"),
-      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO]),
+      _UNIT, _CLOSING, _OPENING, _ROUNDING, _ZERO, _FIGURES]),
     ("capsumVersion", "CAPSUMVERSION",
      "The version of the capsum library the extension uses.",
      "扩展所用 capsum 库的版本。",

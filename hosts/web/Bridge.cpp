@@ -49,8 +49,15 @@ constexpr int kNotAWord = 0xFF;
 int ConvertOne(std::string_view text, char separator, unsigned style, unsigned flags) {
   char capitals[CAPSUM_CAPITALS_CAPACITY];
   std::size_t written = 0;
-  const int code = capsum_to_capitals(text.data(), text.size(), separator, style, CAPSUM_CP936, capitals,
-                                      sizeof capitals, &written);
+  // A figure read leniently may hold full-width forms, ￥ or 元, which the C
+  // face reads in the encoding given: then that is the text's, UTF-8.
+  const bool lenient = (style & CAPSUM_STYLE_FIGURES_LENIENT) != 0;
+  const int code = capsum_to_capitals(text.data(), text.size(), separator, style, lenient ? CAPSUM_UTF8 : CAPSUM_CP936,
+                                      capitals, sizeof capitals, &written);
+  if (code == CAPSUM_OK && lenient) {
+    AppendUtf16(std::string_view(capitals, written), output);
+    return code;
+  }
   if (code == CAPSUM_OK) {
     if (AppendUtf16Capitals(std::string_view(capitals, written), output)) return code;
     AppendUtf16("internal error: the capitals text holds a byte that is not one of its words", output);

@@ -229,6 +229,12 @@ function capitalsAt(address, length) {
 // face's code in lastCode.
 let lastCode = CAPSUM_OK;
 function capitalsOf(length, separator, style) {
+  // A figure read leniently may hold full-width forms, ￥ or 元: the C face
+  // reads them in the encoding given, which is then the input's, UTF-8.
+  if ((style & CAPSUM_STYLE_FIGURES_LENIENT) !== 0) {
+    lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_UTF8, output, outputCapacity, writtenAddress);
+    return lastCode === CAPSUM_OK ? readUtf8(output, u32[kWritten]) : null;
+  }
   lastCode = wasmToCapitals(input, length, separator, style, CAPSUM_CP936, output, outputCapacity, writtenAddress);
   return lastCode === CAPSUM_OK ? capitalsAt(output, u32[kWritten]) : null;
 }
@@ -300,24 +306,24 @@ const kPoint = 46;  // "."
 // each shown in four, would need).
 const kMessageFlags = CAPSUM_MESSAGE_SHORT_QUOTE;
 const defaultOptions = { separator: kPoint, style: CAPSUM_STYLE_DEFAULT, flags: kMessageFlags };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang;
+let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding, zero, lang } = options;
+  const { separator, unit, closing, opening, rounding, zero, figures, lang } = options;
   if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding && zero === seenZero && lang === seenLang) {
+      rounding === seenRounding && zero === seenZero && figures === seenFigures && lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
   const flags = flagsOf(lang);
   const style = styleOf([["unit", unit], ["closing", closing], ["opening", opening], ["rounding", rounding],
-    ["zero", zero]], flags);
+    ["zero", zero], ["figures", figures]], flags);
   const checked = { separator: separatorOf(separator), style, flags };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang] =
-    [separator, unit, closing, opening, rounding, zero, lang];
+  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang] =
+    [separator, unit, closing, opening, rounding, zero, figures, lang];
   seenOptions = checked;
   return checked;
 }
@@ -348,7 +354,7 @@ function flagsOf(lang) {
 
 // The writing style from the options given ([name, word] each), by the C
 // face's vocabulary (capsum_style_set, as capsum-cli's --unit, --closing,
-// --opening, --rounding and --zero take the words); a word it does not know
+// --opening, --rounding, --zero and --figures take the words); a word it does not know
 // is a RangeError with its message (capsum_style_message, in the language
 // of the flags). An option left out, or "", is the window's.
 function styleOf(choices, flags) {

@@ -78,6 +78,16 @@ export interface Options {
    */
   zero?: "omit" | "write";
   /**
+   * How a figure is read. "strict" (default): as the window reads it.
+   * "lenient": also as spreadsheet columns and input methods hold it, taken
+   * as its plain figure: grouping by the separator's convention ("1,001.05";
+   * with separator "," "1.001,05" or "1 001,05"), a leading ¥, ￥ or RMB,
+   * full-width digits, point, comma and minus ("１００１．０５"), a trailing
+   * 元. A malformed grouping ("1,00.00") throws, saying so; without
+   * "lenient" such a figure throws with what to write instead.
+   */
+  figures?: "strict" | "lenient";
+  /**
    * The language of messages: "en" (default, the words of the window and
    * capsum-cli) or "zh", the same messages in Simplified Chinese:
    * "'1,000.00' 不是有效的金额数字。".

@@ -73,16 +73,18 @@ bool ArgumentBytes(std::size_t, std::string_view utf8, bool, std::string&, std::
 // read as code page 936 fail at their first character (a UTF-8 Chinese
 // character starts with a byte that begins no capital in code page 936), each
 // line with its own message, while the rows stay whole.
-void SkipByteOrderMark(std::string_view& line, const Options& options, OutputStream& errors) {
-  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (!line.starts_with(kByteOrderMark)) return;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Returns whether there was one.
+bool SkipByteOrderMark(std::string_view& line, const Options& options, OutputStream& errors) {
+  if (!line.starts_with(kByteOrderMark)) return false;
   line.remove_prefix(kByteOrderMark.size());
-  if (!options.cp936) return;
+  if (!options.cp936) return true;
   errors.Append("capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text");
   errors.Append(options.mode == Mode::kConvert
                     ? "; its figures read the same either way, and --cp936 writes the capitals in code page 936."
                     : ", but --cp936 reads its capitals as code page 936: leave out --cp936 to read them as UTF-8.");
   errors.EndLine();
+  return true;
 }
 
 // A file of --input or --output: its name as the system takes it, and as
@@ -214,6 +216,15 @@ int Run(int argc, char** argv) {
       errors.Flush();
       return !failed();
     });
+    // An output file is the input's counterpart, as Windows users keep
+    // files: each row ends as its input row ended (CR LF or LF; the last
+    // row, if it had no end, as the row before it, LF when it is the only
+    // one), and a UTF-8 input that starts with a byte order mark gives a
+    // UTF-8 output that starts with one (Notepad of Windows 7 needs it to
+    // read UTF-8; code page 936 capitals get none). Standard output stays
+    // as it always was, LF and no mark: a pipe's reader and a console expect
+    // that, and '>' in Windows PowerShell 5.1 rewrites the bytes anyway.
+    const bool mirror = options.output.index != 0;
     std::string_view line;
     std::size_t number = 0;
     for (;;) {
@@ -222,8 +233,13 @@ int Run(int argc, char** argv) {
         break;
       }
       if (!reader.Next(line)) break;
-      if (number == 0) SkipByteOrderMark(line, options, errors);
-      converter.Line(line, "line", ++number);
+      if (number == 0 && SkipByteOrderMark(line, options, errors) && mirror && !options.cp936) {
+        out.Append(kByteOrderMark);
+      }
+      if (mirror && reader.LastEnding() != LineReader::Ending::kNone) {
+        out.SetLineEnd(reader.LastEnding() == LineReader::Ending::kCrLf);
+      }
+      converter.Line(line, "line", ++number, true);
     }
     inputFailed = reader.Failed();
     if (inputFailed) {

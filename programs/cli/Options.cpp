@@ -164,6 +164,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!TakeMode(Mode::kRead, argument, options, error)) return false;
     } else if (argument == "--check") {
       if (!TakeMode(Mode::kCheck, argument, options, error)) return false;
+    } else if (argument == "--lenient") {
+      // The vocabulary's figures=lenient (--figures lenient), by its short name.
+      capsum::SetStyleWord(options.style, "figures", "lenient", capsum::TextEncoding::kUtf8);
     } else if (argument == "--tsv") {
       options.tsv = true;
     } else if (argument == "--cp936") {
@@ -238,8 +241,9 @@ Modes:
   (none)     each line is an amount in figures; the output is its capitals.
              An amount is a decimal number: blanks around it, an optional
              sign, digits with at most one decimal separator, an optional
-             exponent (1e3, 2.5e-1). No digit grouping. It is rounded to
-             cents; the largest is 9999999999999.99.
+             exponent (1e3, 2.5e-1). No digit grouping (but see
+             --lenient). It is rounded to cents; the largest is
+             9999999999999.99.
              '.' alone (or '-.') is 0, written 整; an exponent without
              digits (1e, 1e+) is left out: 1e is 壹元整.
                capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
@@ -321,6 +325,20 @@ Options:
                    '.'), e.g. ','; never a digit, a blank, a sign, e or E,
                    a control character or a non-ASCII byte
   --separator=C    the same
+  --lenient        read figures as spreadsheet columns and Chinese input
+                   methods hold them (converting and --check), each taken as
+                   its plain figure: digit grouping by the separator's
+                   convention, groups of three before it (with '.': 1,234.50;
+                   with --separator ',': 1.234,50 or 1 234,50), one currency
+                   sign in front (¥, ￥ or RMB, before or after the sign),
+                   full-width digits, point, comma and minus (１００１．０５),
+                   a trailing 元:
+                     capsum-cli --lenient ￥1,001.05 1001.05元   壹仟零壹元零伍分整
+                   A malformed grouping (1,00.00; 1.000,00 with '.') is
+                   refused, saying so. Without --lenient such a figure is
+                   refused with what to write instead. Also --figures
+                   lenient (the style word figures=lenient of the other
+                   faces); --figures strict is the default.
   --tsv            write the input line, a tab and the result on each line,
                    ready to paste into a spreadsheet (--check always does)
   --cp936          capitals in code page 936 (GB2312) bytes: written when
@@ -345,7 +363,9 @@ Options:
                    cannot be the input file: that is refused, and the
                    input is left as it was. A FIFO or a device (NUL,
                    /dev/null) is written as it goes; /dev/stdout is the
-                   standard output.
+                   standard output. Its rows end as the input's rows did
+                   (CR LF stays CR LF), and a byte order mark at the
+                   input's start comes back at the file's start.
   -h, --help       show this text and exit (later arguments are not read)
   --version        show the version and exit
   --               end of options: every later argument is a line
@@ -367,6 +387,10 @@ Results and errors:
   Output lines end in LF on every system, also on Windows. On a Windows
   console the text is shown as Unicode; to a file or a pipe the chosen
   bytes (UTF-8 or code page 936) are written.
+  An --output file keeps the input's form: each row ends as its input row
+  ended (CR LF or LF; a last row without an end as the row before it), and
+  when the input (--input or standard input) starts with a UTF-8 byte order
+  mark, so does the file (not before code page 936 bytes, with --cp936).
   A UTF-8 byte order mark at the very start of the input (Notepad before
   Windows 10 1903 and Windows PowerShell 5.1 write one) is skipped, in every
   mode. With --cp936 a warning says that the mark makes the input UTF-8

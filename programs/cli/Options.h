@@ -2,7 +2,7 @@
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
 //              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
-//              [--rounding program|digits] [--zero omit|write] [--lang en|zh]
+//              [--rounding program|digits] [--zero omit|write] [--lenient] [--lang en|zh]
 //              [--input FILE] [--output FILE] [--] [LINE...]
 // The writing-style options are the core's vocabulary (core/Vocabulary.h):
 // --NAME WORD or --NAME=WORD for each of its choices.

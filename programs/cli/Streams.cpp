@@ -93,11 +93,6 @@ OutputStream::OutputStream(int fd, OutputEncoding encoding)
 #endif
 }
 
-char* OutputStream::Reserve(std::size_t count) {
-  if (used_ + count > kFlushThreshold + kRoom) Flush();
-  return buffer_.get() + used_;
-}
-
 void OutputStream::AppendLarge(std::string_view bytes) {
   if (bytes.empty()) return;  // (an empty view may have no data at all)
   if (used_ + bytes.size() > kFlushThreshold + kRoom) {
@@ -119,11 +114,6 @@ void OutputStream::AppendEscaped(std::string_view bytes) {
 void OutputStream::AppendNumber(std::size_t number) {
   char* out = Reserve(24);
   Commit(static_cast<std::size_t>(std::to_chars(out, out + 24, number).ptr - out));
-}
-
-void OutputStream::EndLine() {
-  Append('\n');
-  if (used_ >= kFlushThreshold) Flush();
 }
 
 bool OutputStream::Flush() {
@@ -198,8 +188,9 @@ bool LineReader::Refill() {
     // Doubling with realloc: a large block is remapped rather than copied,
     // so a line of N bytes costs N bytes of memory, not two or three times.
     const std::size_t capacity = capacity_ == 0 ? kChunkSize : capacity_ * 2;
-    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    char* grown = static_cast<char*>(std::realloc(data_, capacity + kPadding));
     if (grown == nullptr) throw std::bad_alloc();
+    std::memset(grown + capacity, 0, kPadding);
     data_ = grown;
     capacity_ = capacity;
   }
@@ -243,6 +234,7 @@ bool LineReader::Next(std::string_view& line) {
       const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(newline) - data_);
       line = std::string_view(data_ + begin_, lineEnd - begin_);
       begin_ = scanned_ = lineEnd + 1;
+      lastEnding_ = Ending::kLf;
       break;
     }
     scanned_ = end_;
@@ -250,10 +242,14 @@ bool LineReader::Next(std::string_view& line) {
       if (begin_ == end_) return false;
       line = std::string_view(data_ + begin_, end_ - begin_);  // the last line, without '\n'
       begin_ = scanned_ = end_;
+      lastEnding_ = Ending::kNone;
       break;
     }
   }
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+    if (lastEnding_ == Ending::kLf) lastEnding_ = Ending::kCrLf;
+  }
   return true;
 }
 

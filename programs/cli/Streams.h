@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/GroupTables.h"
 #include "core/Messages.h"
 
 namespace capsum::cli {
@@ -37,7 +38,10 @@ class OutputStream {
   static constexpr std::size_t kRoom = 4096;
   // Output is handed over once this much has gathered (or before a wait).
   static constexpr std::size_t kFlushThreshold = 64 * 1024;
-  char* Reserve(std::size_t count);
+  char* Reserve(std::size_t count) {
+    if (used_ + count > kFlushThreshold + kRoom) Flush();
+    return buffer_.get() + used_;
+  }
   void Commit(std::size_t count) { used_ += count; }
 
   void Append(std::string_view bytes) {
@@ -56,8 +60,16 @@ class OutputStream {
   void AppendEscaped(std::string_view bytes);
   void AppendNumber(std::size_t number);
 
-  // Ends the line; hands the buffer over once enough has gathered.
-  void EndLine();
+  // Ends the line ("\n", or what SetLineEnd chose); hands the buffer over
+  // once enough has gathered.
+  void EndLine() {
+    if (crLf_) Append('\r');
+    Append('\n');
+    if (used_ >= kFlushThreshold) Flush();
+  }
+  // The bytes EndLine writes: "\n" (the default) or "\r\n", as --output
+  // mirrors each input row's end.
+  void SetLineEnd(bool crLf) { crLf_ = crLf; }
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
@@ -74,6 +86,7 @@ class OutputStream {
   int fd_;
   OutputEncoding encoding_ = OutputEncoding::kUtf8;
   bool console_ = false;
+  bool crLf_ = false;
   bool failed_ = false;
   int error_ = 0;
   unsigned long systemError_ = 0;
@@ -97,7 +110,13 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line, valid until the next call; false at the end of the input.
+  // At least kPadding readable bytes follow it (the buffer keeps that room
+  // after its data), for the ledger figures' word loads.
+  static constexpr std::size_t kPadding = kLedgerTextPadding;
   bool Next(std::string_view& line);
+  // How the line Next gave last ended in the input.
+  enum class Ending { kLf, kCrLf, kNone };
+  Ending LastEnding() const { return lastEnding_; }
   bool Failed() const { return failed_; }
   // The system's error of the read that failed, as for OutputStream.
   int Error() const { return error_; }
@@ -119,6 +138,7 @@ class LineReader {
   std::size_t scanned_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  Ending lastEnding_ = Ending::kNone;
   int error_ = 0;
   unsigned long systemError_ = 0;
 };

@@ -48,6 +48,7 @@ struct conversion {
 #define RMB CAPSUM_STYLE_OPEN_RENMINBI
 #define DIGITS CAPSUM_STYLE_ROUND_DIGITS
 #define ZERO CAPSUM_STYLE_ZERO_WRITE
+#define LENIENT CAPSUM_STYLE_FIGURES_LENIENT
 
 static const struct conversion conversions[] = {
     /* The window's own style. */
@@ -73,11 +74,15 @@ static const struct conversion conversions[] = {
     {"0.995", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
     /* Faults of the amount, with their messages. */
     {"abc", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
-    {"1,000.00", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1,000.00' is not a valid floating point value."},
+    {"1,000.00", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use "
+     "figures=lenient."},
     {"", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'' is not a valid floating point value."},
     {"1\x01\x7f", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
      "'1\\x01\\x7F' is not a valid floating point value."},
-    {"1.5", ',', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1.5' is not a valid floating point value."},
+    {"1.5", ',', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand "
+     "before the separator, as in 1.234.567,89."},
     {"1e400", '.', DEF, CAPSUM_UTF8, CAPSUM_E_OVERFLOW, "Floating point overflow."},
     {"1e13", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE, "Amount too large: the largest is 9999999999999.99."},
     /* Its nearest double is below 9999999999999.995. */
@@ -132,6 +137,37 @@ static const struct conversion conversions[] = {
     {"1680.32", '.', ZERO | RULES, CAPSUM_CP936, CAPSUM_OK,
      "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xAA\xC1\xE3\xC8\xFE\xBD\xC7\xB7\xA1\xB7\xD6"},
     {"1680", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元整"},
+    /* Figures read leniently: each as its plain figure, in any style. */
+    {"1,000.00", '.', LENIENT, CAPSUM_UTF8, CAPSUM_OK, "壹仟元整"},
+    {"￥1,001.05", '.', LENIENT, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"¥-0.5", '.', LENIENT | RULES | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币负伍角整"},
+    {"RMB 1,680.32", '.', LENIENT | ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元零叁角贰分整"},
+    {"１００１．０５", '.', LENIENT, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"1001.05元", '.', LENIENT | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"1.234,5", ',', LENIENT, CAPSUM_UTF8, CAPSUM_OK, "壹仟贰佰叁拾肆元伍角整"},
+    {"\xA3\xA4" "1,001.05\xD4\xAA", '.', LENIENT, CAPSUM_CP936, CAPSUM_OK,
+     "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
+    {"¥99,999,999,999,999", '.', LENIENT, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+     "Amount too large: the largest is 9999999999999.99."},
+    {"1,00.00", '.', LENIENT, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand "
+     "before the separator, as in 1,234,567.89."},
+    {"1.000,00", '.', LENIENT, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1.000,00' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand "
+     "before the separator, as in 1,234,567.89."},
+    {"¥¥1", '.', LENIENT, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'¥¥1' is not a valid floating point value."},
+    /* Without it: what to write instead, or how to have it read. */
+    {"1,000.00", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use "
+     "figures=lenient."},
+    {"￥1,001.05", '.', RULES, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'￥1,001.05' is not a valid floating point value: leave out the ￥ (write 1001.05) or use figures=lenient."},
+    {"１．５", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'１．５' is not a valid floating point value: full-width characters are not read: write 1.5 or use "
+     "figures=lenient."},
+    {"1.234,5", ',', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+     "'1.234,5' is not a valid floating point value: digit grouping is not read: write 1234,5 or use "
+     "figures=lenient."},
 };
 
 static void test_conversions(void) {
@@ -386,6 +422,10 @@ static const struct style_case style_cases[] = {
     {"rounding", "program", CAPSUM_UTF8, DIGITS, CAPSUM_OK, DEF, "", ""},
     {"zero", "write", CAPSUM_UTF8, ROUND, CAPSUM_OK, ROUND | ZERO, "", ""},
     {"zero", "omit", CAPSUM_CP936, ZERO | RMB, CAPSUM_OK, RMB, "", ""},
+    {"figures", "lenient", CAPSUM_UTF8, RULES, CAPSUM_OK, RULES | LENIENT, "", ""},
+    {NULL, "figures=strict", CAPSUM_CP936, LENIENT | ZERO, CAPSUM_OK, ZERO, "", ""},
+    {"figures", "loose", CAPSUM_UTF8, LENIENT, CAPSUM_E_STYLE, LENIENT, "figures must be strict or lenient, not 'loose'.",
+     "figures 只能是 strict 或 lenient，不能是 'loose'。"},
     /* An empty word: the choice's default. */
     {"unit", "", CAPSUM_UTF8, ROUND | ZERO, CAPSUM_OK, ZERO, "", ""},
     {"zero", "", CAPSUM_CP936, ZERO, CAPSUM_OK, DEF, "", ""},
@@ -419,26 +459,26 @@ static const struct style_case style_cases[] = {
     {"unit", "\xFF\xFE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\\xFF\\xFE'.", NULL},
     /* Unknown names; names are ASCII, matched exactly. */
     {"colour", "red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: unit, closing, opening, rounding, zero or figures.",
+     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding、zero 或 figures。"},
     {"Unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'Unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'Unit' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     {"", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     {"--unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'--unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'--unit' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     {"un\x01it", "圆", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF,
-     "'un\\x01it' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'un\\x01it' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     {NULL, "colour=red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'colour' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     {NULL, "=圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style: unit, closing, opening, rounding, zero or figures.", NULL},
     /* A setting without '='. */
     {NULL, "unit", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'unit' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
-     "'unit' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
+     "'unit' is not a writing style's name=word: the names are unit, closing, opening, rounding, zero or figures.",
+     "'unit' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding、zero 或 figures。"},
     {NULL, "", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES,
-     "'' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style's name=word: the names are unit, closing, opening, rounding, zero or figures.", NULL},
 };
 
 /* Every word of every name, in both encodings, from every starting style:
@@ -461,6 +501,8 @@ static void test_every_style_word(void) {
       {"rounding", "digits", "digits", DIGITS, 1},
       {"zero", "omit", "omit", ZERO, 0},
       {"zero", "write", "write", ZERO, 1},
+      {"figures", "strict", "strict", LENIENT, 0},
+      {"figures", "lenient", "lenient", LENIENT, 1},
   };
   size_t i;
   unsigned before;
@@ -530,7 +572,7 @@ static void test_styles(void) {
     EXPECT(code == CAPSUM_E_STYLE && style == (ROUND | ZERO), "a name with a NUL: %s", capsum_code_name(code));
     code = capsum_style_message("unit\0x", 6, "元", 3, CAPSUM_UTF8, 0, out, sizeof out, &written);
     EXPECT(code == CAPSUM_OK &&
-               same(out, written, "'unit\\x00x' is not a writing style: unit, closing, opening, rounding or zero."),
+               same(out, written, "'unit\\x00x' is not a writing style: unit, closing, opening, rounding, zero or figures."),
            "a name with a NUL: '%.*s'", (int)written, out);
   }
   /* NULL and wrong arguments. */
@@ -939,7 +981,7 @@ static void test_message_flags(void) {
   static const struct flagged table[] = {
       {0, "1001.05\xE2\x80\x8B", NULL, DEF, 0, CAPSUM_UTF8, "'1001.05\\u{200B}' is not a valid floating point value."},
       {0, "1\xFF", NULL, DEF, 0, CAPSUM_UTF8, "'1\\xFF' is not a valid floating point value."},
-      {0, "1,000.00", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'1,000.00' 不是有效的金额数字。"},
+      {0, "1,000.00", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 figures=lenient。"},
       {0, "1e13", NULL, RMB, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "金额太大：最大为 9999999999999.99。"},
       {0, "abc", NULL, DEF, CAPSUM_MESSAGE_FIGURE_CELL, CAPSUM_UTF8, "figure: 'abc' is not a valid floating point value."},
       {1, "壹仟壹元整", NULL, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_UTF8, "'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"},

@@ -24,7 +24,8 @@ def amounts(rng, count):
              "9999999999999.99", "9999999999999.995", "10000000000000", "1e13", "1e400", "-1e400", "1e-400", "\udcff\udcfe", "1\udc80",
              "abc", "", " ", "1,5", "1,000.00", "1.2.3", "--1", "+1", " 12.5 ", "\t1", "1\x01", "\x7f", "1e",
              ".5", "5.", "-.5", "-0", "-0.00", "0.0000001", "1" * 400, "0." + "0" * 300 + "1",
-             "\u58f9", "12345678901234567890", "1e15", "5e-324", "1.7976931348623157e308", "nan", "inf"]
+             "\u58f9", "12345678901234567890",
+             "\uffe51,001.05", "1001.05\u5143", "\uff11\uff0e\uff15", "1,00.00", "RMB 5", "1.234,5", "1e15", "5e-324", "1.7976931348623157e308", "nan", "inf"]
     lines = list(fixed)
     for _ in range(count):
         kind = rng.randrange(6)
@@ -114,12 +115,20 @@ def main():
         # Under Wine each run starts a Windows process (seconds under load):
         # each mode once, each option once; the native build runs them all.
         runs = [runs[0], runs[4], runs[6], runs[7]]
+    told_runs = []
     for mode, lines, options in runs:
         if True:
             data = encode(lines, "gbk" if options == ["--cp936"] else "utf-8")
             if options[:1] == ["--separator"]:
                 data = data.replace(b".", b",")
             expected = run(runner + [cli] + mode + options, data)
+            # The one difference by design: a figure the lenient reading would
+            # take is told how to have it read, as each face asks for it:
+            # capsum-cli's --lenient, the C face's style word figures=lenient.
+            told = expected[2].count(b" --lenient")
+            expected = (expected[0], expected[1], expected[2].replace(b" --lenient", b" figures=lenient"))
+            if mode == [] and options == []:
+                told_runs.append(told)
             actual = run(runner + [lines_program] + mode + options, data)
             cases += 1
             for what, a, b in (("exit status", expected[0], actual[0]), ("stdout", expected[1], actual[1]),
@@ -139,6 +148,9 @@ def main():
                         print(f"  {a} against {b}")
             print(f"{' '.join(mode + options) or 'convert'}: {len(lines)} lines, "
                   f"{len(expected[1]) + len(expected[2])} bytes compared")
+    if told_runs and told_runs[0] == 0:
+        failures += 1
+        print("FAIL: no line was told of --lenient")
     if failures:
         print(f"{failures} differences")
         return 1

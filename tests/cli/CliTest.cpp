@@ -382,8 +382,9 @@ const std::vector<Case>& Cases() {
        "capsum-cli: line 2: 'x" + kNotANumber},
       {"--cp936 writes the conversion's bytes", {"--cp936", "1", "-0.5"}, "", 0,
        "\xD2\xBC\xD4\xAA\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n", ""},
-      {"--separator ,", {"--separator", ","}, "1,5\n1.5\n", 1, "壹元伍角整\n\n",
-       "capsum-cli: line 2: '1.5" + kNotANumber},
+      {"--separator ,", {"--separator", ","}, "1,5\n1.5\n1,2,3\n", 1, "壹元伍角整\n\n\n",
+       "capsum-cli: line 2: '1.5' is not a valid floating point value: its digit grouping is malformed: groups of "
+       "three digits stand before the separator, as in 1.234.567,89.\ncapsum-cli: line 3: '1,2,3" + kNotANumber},
       {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分整\n", ""},
       {"with --separator , an argument -,5 is an amount", {"--separator", ",", "-,5", "-5,"}, "", 0,
        "负伍角整\n负伍元整\n", ""},
@@ -501,7 +502,8 @@ const std::vector<Case>& Cases() {
        "3\t叁元整\\x09note\terror\n",
        "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"
        "capsum-cli: line 4: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.\n"
-       "capsum-cli: line 7: '1,5" + kNotANumber +
+       "capsum-cli: line 7: '1,5' is not a valid floating point value: its digit grouping is malformed: "
+       "groups of three digits stand before the separator, as in 1,234,567.89.\n"
            "capsum-cli: line 8: figure: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 8: capitals: Amount too large: the largest is 9999999999999.99.\n"
            "capsum-cli: line 11: no capitals: the line has no tab between figure and capitals.\n"
@@ -917,9 +919,35 @@ std::string EveryKindOfLine() {
   return text;
 }
 
+// An output file is the input's counterpart: what standard output gets (LF
+// rows, no byte order mark), each row ended as its input row (CR LF or LF;
+// a last row without an end as the row before it), and a byte order mark in
+// front when the input had one and the output is UTF-8.
+std::string Mirrored(const std::string& input, const std::string& lfOutput, bool utf8Output) {
+  std::string mirrored;
+  if (utf8Output && input.starts_with("\xEF\xBB\xBF")) mirrored = "\xEF\xBB\xBF";
+  std::size_t in = 0, out = 0;
+  bool crLf = false;
+  while (out < lfOutput.size()) {
+    const std::size_t outEnd = lfOutput.find('\n', out);
+    const std::size_t inEnd = input.find('\n', in);
+    if (inEnd != std::string::npos) {
+      crLf = inEnd > in && input[inEnd - 1] == '\r';
+      in = inEnd + 1;
+    } else {
+      in = input.size();
+    }
+    mirrored += lfOutput.substr(out, outEnd - out) + (crLf ? "\r\n" : "\n");
+    out = outEnd + 1;
+  }
+  return mirrored;
+}
+
 // What the shell's redirection gives (capsum-cli < in > out), and what the
-// file options give: the same bytes, the same messages, the same status, in
-// every mode; the file names hold characters that no ANSI code page has all of.
+// file options give: the same bytes (but the rows' ends and the byte order
+// mark, which the file keeps as the input had them), the same messages, the
+// same status, in every mode; the file names hold characters that no ANSI
+// code page has all of.
 TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
   const std::string text = EveryKindOfLine();
   const std::string inName = Directory() + "金额 ü€.txt", outName = Directory() + "大写 結果 ü€.txt";
@@ -945,8 +973,10 @@ TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
       const int status = Spawn(args, emptyPath, stdoutPath, errPath);
       const std::string out = ReadFile(outName), err = ReadFile(errPath);
       EXPECT_EQ(status, redirected.status) << label;
-      EXPECT_TRUE(out == redirected.out) << label << ": " << out.size() << " bytes, by redirection "
-                                         << redirected.out.size();
+      const bool utf8 = std::find(mode.begin(), mode.end(), "--cp936") == mode.end();
+      const std::string expected = Mirrored(text, redirected.out, utf8);
+      EXPECT_NE(expected, redirected.out) << label;
+      EXPECT_TRUE(out == expected) << label << ": " << out.size() << " bytes, expected " << expected.size();
       EXPECT_TRUE(err == redirected.err) << label << ": " << err.size() << " bytes, by redirection "
                                          << redirected.err.size();
       EXPECT_EQ(ReadFile(stdoutPath), "") << label;
@@ -955,6 +985,109 @@ TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
   // What both agree on, in the converting mode.
   EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分整\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
   for (const std::string& path : {inName, outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
+}
+
+// Files as Windows users keep them: each row of the output file ends as its
+// input row ended, and a UTF-8 byte order mark at the input's start gives
+// one at the output's start; byte for byte, from --input and from standard
+// input alike. Standard output keeps LF and no mark.
+TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string file;    // the output file's bytes
+    std::string standardOutput;  // what standard output gets for the same input
+  };
+  const Row table[] = {
+      {"CR LF", {}, "1\r\n2\r\n", "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
+      {"LF", {}, "1\n2\n", "壹元整\n贰元整\n", "壹元整\n贰元整\n"},
+      {"mixed, each row its own", {}, "1\r\n2\n3\r\n\n", "壹元整\r\n贰元整\n叁元整\r\n\n",
+       "壹元整\n贰元整\n叁元整\n\n"},
+      {"a last row without an end as the row before", {}, "1\r\n2", "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
+      {"a lone row without an end", {}, "1", "壹元整\n", "壹元整\n"},
+      {"empty and failing rows keep their ends", {}, "\r\nx\r\n1\n", "\r\n\r\n壹元整\n", "\n\n壹元整\n"},
+      {"a CR alone is no row end", {}, "1\r2\r\n", "\r\n", "\n"},
+      {"byte order mark and CR LF", {}, bom + "1\r\n2\r\n", bom + "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
+      {"byte order mark, LF", {}, bom + "1001.05\n", bom + "壹仟零壹元零伍分整\n", "壹仟零壹元零伍分整\n"},
+      {"byte order mark before an empty row", {}, bom + "\r\n7\r\n", bom + "\r\n柒元整\r\n", "\n柒元整\n"},
+      {"byte order mark alone", {}, bom, bom + "\n", "\n"},
+      {"a mark after the start is text", {}, "1\r\n" + bom + "2\r\n", "壹元整\r\n\r\n", "壹元整\n\n"},
+      {"--cp936: no UTF-8 mark before code page 936", {"--cp936"}, bom + "1\r\n", "\xD2\xBC\xD4\xAA\xD5\xFB\r\n",
+       "\xD2\xBC\xD4\xAA\xD5\xFB\n"},
+      {"--tsv", {"--tsv"}, bom + "1\r\nx\n", bom + "1\t壹元整\r\nx\t\n", "1\t壹元整\nx\t\n"},
+      {"--read", {"--read"}, bom + "壹元整\r\n伍角整\n", bom + "1.00\r\n0.50\n", "1.00\n0.50\n"},
+      {"--check", {"--check"}, bom + "1\t壹元整\r\n2\t壹元整\r\n", bom + "1\t壹元整\tok\r\n2\t壹元整\tmismatch\r\n",
+       "1\t壹元整\tok\n2\t壹元整\tmismatch\n"},
+      {"--lenient", {"--lenient"}, bom + "\xEF\xBF\xA5" "1,001.05\r\n", bom + "壹仟零壹元零伍分整\r\n", "壹仟零壹元零伍分整\n"},
+  };
+  const std::string inPath = Directory() + "rows in", outPath = Directory() + "rows out",
+                    stdoutPath = Directory() + "rows stdout", errPath = Directory() + "rows err",
+                    emptyPath = Directory() + "rows empty";
+  WriteFile(emptyPath, "");
+  for (const Row& row : table) {
+    WriteFile(inPath, row.input);
+    // --input and --output; standard input and --output.
+    for (const bool fromStdin : {false, true}) {
+      std::vector<std::string> args = row.args;
+      args.insert(args.end(), {"--output", outPath});
+      if (!fromStdin) args.insert(args.end(), {"--input", inPath});
+      WriteFile(outPath, "old\n");
+      Spawn(args, fromStdin ? inPath : emptyPath, stdoutPath, errPath);
+      EXPECT_EQ(ReadFile(outPath), row.file) << row.name << (fromStdin ? " (standard input)" : "");
+      EXPECT_EQ(ReadFile(stdoutPath), "") << row.name;
+    }
+    EXPECT_EQ(RunCli(row.args, row.input).out, row.standardOutput) << row.name;
+  }
+  // Line arguments have no row ends to keep: LF.
+  Spawn({"--output", outPath, "1", "2"}, inPath, stdoutPath, errPath);
+  EXPECT_EQ(ReadFile(outPath), "壹元整\n贰元整\n");
+  for (const std::string& path : {inPath, outPath, stdoutPath, errPath, emptyPath}) RemoveFile(path);
+}
+
+// Figures as columns hold them, with --lenient (or --figures lenient); the
+// messages that say what to do without it, and why a malformed grouping is
+// refused with it.
+TEST(CliLenient, ReadsFiguresAsColumnsHoldThem) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string bad = "' is not a valid floating point value: its digit grouping is malformed: groups of three "
+                          "digits stand before the separator, as in ";
+  const Row table[] = {
+      {{"--lenient"}, "1,000.00\n\xC2\xA5" "1001.05\n\xEF\xBF\xA5" "1,001.05\nRMB -1,234.5\n１００１．０５\n1001.05元\n", 0,
+       "壹仟元整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n负壹仟贰佰叁拾肆元伍角整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n", ""},
+      {{"--figures", "lenient", "--separator", ","}, "1.234,5\n1 234,5\n", 0, "壹仟贰佰叁拾肆元伍角整\n壹仟贰佰叁拾肆元伍角整\n",
+       ""},
+      {{"--lenient", "--cp936"}, "\xA3\xA4" "5\n5\xD4\xAA\n", 0, "\xCE\xE9\xD4\xAA\xD5\xFB\n\xCE\xE9\xD4\xAA\xD5\xFB\n", ""},
+      {{"--lenient"}, "1,00.00\n1.000,00\n1\n", 1, "\n\n壹元整\n",
+       "capsum-cli: line 1: '1,00.00" + bad + "1,234,567.89.\ncapsum-cli: line 2: '1.000,00" + bad + "1,234,567.89.\n"},
+      {{}, "1,000.00\n¥5\n1001.05元\n１．５\n", 1, "\n\n\n\n",
+       "capsum-cli: line 1: '1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or "
+       "use --lenient.\n"
+       "capsum-cli: line 2: '¥5' is not a valid floating point value: leave out the ¥ (write 5) or use --lenient.\n"
+       "capsum-cli: line 3: '1001.05元' is not a valid floating point value: leave out the 元 (write 1001.05) or use "
+       "--lenient.\n"
+       "capsum-cli: line 4: '１．５' is not a valid floating point value: full-width characters are not read: write "
+       "1.5 or use --lenient.\n"},
+      {{"--lang", "zh"}, "￥5\n", 1, "\n", "capsum-cli: line 1: '￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 --lenient。\n"},
+      {{"--check", "--lenient"}, "1,000\t壹仟元整\n", 0, "1,000\t壹仟元整\tok\n", ""},
+      {{"--check"}, "1,000\t壹仟元整\n", 1, "1,000\t壹仟元整\terror\n",
+       "capsum-cli: line 1: '1,000' is not a valid floating point value: digit grouping is not read: write 1000 or use "
+       "--lenient.\n"},
+      {{"--figures", "loose"}, "1\n", 2, "", "capsum-cli: --figures must be strict or lenient, not 'loose'\nTry 'capsum-cli --help'.\n"},
+  };
+  for (const Row& row : table) {
+    const RunResult result = RunCli(row.args, row.input);
+    EXPECT_EQ(result.status, row.status) << row.input;
+    EXPECT_EQ(result.out, row.out) << row.input;
+    EXPECT_EQ(result.err, row.err) << row.input;
+  }
 }
 
 // Results of arguments into a file.
@@ -1682,7 +1815,7 @@ TEST(CliLanguage, ChineseMessages) {
   RunResult result = RunCli({"--lang", "zh", "1,000.00", "1e13"}, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字。\n"
+            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 --lenient。\n"
             "capsum-cli: argument 2: 金额太大：最大为 9999999999999.99。\n");
   result = RunCli({"--read", "--lang=zh"}, "壹仟壹元整\n");
   EXPECT_EQ(result.err, "capsum-cli: line 1: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");

@@ -188,7 +188,7 @@ TEST(Messages, InChinese) {
   MessageOptions zh;
   zh.language = Language::kChinese;
   const std::vector<Unseen> table = {
-      {Mode::kConvert, TextEncoding::kUtf8, "1,000.00", {"'1,000.00' 不是有效的金额数字。"}},
+      {Mode::kConvert, TextEncoding::kUtf8, "1,000.00", {"'1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 figures=lenient。"}},
       {Mode::kConvert, TextEncoding::kUtf8, "1e13", {"金额太大：最大为 9999999999999.99。"}},
       {Mode::kConvert, TextEncoding::kUtf8, "1e400", {"数字超出了可以计算的范围。"}},
       {Mode::kRead, TextEncoding::kUtf8, "壹仟壹元整", {"'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。"}},

@@ -45,7 +45,7 @@ const std::vector<Recorded>& RecordedMessages() {
     {Mode::kConvert, TextEncoding::kUtf8, "-", {"'-' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "壹元", {"'壹元' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, "x!", {"'x!' is not a valid floating point value."}},
-    {Mode::kConvert, TextEncoding::kUtf8, "1,5", {"'1,5' is not a valid floating point value."}},
+    {Mode::kConvert, TextEncoding::kUtf8, "1,5", {"'1,5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."}},
     {Mode::kConvert, TextEncoding::kUtf8, "0x10", {"'0x10' is not a valid floating point value."}},
     {Mode::kConvert, TextEncoding::kUtf8, ".", {}},
     {Mode::kConvert, TextEncoding::kUtf8, "+", {"'+' is not a valid floating point value."}},

@@ -90,7 +90,7 @@ TEST(Vocabulary, TheChoicesInOrderEachWithTheDefaultFirst) {
     EXPECT_EQ(style, kDefaultStyle) << choice.name;
     EXPECT_EQ(FindStyleChoice(choice.name), &choice);
   }
-  EXPECT_EQ(names, "unit closing opening rounding zero ");
+  EXPECT_EQ(names, "unit closing opening rounding zero figures ");
   EXPECT_EQ(FindStyleChoice("Unit"), nullptr);
   EXPECT_EQ(FindStyleChoice(""), nullptr);
 }
@@ -112,14 +112,14 @@ const Refusal kRefusals[] = {
     {"opening", "人民币 ", TextEncoding::kUtf8, StyleFault::kUnknownWord, "opening must be none or 人民币, not '人民币 '.",
      "opening 只能是 none 或 人民币，不能是 '人民币 '。"},
     {"colour", "red", TextEncoding::kUtf8, StyleFault::kUnknownName,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: unit, closing, opening, rounding, zero or figures.",
+     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "colour=red", TextEncoding::kCp936, StyleFault::kUnknownName,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: unit, closing, opening, rounding, zero or figures.",
+     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "zero", TextEncoding::kUtf8, StyleFault::kNoEquals,
-     "'zero' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
-     "'zero' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
+     "'zero' is not a writing style's name=word: the names are unit, closing, opening, rounding, zero or figures.",
+     "'zero' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding、zero 或 figures。"},
     {std::nullopt, "rounding=digits\x1B[2J", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "rounding must be program or digits, not 'digits\\x1B[2J'.",
      "rounding 只能是 program 或 digits，不能是 'digits\\x1B[2J'。"},

@@ -5,8 +5,9 @@
 // message, and every capitals text that comes back must read as a cheque
 // writer would accept it, and read back (ReadCapitals) to the cents of the
 // amount's field. In every writing style the text must read back to the
-// cents of the figure under the style's rounding, and be judged ok against
-// its figure by the check.
+// cents of the figure under the style's rounding, be judged ok against
+// its figure by the check, and be what the walk writes (the tables of groups
+// against their reference).
 
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,9 @@
 #include "core/Check.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
+#include "core/GroupTables.h"
+#include "core/LenientFigure.h"
+#include "core/Messages.h"
 #include "core/Reader.h"
 #include "core/Style.h"
 #include "core/Words.h"
@@ -104,6 +108,39 @@ void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedF
   }
 }
 
+// The tables of groups (the text entry points' first path) against the
+// walk, byte for byte, from the text as it is and from a padded buffer as
+// capsum-cli holds a line; and what the tables read, the one scanner reads
+// to the same cents.
+void CheckTables(std::string_view text, char separator, const capsum::WritingStyle& style,
+                 capsum::TextEncoding encoding, capsum::Fault fault, std::string_view capitals) {
+  char walk[capsum::kStyledCapitalsBufferSize];
+  std::size_t walkLength = 0;
+  const capsum::Fault walkFault = capsum::TryConvertTextByWalk(text, separator, style, encoding, walk, walkLength);
+  if (fault != walkFault) Fail("the tables fault otherwise than the walk", text, separator);
+  if (fault == capsum::Fault::kNone && capitals != std::string_view(walk, walkLength)) {
+    Fail("the tables write other capitals than the walk", text, separator, capitals);
+  }
+  std::string padded(text);
+  padded.append(capsum::kLedgerTextPadding, '9');
+  char out[capsum::kStyledCapitalsBufferSize];
+  std::size_t length = 0;
+  const capsum::Fault paddedFault = capsum::TryConvertText(
+      capsum::PaddedText{std::string_view(padded.data(), text.size())}, separator, style, encoding, out, length);
+  if (paddedFault != walkFault || (fault == capsum::Fault::kNone && std::string_view(out, length) != capitals)) {
+    Fail("the padded text converts otherwise", text, separator, std::string_view(out, length));
+  }
+  capsum::LedgerGroups groups;
+  if (capsum::ReadLedgerText(text, separator, groups)) {
+    std::uint64_t cents = 0;
+    bool negative = false;
+    if (!capsum::ReadPlainCents(text, separator, cents, negative) || cents != groups.TotalCents() ||
+        (negative && cents != 0) != groups.negative) {
+      Fail("the tables read other cents than the one scanner", text, separator);
+    }
+  }
+}
+
 // Every writing style (the 零 after 万 and 元 written or left out among
 // them): the same faults as the window's path (but too large,
 // decided on the rounded value), a text that reads back to the figure's
@@ -122,6 +159,7 @@ void CheckStyles(std::string_view text, char separator) {
     char out[capsum::kStyledCapitalsBufferSize];
     std::size_t length = 0;
     const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);
+    CheckTables(text, separator, style, encoding, fault, std::string_view(out, length));
     capsum::FigureCents figure;
     const capsum::Fault figureFault = capsum::TryReadFigure(text, separator, style.rounding, figure);
     if (fault != figureFault) Fail("a styled text and its figure's cents fault differently", text, separator);
@@ -147,8 +185,58 @@ void CheckStyles(std::string_view text, char separator) {
   }
 }
 
+// The lenient reading (figures=lenient), in both encodings: a text it reads
+// converts exactly as its plain figure does, which holds only the grammar's
+// ASCII; any other converts (or faults) exactly as strictly; and a fault's
+// message, which looks at the text the same way, is written whole.
+void CheckLenient(std::string_view text, char separator) {
+  for (const capsum::TextEncoding encoding : {capsum::TextEncoding::kUtf8, capsum::TextEncoding::kCp936}) {
+    capsum::LenientFigure lenient;
+    capsum::ReadLenientFigure(text, separator, encoding, lenient);
+    const std::string_view plain = lenient.Plain();
+    for (const char c : plain) {
+      if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == separator || c == 'e' || c == 'E')) {
+        Fail("a lenient figure's plain figure holds another byte", text, separator, plain);
+      }
+    }
+    if (lenient.reading == capsum::LenientReading::kRead && plain.size() > text.size()) {
+      Fail("a plain figure longer than its text", text, separator, plain);
+    }
+    capsum::WritingStyle style;
+    style.figures = capsum::Figures::kLenient;
+    char out[capsum::kStyledCapitalsBufferSize], expected[capsum::kStyledCapitalsBufferSize];
+    std::size_t length = 0, expectedLength = 0;
+    const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);
+    const std::string_view read = lenient.reading == capsum::LenientReading::kRead ? plain : text;
+    const capsum::Fault expectedFault =
+        capsum::TryConvertText(read, separator, capsum::WritingStyle{}, encoding, expected, expectedLength);
+    if (fault != expectedFault ||
+        (fault == capsum::Fault::kNone && std::string_view(out, length) != std::string_view(expected, expectedLength))) {
+      Fail("a lenient figure converts otherwise than its plain figure", text, separator, plain);
+    }
+    if (lenient.reading != capsum::LenientReading::kPlain) {
+      // Lenient characters are none of the grammar's: strictly, no number.
+      std::size_t strictLength = 0;
+      if (capsum::TryConvertText(text, separator, capsum::WritingStyle{}, encoding, expected, strictLength) !=
+          capsum::Fault::kNotANumber) {
+        Fail("the grammar reads a text with lenient characters", text, separator);
+      }
+    }
+    for (const capsum::Figures figures : {capsum::Figures::kStrict, capsum::Figures::kLenient}) {
+      capsum::MessageOptions options;
+      options.separator = separator;
+      options.figures = figures;
+      std::size_t messageLength = 0;
+      capsum::WriteFaultMessage(capsum::Fault::kNotANumber, text, encoding,
+                                [&](std::string_view piece) { messageLength += piece.size(); }, options);
+      if (messageLength < text.size()) Fail("a message shorter than the text it echoes", text, separator);
+    }
+  }
+}
+
 void CheckText(std::string_view text, char separator) {
   CheckStyles(text, separator);
+  CheckLenient(text, separator);
   capsum::Amount amount = 0;
   try {
     amount = capsum::ParseAmount(text, separator);

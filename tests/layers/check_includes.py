@@ -38,13 +38,17 @@ LAYERS = {
     "core": [
         # words, styles and their vocabulary, and small tools that need nothing
         "Words", "Style", "Vocabulary", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "FigureGrammar",
-        "Encodings",
+        "LenientFigure", "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
         "Catalogue", "ErrorText", "Errors",
         # the one writer of messages, in either language and encoding
         "MessageWriter",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
+        # the ledger figures' fast path: their groups read with word loads, written from tables
+        "GroupTables",
+        # the walk's step tables, shared by the window's writer and the styled ones
+        "Walk",
         # figures, capitals written and read, the check, its messages
         "Figure", "Capitals", "StyledCapitals", "Reader", "Check", "Messages",
     ],

@@ -44,7 +44,7 @@ DOUBLE_TEXT_CAPACITY = 328  # CAPSUM_DOUBLE_TEXT_CAPACITY
 # The optional style arguments, by the names of capsum's vocabulary of
 # writing styles (capsum_style_set); what a person types for each goes to the
 # C face as typed, which knows the words and says what each must be.
-STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
+STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero", "figures")
 
 # Capitals in any style and encoding fit in 128 bytes; a message echoes its
 # text and may need more (asked again).
@@ -269,11 +269,11 @@ class Functions(unohelper.Base, XFunctions):
     # An empty amount, figure or capitals gives an empty cell back, whatever
     # the style arguments say: a voucher's blank rows stay blank.
 
-    def capitals(self, amount, unit, closing, opening, rounding, zero):
+    def capitals(self, amount, unit, closing, opening, rounding, zero, figures):
         amount = _text(amount)
         if amount == "":
             return ""
-        style = self._style(unit, closing, opening, rounding, zero)
+        style = self._style(unit, closing, opening, rounding, zero, figures)
         data = _bytes(amount)
         separator = self._separator()
         char = _SEPARATORS.get(separator) or _SEPARATORS.setdefault(separator, ctypes.c_char(separator))
@@ -284,14 +284,15 @@ class Functions(unohelper.Base, XFunctions):
         if self.to_capitals(data, ctypes.c_size_t(len(data)), char, style, UTF8, b.out, _CAPACITY,
                             b.written_ref) == OK:
             return b.out.raw[:b.written.value].decode("utf-8")
-        raise IllegalArgumentException(self.capitalsMessage(amount, unit, closing, opening, rounding, zero), self, 0)
+        raise IllegalArgumentException(
+            self.capitalsMessage(amount, unit, closing, opening, rounding, zero, figures), self, 0)
 
-    def capitalsMessage(self, amount, unit, closing, opening, rounding, zero):
+    def capitalsMessage(self, amount, unit, closing, opening, rounding, zero, figures):
         amount = _text(amount)
         if amount == "":
             return ""
         try:
-            style = self._style(unit, closing, opening, rounding, zero)
+            style = self._style(unit, closing, opening, rounding, zero, figures)
         except IllegalArgumentException as e:
             return e.Message
         data = _bytes(amount)
@@ -318,11 +319,11 @@ class Functions(unohelper.Base, XFunctions):
     # A check with both cells empty is a blank row: empty. With one of them
     # empty it is what the C face says of an empty figure or capitals: error.
 
-    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding, zero):
+    def checkCapitals(self, figure, capitals, unit, closing, opening, rounding, zero, figures):
         figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
         if not figure and not capitals:
             return ""
-        style = self._style(unit, closing, opening, rounding, zero)
+        style = self._style(unit, closing, opening, rounding, zero, figures)
         verdict = ctypes.c_int(0)
         code = self.lib.capsum_check(figure, len(figure), self._separator(), capitals, len(capitals), style, UTF8,
                                      ctypes.byref(verdict), None, None, None, None)
@@ -330,12 +331,12 @@ class Functions(unohelper.Base, XFunctions):
             raise IllegalArgumentException(self.lib.capsum_code_name(code).decode("ascii"), self, 0)
         return self.lib.capsum_verdict_name(verdict.value).decode("ascii")
 
-    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding, zero):
+    def checkCapitalsMessage(self, figure, capitals, unit, closing, opening, rounding, zero, figures):
         figure, capitals = _bytes(_text(figure)), _bytes(_text(capitals))
         if not figure and not capitals:
             return ""
         try:
-            style = self._style(unit, closing, opening, rounding, zero)
+            style = self._style(unit, closing, opening, rounding, zero, figures)
         except IllegalArgumentException as e:
             return e.Message
         return self._write(self.lib.capsum_check_message, figure, len(figure), self._separator(), capitals,

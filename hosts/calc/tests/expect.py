@@ -12,14 +12,16 @@ import subprocess
 
 PREFIX = "capsum-cli: line "
 
-# A writing style as the five optional arguments of the Calc functions (unit,
-# closing, opening, rounding, zero; "" keeps the default) and as capsum-cli's
-# options: every combination, and the defaults named.
-OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero")
-STYLES = [(u, c, o, r, z) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")
-          for z in ("", "write")]
-STYLES.append(("元", "program", "none", "program", "omit"))
-DEFAULT = ("", "", "", "", "")
+# A writing style as the six optional arguments of the Calc functions (unit,
+# closing, opening, rounding, zero, figures; "" keeps the default) and as
+# capsum-cli's options: every combination of the first five, figures read
+# leniently in half of them (each other choice with both readings), and the
+# defaults named.
+OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero", "--figures")
+STYLES = [(u, c, o, r, z, "lenient" if (c == "") != (z == "") else "") for u in ("", "圆") for c in ("", "rules")
+          for o in ("", "人民币") for r in ("", "digits") for z in ("", "write")]
+STYLES.append(("元", "program", "none", "program", "omit", "strict"))
+DEFAULT = ("", "", "", "", "", "")
 
 
 def shortest_text(value):
@@ -64,6 +66,10 @@ class Cli:
             if not line.startswith(PREFIX):
                 raise RuntimeError("capsum-cli: unexpected standard error line %r" % line[:200])
             number, _, message = line[len(PREFIX):].partition(": ")
+            # A figure the lenient reading would take is told how to have it
+            # read as each face asks: capsum-cli's --lenient is Calc's
+            # argument figures, the word lenient (the C face's figures=lenient).
+            message = message.replace(" --lenient", " figures=lenient")
             # --check writes the figure's fault and then the capitals' when
             # both are wrong; the C face's message of a check is the first.
             if not messages[int(number) - 1]:

@@ -5,8 +5,8 @@
 
 One generated document (flat ODF, plain XML) holds the worked examples and
 refusals, amounts typed as text, 20,000 seeded number cells, each row in one
-of the 33 writing styles (every combination of the five choices, and
-the defaults named), capitals to read and to check against the row's
+of the 33 writing styles (every combination of the five writing choices,
+figures read leniently in half of them, and the defaults named), capitals to read and to check against the row's
 amount (every verdict occurs); the extension is installed into a fresh profile
 as a person installs it, soffice converts the document to tab-separated text,
 and every cell must be exactly what capsum-cli gives on the same input:

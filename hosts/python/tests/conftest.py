@@ -40,7 +40,11 @@ class Cli:
             # --check writes the figure's fault and then the capitals' when
             # both are wrong: the first is the check's message.
             index = int(m.group(1)) - 1
-            messages.setdefault(index, short_quote(m.group(2).decode("utf-8", "backslashreplace"),
+            # A figure the lenient reading would take is told how to have it
+            # read as each face asks: capsum-cli's --lenient is the package's
+            # figures='lenient', the C face's figures=lenient.
+            message = m.group(2).replace(b" --lenient", b" figures=lenient")
+            messages.setdefault(index, short_quote(message.decode("utf-8", "backslashreplace"),
                                                    lines[index].split("\t")))
         return [row.decode("utf-8") for row in rows[:-1]], messages
 

@@ -49,7 +49,7 @@ def first_refusal(function, items):
 STYLE = dict(unit="圆", closing="rules", opening="人民币", rounding="digits")
 
 
-@pytest.mark.parametrize("style", [{}, STYLE])
+@pytest.mark.parametrize("style", [{}, STYLE, dict(STYLE, figures="lenient")])
 def test_to_capitals_many_is_to_capitals_one_by_one_on_100000(style):
     values = column(random.Random(SEED), 100000)
     expected = [one(capsum.to_capitals, v, **style) for v in values]
@@ -113,6 +113,9 @@ def test_check_many_is_check_one_by_one():
     with pytest.raises(TypeError) as caught:
         capsum.check_many(figures, capitals, **STYLE)
     assert caught.value.index == first_refusal(lambda f, c: capsum.check(f, c), zip(figures, capitals))[0]
+    lenient = capsum.check_many(["1,000", "￥5", "1,00"], ["壹仟元整", "伍元整", "壹元整"], figures="lenient")
+    assert [str(r.verdict) for r in lenient] == ["ok", "ok", "error"]
+    assert [str(r.verdict) for r in capsum.check_many(["1,000"], ["壹仟元整"])] == ["error"]
     with pytest.raises(ValueError):
         capsum.check_many(["1", "2"], ["壹元整"])
     with pytest.raises(ValueError):

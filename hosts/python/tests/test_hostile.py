@@ -110,13 +110,13 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, separator='.')",
-    "check": "(figure, capitals, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, separator='.')",
+    "check": "(figure, capitals, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
              "separator='.')",
     "read_capitals": "(text, /)",
-    "to_capitals_many": "(values, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals_many": "(values, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                         "separator='.', errors='raise')",
-    "check_many": "(figures, capitals, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "check_many": "(figure_column, capitals_column, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                   "separator='.', errors='raise')",
     "read_capitals_many": "(texts, *, errors='raise')",
 }

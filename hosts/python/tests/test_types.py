@@ -55,7 +55,28 @@ CASES = [
     (-(2 ** 63), {}, str(-(2 ** 63)), None),
     (Count.TWELVE, {}, "12", None),
     ("１２", {}, "１２", None),
-    ("１２", {}, None, (NOT_A_NUMBER, "'１２' is not a valid floating point value.")),
+    ("１２", {}, None, (NOT_A_NUMBER, "'１２' is not a valid floating point value: full-width characters are not "
+                                     "read: write 12 or use figures=lenient.")),
+    # Figures as columns hold them, read under figures='lenient' as capsum-cli
+    # --figures lenient reads them; without it, told what to write.
+    ("１２", {"figures": "lenient"}, "１２", None),
+    ("１２", {"figures": "lenient"}, None, ("ok", "壹拾贰元整")),
+    ("￥1,001.05", {"figures": "lenient"}, "￥1,001.05", None),
+    ("￥1,001.05", {"figures": "lenient", "closing": "rules"}, None, ("ok", "壹仟零壹元零伍分")),
+    ("¥-0.5", {"figures": "lenient"}, "¥-0.5", None),
+    ("RMB 1,680.32", {"figures": "lenient", "zero": "write"}, "RMB 1,680.32", None),
+    ("1001.05元", {"figures": "lenient"}, "1001.05元", None),
+    ("1001.05元", {"figures": "strict"}, "1001.05元", None),
+    ("1001.05元", {}, None, (NOT_A_NUMBER, "'1001.05元' is not a valid floating point value: leave out the 元 "
+                                        "(write 1001.05) or use figures=lenient.")),
+    ("1.234,5", {"figures": "lenient", "separator": ","}, None, ("ok", "壹仟贰佰叁拾肆元伍角整")),
+    ("1,00.00", {"figures": "lenient"}, "1,00.00", None),
+    ("1,00.00", {"figures": "lenient"}, None, (NOT_A_NUMBER, "'1,00.00' is not a valid floating point value: its "
+                                              "digit grouping is malformed: groups of three digits stand before the "
+                                              "separator, as in 1,234,567.89.")),
+    ("1,000", {}, "1,000", None),
+    ("1", {"figures": "loose"}, None, (ValueError, "figures must be strict or lenient, not 'loose'.")),
+    (Decimal("1.5"), {"figures": "lenient"}, None, ("ok", "壹元伍角整")),
     (" 12.5 ", {}, " 12.5 ", None),
     ("1\x00", {}, "1\x00", None),
     ("1\x1b", {}, None, (NOT_A_NUMBER, "'1\\x1B' is not a valid floating point value.")),

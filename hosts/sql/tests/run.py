@@ -119,7 +119,10 @@ def cli_run(cli, options, lines):
         if e:
             m = re.match(rb"capsum-cli: line (\d+): (.*)$", e, re.S)
             assert m, e
-            messages[int(m[1]) - 1] = m[2]
+            # A figure the lenient reading would take is told how to have it
+            # read as each face asks: capsum-cli's --lenient is the style
+            # word figures=lenient here.
+            messages[int(m[1]) - 1] = m[2].replace(b" --lenient", b" figures=lenient")
     return out[:-1], messages
 
 
@@ -623,13 +626,18 @@ def styles(host, cli, rng):
               (["zero=omit"], b"107000.53", "壹拾万柒仟元伍角叁分整"),
               (["zero=write", "closing=rules"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分"),
               (["unit=圆", "unit="], b"1", "壹元整"),
-              (["rounding=digits", "rounding="], b"2.675", "贰元陆角柒分整")]
+              (["rounding=digits", "rounding="], b"2.675", "贰元陆角柒分整"),
+              # figures read as columns hold them
+              (["figures=lenient"], "￥1,001.05".encode(), "壹仟零壹元零伍分整"),
+              (["figures=lenient", "closing=rules"], b"RMB -1,000.00", "负壹仟元整"),
+              (["figures=lenient"], "１００１．０５元".encode(), "壹仟零壹元零伍分整"),
+              (["figures=lenient", "figures=strict", "figures=lenient"], b"1,000", "壹仟元整")]
     for settings, f, want in worked:
         out, errors = host.sql("SELECT capitals(%s, %s);\n" % (host.text(f), ", ".join(host.text(w.encode()) for w in settings)))
         if errors or out.rstrip(b"\n") != want.encode():
             fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
     # settings that are none, each refused with the C face's words; a NULL setting
-    names = b"unit, closing, opening, rounding or zero."
+    names = b"unit, closing, opening, rounding, zero or figures."
     bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
            (b"rounding=half", b"rounding must be program or digits, not 'half'."),
            (b"zero=yes", b"zero must be omit or write, not 'yes'."),
@@ -656,7 +664,7 @@ def styles(host, cli, rng):
 
 def refusals(host, cli):
     """Each refusal with its code and capsum-cli's message, megabyte texts too."""
-    amounts_refused = [b"abc", b"1,000.00", b"1e13", b"1e400", b"-1e400", b"x" * 1_000_000, b"\x01\x7f",
+    amounts_refused = [b"abc", b"1,000.00", "￥5".encode(), b"1,00.00", b"1e13", b"1e400", b"-1e400", b"x" * 1_000_000, b"\x01\x7f",
                        b"1" * 1_000_000, b"10000000000000"]
     capitals_refused = ["壹仟壹元整".encode(), b"x", "壹万亿亿元整".encode(), ("壹" * 300_000).encode(),
                         "负负壹元整".encode(), b"\x01"]

@@ -119,7 +119,7 @@ function cliResults(lines, separator, ...options) {
     const match = head.exec(line.toString("latin1"));
     assert.ok(match, `capsum-cli's error line: ${line}`);
     // --check may report two faults of one line (figure and capitals): the first stands.
-    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, withoutCell(line.subarray(match[0].length)));
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, asModule(withoutCell(line.subarray(match[0].length))));
   }
   return out.map((text, i) => [text, messages.get(i)]);
 }
@@ -249,6 +249,7 @@ const styleOptions = [
   ["opening", "--opening", ["none", "人民币"]],
   ["rounding", "--rounding", ["program", "digits"]],
   ["zero", "--zero", ["omit", "write"]],
+  ["figures", "--figures", ["strict", "lenient"]],
 ];
 
 // A random style: each option left out (the window's) or given either way.
@@ -273,13 +274,20 @@ function withoutCell(message) {
   return message;
 }
 
+// A figure the lenient reading would take is told how to have it read as
+// each face asks: capsum-cli's --lenient is the module's figures: "lenient"
+// (the C face's figures=lenient).
+function asModule(message) {
+  return Buffer.from(message.toString("latin1").replaceAll(" --lenient", " figures=lenient"), "latin1");
+}
+
 function firstMessages(stderr) {
   const messages = new Map();
   const head = /^capsum-cli: line (\d+): /;
   for (const line of splitLines(stderr)) {
     const match = head.exec(line.toString("latin1"));
     assert.ok(match, `capsum-cli's error line: ${line}`);
-    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, withoutCell(line.subarray(match[0].length)));
+    if (!messages.has(Number(match[1]) - 1)) messages.set(Number(match[1]) - 1, asModule(withoutCell(line.subarray(match[0].length))));
   }
   return messages;
 }

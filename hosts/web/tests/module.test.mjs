@@ -112,11 +112,11 @@ const refusals = [
   ["\t5", "convert", notANumber("\\x095")],
   ["1\r2\u007f", "convert", notANumber("1\\x0D2\\x7F")],
   ["- 5", "convert", notANumber("- 5")],
-  ["1,5", "convert", notANumber("1,5")],
-  ["1,000.00", "convert", notANumber("1,000.00")],
+  ["1,5", "convert", "'1,5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."],
+  ["1,000.00", "convert", "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient."],
   ["1e4999", "convert", notANumber("1e4999")],
   ["1e5000", "convert", notANumber("1e5000")],
-  ["１２", "convert", notANumber("１２")],
+  ["１２", "convert", "'１２' is not a valid floating point value: full-width characters are not read: write 12 or use figures=lenient."],
   ["壹仟元", "convert", notANumber("壹仟元")],
   ["12😀", "convert", notANumber("12😀")],
   ["1\u00003", "convert", notANumber("1\\x003")],
@@ -151,7 +151,7 @@ test("a separator given is the one between whole and fraction digits", () => {
   assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分整");
   assert.equal(toCapitals("1.5", { separator: "." }), "壹元伍角整");
   assert.equal(toCapitals("1.5", {}), "壹元伍角整");
-  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: notANumber("1.5") });
+  assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: "'1.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89." });
 });
 
 test("what is not an amount or not a separator is a programming error, not a CapsumError", () => {
@@ -231,7 +231,7 @@ test("convertMany agrees line by line with toCapitals across many calls' worth o
     assert.deepEqual([result.texts[i], result.errors[i]], one(lines[i]), `line ${i}: ${JSON.stringify(lines[i])}`);
   }
   const withComma = convertMany("1,5\n2.5\n", { separator: "," });
-  assert.deepEqual(withComma.texts, ["壹元伍角整", notANumber("2.5")]);
+  assert.deepEqual(withComma.texts, ["壹元伍角整", "'2.5' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1.234.567,89."]);
 });
 
 test("a megabyte line is refused, its message quoting its ends, and the module goes on converting", () => {
@@ -349,8 +349,29 @@ const styled = [
   [{ zero: "omit" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
   [{ zero: "write", unit: "圆", closing: "rules" }, "1680.32", "壹仟陆佰捌拾圆零叁角贰分"],
   // An empty word is the option's default, as the C face takes it.
-  [{ zero: "", unit: "", closing: "", opening: "", rounding: "" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
+  [{ zero: "", unit: "", closing: "", opening: "", rounding: "", figures: "" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
+  // Figures as columns hold them, read leniently.
+  [{ figures: "lenient" }, "￥1,001.05", "壹仟零壹元零伍分整"],
+  [{ figures: "lenient", closing: "rules" }, "¥-1,000", "负壹仟元整"],
+  [{ figures: "lenient", zero: "write" }, "RMB 1,680.32元", "壹仟陆佰捌拾元零叁角贰分整"],
+  [{ figures: "lenient" }, "１００１．０５", "壹仟零壹元零伍分整"],
+  [{ figures: "lenient", separator: "," }, "1.234,5", "壹仟贰佰叁拾肆元伍角整"],
+  [{ figures: "strict" }, "1001.05", "壹仟零壹元零伍分整"],
 ];
+
+test("a figure the lenient reading takes: read under figures: \"lenient\", told what to write without it", () => {
+  const cases = [
+    ["1,000.00", {}, "'1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient."],
+    ["￥5", { lang: "zh" }, "'￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 figures=lenient。"],
+    ["１．５", {}, "'１．５' is not a valid floating point value: full-width characters are not read: write 1.5 or use figures=lenient."],
+    ["1,00.00", { figures: "lenient" }, "'1,00.00' is not a valid floating point value: its digit grouping is malformed: groups of three digits stand before the separator, as in 1,234,567.89."],
+  ];
+  for (const [amount, options, message] of cases) {
+    assert.throws(() => toCapitals(amount, options), { kind: "convert", message }, amount);
+    assert.deepEqual(convertMany([amount], options).texts, [message], amount);
+    assert.equal(checkPair(amount, "壹元整", options).message, message, amount);
+  }
+});
 
 test("each writing style writes its own text; toCapitals, convertMany and checkPair alike", () => {
   for (const [options, amount, capitals] of styled) {
@@ -380,6 +401,7 @@ const wrongStyles = [
   [{ opening: "RMB" }, "opening must be none or 人民币, not 'RMB'.", "opening 只能是 none 或 人民币，不能是 'RMB'。"],
   [{ rounding: "half-up" }, "rounding must be program or digits, not 'half-up'.", "rounding 只能是 program 或 digits，不能是 'half-up'。"],
   [{ zero: "yes" }, "zero must be omit or write, not 'yes'.", "zero 只能是 omit 或 write，不能是 'yes'。"],
+  [{ figures: "loose" }, "figures must be strict or lenient, not 'loose'.", "figures 只能是 strict 或 lenient，不能是 'loose'。"],
   // The echo shows what the eye cannot check, as every message does.
   [{ zero: "write\u200b" }, "zero must be omit or write, not 'write\\u{200B}'.", "zero 只能是 omit 或 write，不能是 'write\\u{200B}'。"],
   [{ unit: "\ud800" }, "unit must be 元 or 圆, not '\\u{D800}'.", "unit 只能是 元 或 圆，不能是 '\\u{D800}'。"],
@@ -607,7 +629,7 @@ test("the separator: the core's one rule, a wrong one a RangeError", () => {
 test("lang: \"zh\" gives the catalogue's Chinese messages, \"en\" (the default) the English ones", () => {
   const zh = { lang: "zh" };
   const chinese = [
-    [() => toCapitals("1,000.00", zh), "convert", "'1,000.00' 不是有效的金额数字。"],
+    [() => toCapitals("1,000.00", zh), "convert", "'1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 figures=lenient。"],
     [() => toCapitals("10000000000000", zh), "out-of-range", "金额太大：最大为 9999999999999.99。"],
     [() => toCapitals("1e500", zh), "overflow", "数字超出了可以计算的范围。"],
     [() => toCapitals("1001.05\u200b", zh), "convert", "'1001.05\\u{200B}' 不是有效的金额数字。"],

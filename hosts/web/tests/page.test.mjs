@@ -405,7 +405,7 @@ test("at phone width and at 200 % zoom nothing runs off the side", async () => {
 });
 
 test("the writing style: chosen from the keyboard, used by all three panels, still chosen after a reload", async () => {
-  const styleBoxes = ["style-unit", "style-closing", "style-opening", "style-rounding", "style-zero"];
+  const styleBoxes = ["style-unit", "style-closing", "style-opening", "style-rounding", "style-zero", "style-figures"];
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
     (e) => [e.id, e.value, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
     ["style-unit", "元", "单位"],
@@ -413,12 +413,13 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
     ["style-opening", "none", "前缀"],
     ["style-rounding", "program", "舍入"],
     ["style-zero", "omit", "万、元后的“零”"],
+    ["style-figures", "strict", "小写读法"],
   ]);
   // Each box offers the words of the module's option it is named for.
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
     (e) => [e.name, Array.from(e.options, (o) => o.value)])`), [
     ["unit", ["元", "圆"]], ["closing", ["program", "rules"]], ["opening", ["none", "人民币"]],
-    ["rounding", ["program", "digits"]], ["zero", ["omit", "write"]],
+    ["rounding", ["program", "digits"]], ["zero", ["omit", "write"]], ["figures", ["strict", "lenient"]],
   ]);
   assert.equal(await evaluate(`document.querySelector("#style legend").textContent.includes("写法")`), true);
   // The capitals on show follow the style as it is chosen.
@@ -460,10 +461,23 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)),
     [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"], ["107000.53", "壹拾万零柒仟圆零伍角叁分"]]);
   assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount", "ok", "same-amount"]);
+  // Figures as a spreadsheet column holds them: told what to write, then
+  // read once 小写读法 is the lenient one.
+  await evaluate(`document.getElementById("batch-input").value = "￥1,001.05\\n1,00.00\\n"`);
+  await run("batch");
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
+    ["￥1,001.05", "'￥1,001.05' 不是有效的金额数字：请去掉 ￥（写作 1001.05），或使用 figures=lenient。"],
+    ["1,00.00", "'1,00.00' 不是有效的金额数字：数字分组不正确：分隔符之前应每三位一组，如 1,234,567.89。"]]);
+  await evaluate(`const box = document.getElementById("style-figures"); box.value = "lenient";
+    box.dispatchEvent(new Event("change", { bubbles: true }))`);
+  await run("batch");
+  assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
+    ["￥1,001.05", "壹仟零壹圆零伍分"],
+    ["1,00.00", "'1,00.00' 不是有效的金额数字：数字分组不正确：分隔符之前应每三位一组，如 1,234,567.89。"]]);
 
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program", "write"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program", "write", "lenient"]);
   await replaceAmount("1001.05");
   await press("Enter");
   assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
@@ -473,7 +487,7 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program", "omit"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program", "omit", "strict"]);
 });
 
 test("a byte order mark at the very start of a pasted column is skipped; on a later line it is shown", async () => {
@@ -589,7 +603,8 @@ test("a column of a million lines: converted in slices with a progress bar while
   const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
   const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
     const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
-    return [Number(number), message];
+    // capsum-cli's --lenient is the module's figures: "lenient".
+    return [Number(number), message.replaceAll(" --lenient", " figures=lenient")];
   }));
   const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
     (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");

@@ -54,20 +54,28 @@ _STYLE_DOC = """
                 -> 2.68);
       zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分整, as the
                 window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分整): the 零
-                the payment-settlement rules leave to the writer.
+                the payment-settlement rules leave to the writer;
+      figures:  'strict' (default: a figure as capsum.exe reads it) or
+                'lenient': a str figure as columns and input methods hold it,
+                taken as its plain figure: grouping by the separator's
+                convention ('1,001.05'; with separator=',' '1.001,05'), a
+                leading ¥, ￥ or RMB, full-width digits and point
+                ('１００１．０５'), a trailing 元.  Without it such a figure is
+                refused with what to write instead.
     separator: the decimal separator of a str figure ('.' or ',', ...).
     A word the vocabulary does not know is a ValueError saying the words.
 """
 
-_STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
+_STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero", "figures")
 _OPTIONS = {}
 
 
-def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any) -> Tuple[int, int]:
+def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any,
+             figures: Any = None) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
     C face from the words given."""
     style = _capsum.STYLE_DEFAULT
-    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero)):
+    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero, figures)):
         if word is not None:
             if not isinstance(word, str):
                 raise TypeError(f"{name} is a str, not {type(word).__name__}")
@@ -85,7 +93,7 @@ def _styled(function: str, keywords: dict) -> int:
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
     style, byte = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
-                           get("separator", "."))
+                           get("separator", "."), get("figures"))
     options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
     try:
@@ -115,6 +123,7 @@ def _to_capitals(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
 ) -> str: ...
 
@@ -129,6 +138,7 @@ def _check(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
 ) -> CheckResult: ...
 
@@ -170,10 +180,12 @@ to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes
     '壹元伍角整'
     >>> to_capitals(1680.32, zero='write', closing='rules')
     '壹仟陆佰捌拾元零叁角贰分'
+    >>> to_capitals('￥1,001.05', figures='lenient')
+    '壹仟零壹元零伍分整'
     >>> to_capitals('1,000.00')
     Traceback (most recent call last):
       ...
-    capsum.NotANumberError: '1,000.00' is not a valid floating point value.
+    capsum.NotANumberError: '1,000.00' is not a valid floating point value: digit grouping is not read: write 1000.00 or use figures=lenient.
     >>> to_capitals(10 ** 1_000_000)
     Traceback (most recent call last):
       ...
@@ -273,6 +285,7 @@ def to_capitals_many(
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[str]]:
@@ -291,7 +304,7 @@ def to_capitals_many(
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator)
+    style, byte = _options(unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
@@ -310,14 +323,16 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[O
 
 
 def check_many(
-    figures: Iterable[Any],
-    capitals: Iterable[Any],
+    figure_column: Iterable[Any],
+    capitals_column: Iterable[Any],
+    /,
     *,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
     rounding: Optional[str] = None,
     zero: Optional[str] = None,
+    figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
 ) -> List[Optional[CheckResult]]:
@@ -329,9 +344,10 @@ def check_many(
     >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分整", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator)
+    style, byte = _options(unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
-    _column(figures)
-    _column(capitals)
-    doubles = _float64_values(figures)
-    return _capsum.check_many(figures if doubles is None else None, doubles, capitals, style, byte, coerce)
+    _column(figure_column)
+    _column(capitals_column)
+    doubles = _float64_values(figure_column)
+    return _capsum.check_many(figure_column if doubles is None else None, doubles, capitals_column, style, byte,
+                              coerce)
