@@ -23,8 +23,8 @@ exports=$(grep -o 'CAPSUM_API [^(]*capsum_[a-z0-9_]*(' "$root/capi/include/capsu
 # notice and proc_exit (reached only by an abort), which the JVM side gives.
 # No C++ exceptions are thrown on the C face's paths. No 128-bit multiply in
 # WebAssembly: the core's portable one, as in the web module.
-# Each thread's instance starts with 1 MB of memory (512 KB of it the stack;
-# emscripten's defaults are 16 MB and 5 MB) and grows only for long texts.
+# Each thread's instance starts with 4 MB of memory (the core's tables, 512 KB of
+# stack: emscripten's defaults are 16 MB and 5 MB) and grows only for long texts.
 # The build folder does not reach the module (-ffile-prefix-map), so two
 # builds give the same bytes.
 em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 \
@@ -34,5 +34,5 @@ em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 \
   "$root"/core/*.cpp "$root"/capi/capsum.cpp \
   -o "$out" \
   -sSTANDALONE_WASM=1 --no-entry -sFILESYSTEM=0 \
-  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sTOTAL_STACK=512KB -sINITIAL_MEMORY=1MB \
+  -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc -sTOTAL_STACK=512KB -sINITIAL_MEMORY=4MB \
   -sEXPORTED_FUNCTIONS="${exports}_malloc,_free"

@@ -6,7 +6,7 @@ import java.util.Objects;
 
 /**
  * A writing style: the choices capsum's core knows by name (unit, closing,
- * opening, rounding, zero) and their words, as capsum-cli's options and the
+ * opening, rounding, zero, and figures for how figures are read) and their words, as capsum-cli's options and the
  * database functions' {@code name=value} arguments spell them. Immutable;
  * {@link #DEFAULT} is what the capsum window writes.
  *

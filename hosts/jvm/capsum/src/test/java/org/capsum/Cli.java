@@ -104,7 +104,9 @@ public final class Cli {
             }
             Matcher m = MESSAGE.matcher(e);
             assertTrue(m.matches(), "a message of capsum-cli: " + e);
-            result.messages.get(Integer.parseInt(m.group(1)) - 1).add(m.group(2));
+            // A figure the lenient reading would take is told how to have it read
+            // as each face asks: capsum-cli's --lenient is the C face's figures=lenient.
+            result.messages.get(Integer.parseInt(m.group(1)) - 1).add(m.group(2).replace("--lenient", "figures=lenient"));
         }
         return result;
     }

@@ -218,6 +218,9 @@ public class IdentityTest {
         if (Cli.knows("--zero")) {
             choices.add(new String[] {"zero=omit", "zero=write"});
         }
+        if (Cli.knows("--figures")) {
+            choices.add(new String[] {"figures=strict", "figures=lenient"});
+        }
         List<List<String>> all = new ArrayList<>();
         all.add(new ArrayList<>());
         for (String[] choice : choices) {
