@@ -2,7 +2,8 @@
 # capsum-cli against the integer floor (bench/IntegerFloor.cpp: integer cents
 # and a table walk, nothing more), and what a failing line costs:
 #   1. instructions (callgrind) for 100,000 ledger amounts: the floor,
-#      capsum-cli (UTF-8) and capsum-cli --cp936, and their ratios;
+#      capsum-cli (UTF-8) and capsum-cli --cp936, and their ratios (goal:
+#      capsum-cli at most 350 instructions an amount, the whole process);
 #   2. 10,000,000 good lines against the same lines made bad ('.' -> ','):
 #      wall time, and instructions per line on 100,000 of each;
 #   3. the peak memory of one failing line of 100 MB;
@@ -50,7 +51,7 @@ utf8_ir="$(instructions "$work/good" "$cli")"
 cp936_ir="$(instructions "$work/good" "$cli" --cp936)"
 awk -v f="$floor_ir" -v u="$utf8_ir" -v c="$cp936_ir" 'BEGIN {
   printf "   integer floor           %12d  (%d per amount)\n", f, f / 100000
-  printf "   capsum-cli (UTF-8)      %12d  (%d per amount)  %.2fx the floor\n", u, u / 100000, u / f
+  printf "   capsum-cli (UTF-8)      %12d  (%d per amount)  %.2fx the floor   (goal <= 350 per amount)\n", u, u / 100000, u / f
   printf "   capsum-cli --cp936      %12d  (%d per amount)  %.2fx the floor\n", c, c / 100000, c / f }'
 
 echo

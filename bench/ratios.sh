@@ -3,8 +3,9 @@
 #   1. wall time: capsum-cli converting 1,000,000 amounts against the line
 #      copier (bench/LineCopier.cpp), which reads the same lines and writes
 #      the same output bytes through the same streams, knowing them
-#      beforehand;                                               goal <= 1.4x
+#      beforehand;                                               goal <= 1.25x
 #   2. instructions (callgrind, the whole process) on 100,000 amounts:
+#      converting;                                               goal <= 350 a line
 #      --read of their capitals against converting them;         goal <= 1.6x
 #      --check of the pairs (figure, tab, capsum's capitals);    goal <= 1.5x
 #      --check of the same pairs with the capitals written the other ways
@@ -12,19 +13,30 @@
 #   3. the C face's text -> capitals (capsum_to_capitals from libcapsum.so.1)
 #      against TryConvertText on the same ledger mix (capsum_bench,
 #      Google Benchmark, repetitions interleaved);               goal <= 1.1x
-#   bench/ratios.sh [BUILD_DIR] [RUNS]     (default build/linux, 7 runs)
-# BUILD_DIR must be configured with -DCAPSUM_BENCHMARKS=ON and built. Needs
-# valgrind and python3. Wall times move with the machine's load: the script
-# prints the load average, alternates the two programs run by run, and shows
-# the median and the range of the ratios of the runs.
+#   4. instructions per call of the styled TryConvertText in each of the 32
+#      writing styles against the window's form (bench/style-instructions.sh,
+#      50,000 amounts);                                          goal <= 1.1x
+#   bench/ratios.sh [BUILD_DIR] [RUNS] [BEFORE_BUILD_DIR]
+#   (default build/linux, 7 runs, no before)
+# BUILD_DIR must be configured with -DCAPSUM_BENCHMARKS=ON and built; so must
+# BEFORE_BUILD_DIR, a build of an earlier tree, whose capsum-cli then takes
+# its turn in every round of part 1 and is counted in part 2 beside this
+# one's. Needs valgrind and python3. Wall times move with the machine's load:
+# the script prints the load average, alternates the programs round by
+# round (every program once a round, the order turning), and shows each
+# one's median and range, and the ratios of the medians and of each round.
+# All parts use the same amounts (bench/ledger_amounts.py, its fixed seed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/linux}"
 runs="${2:-7}"
+before="${3:-}"
 cli="$build/programs/cli/capsum-cli"
+before_cli="${before:+$before/programs/cli/capsum-cli}"
 copier="$build/bench/line_copier"
 command -v valgrind >/dev/null || { echo "needs valgrind: apt-get install valgrind" >&2; exit 2; }
 [ -x "$cli" ] && [ -x "$copier" ] || { echo "build $build first (with -DCAPSUM_BENCHMARKS=ON)" >&2; exit 2; }
+[ -z "$before" ] || [ -x "$before_cli" ] || { echo "no $before_cli: build $before first" >&2; exit 2; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/capsum-ratios.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -36,9 +48,9 @@ echo
 echo "1. wall time, 1,000,000 amounts, output to a file"
 python3 bench/ledger_amounts.py 1000000 > "$work/million"
 "$cli" < "$work/million" > "$work/answers"
-python3 - "$cli" "$copier" "$work" "$runs" <<'PY'
+python3 - "$cli" "$copier" "$work" "$runs" "$before_cli" <<'PY'
 import statistics, subprocess, sys, time
-cli, copier, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+cli, copier, work, runs, before = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 def run(argv):
     with open(f"{work}/million", "rb") as i, open(f"{work}/out", "wb") as o:
         begin = time.perf_counter_ns()
@@ -48,17 +60,26 @@ def run(argv):
     if open(f"{work}/out", "rb").read() != open(f"{work}/answers", "rb").read():
         sys.exit(f"{argv[0]} wrote other bytes than capsum-cli")
     return wall, p.stderr
-cli_s, copy_s = [], []
-run([cli]); run([copier, f"{work}/answers"])  # warm the caches
-for _ in range(runs):
-    cli_s.append(run([cli])[0] / 1e9)
+def copy():
     wall, err = run([copier, f"{work}/answers"])
-    copy_s.append((wall - int(err.split()[-1])) / 1e9)  # less its loading of the answers
-ratios = sorted(c / k for c, k in zip(cli_s, copy_s))
-print(f"   capsum-cli     median {statistics.median(cli_s):.3f} s  (range {min(cli_s):.3f}-{max(cli_s):.3f})")
-print(f"   line copier    median {statistics.median(copy_s):.3f} s  (range {min(copy_s):.3f}-{max(copy_s):.3f})")
-print(f"   ratio          {statistics.median(cli_s) / statistics.median(copy_s):.2f}x of the medians; "
-      f"run by run {ratios[0]:.2f}-{ratios[-1]:.2f}x   (goal <= 1.4x)")
+    return (wall - int(err.split()[-1])) / 1e9  # less its loading of the answers
+programs = {"capsum-cli": lambda: run([cli])[0] / 1e9, "line copier": copy}
+if before: programs["capsum-cli before"] = lambda: run([before])[0] / 1e9
+times = {name: [] for name in programs}
+for measure in programs.values(): measure()  # warm the caches
+names = list(programs)
+for r in range(runs):
+    for k in range(len(names)):  # every program once a round, the order turning
+        name = names[(r + k) % len(names)]
+        times[name].append(programs[name]())
+med = {name: statistics.median(t) for name, t in times.items()}
+for name, t in times.items():
+    print(f"   {name:18} median {med[name]:.3f} s  (range {min(t):.3f}-{max(t):.3f})")
+for name, goal in (("capsum-cli", "   (goal <= 1.25x)"), ("capsum-cli before", "")):
+    if name not in times: continue
+    rounds = sorted(c / k for c, k in zip(times[name], times["line copier"]))
+    print(f"   {name:18} {med[name] / med['line copier']:.2f}x the copier of the medians; "
+          f"round by round {rounds[0]:.2f}-{rounds[-1]:.2f}x{goal}")
 PY
 
 echo
@@ -83,11 +104,15 @@ instructions() {  # input, arguments
   grep -m1 -E '^(summary|totals):' "$work/cg" | awk '{ print $2 }'
 }
 convert_ir="$(instructions "$work/figures")"
+if [ -n "$before" ]; then
+  before_ir="$(cli="$before_cli" instructions "$work/figures")"
+  awk -v b="$before_ir" 'BEGIN { printf "   converting, before            %12d  (%4d per line)\n", b, b / 100000 }'
+fi
 read_ir="$(instructions "$work/capitals" --read)"
 check_ir="$(instructions "$work/pairs" --check)"
 variants_ir="$(instructions "$work/variants" --check)"
 awk -v c="$convert_ir" -v r="$read_ir" -v k="$check_ir" -v v="$variants_ir" 'BEGIN {
-  printf "   converting                    %12d  (%4d per line)\n", c, c / 100000
+  printf "   converting                    %12d  (%4d per line)   (goal <= 350 per line)\n", c, c / 100000
   printf "   --read of the capitals        %12d  (%4d per line)  %.2fx   (goal <= 1.6x)\n", r, r / 100000, r / c
   printf "   --check, exact pairs          %12d  (%4d per line)  %.2fx   (goal <= 1.5x)\n", k, k / 100000, k / c
   printf "   --check, variant capitals     %12d  (%4d per line)  %.2fx\n", v, v / 100000, v / c }'
@@ -113,3 +138,7 @@ PY
 else
   echo "   no $bench: build with -DCAPSUM_BENCHMARKS=ON"
 fi
+
+echo
+echo "4. the styled TryConvertText in every writing style (callgrind, 50,000 amounts)"
+bench/style-instructions.sh "$build" 50000 | sed 's/^/   /'

@@ -10,6 +10,7 @@
 #include "core/Amount.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
+#include "core/GroupTables.h"
 #include "core/Style.h"
 #include "core/Words.h"
 
@@ -56,8 +57,9 @@ Fault TryWriteCapitals(Amount amount, TextEncoding encoding, char (&out)[kCapita
 
 // The whole path, text to capitals, as ConvertToCapitals(ParseAmount(text,
 // separator)) but without exceptions or allocation: the fault is that of
-// whichever step would have raised. A plain amount (ReadPlainCents) goes
-// straight to its field; any other text takes the general path.
+// whichever step would have raised. A ledger figure (GroupTables.h) is
+// written from the tables of groups; any other plain amount (ReadPlainCents)
+// goes straight to its field; any other text takes the general path.
 Fault TryConvertText(std::string_view text, char separator, TextEncoding encoding,
                      char (&out)[kCapitalsBufferSize], std::size_t& length) noexcept;
 
@@ -72,10 +74,34 @@ Fault TryWriteCapitals(Amount amount, const WritingStyle& style, TextEncoding en
 Fault TryConvertText(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
                      char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
 
+// The styled TryConvertText for a text followed by at least
+// kLedgerTextPadding readable bytes (a line in a buffer that keeps that much
+// room after its data), which the ledger figures' reading may load: the same
+// result, with no copy of the figure.
+struct PaddedText {
+  std::string_view text;
+};
+Fault TryConvertText(PaddedText text, char separator, const WritingStyle& style, TextEncoding encoding,
+                     char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
+
+// The same as the styled TryConvertText, but never from the tables of
+// groups: plain amounts through their field and the walk, the rest through
+// the general path. The reference the tables are tested against; what
+// TryConvertText does with any text the tables do not take.
+Fault TryConvertTextByWalk(std::string_view text, char separator, const WritingStyle& style, TextEncoding encoding,
+                           char (&out)[kStyledCapitalsBufferSize], std::size_t& length) noexcept;
+// The window's style's part of it, into the window's buffer size.
+Fault TryConvertTextByWalk(std::string_view text, char separator, TextEncoding encoding, char* out,
+                           std::size_t& length) noexcept;
+
 // The styled text of a figure's cents (below 10^15, as TryReadFigure and
 // TryCentsOfAmount give them); returns its length. What the styled writers
 // above write for any amount that rounds to these cents with this sign.
 std::size_t WriteStyledCapitals(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
                                 char (&out)[kStyledCapitalsBufferSize]) noexcept;
+// The same into out of kStyledCapitalsBufferSize bytes, or of
+// kCapitalsBufferSize for a style without 人民币.
+std::size_t WriteCapitalsOfCents(const FigureCents& figure, const WritingStyle& style, TextEncoding encoding,
+                                 char* out) noexcept;
 
 }  // namespace capsum

@@ -10,6 +10,7 @@ package_packages=(
   cmake make python3 git
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   g++ python3-dev python3-build python3-setuptools python3-wheel  # the Python package's sdist and wheel; g++ also for the Linux library inside the Calc extension
+  emscripten openjdk-17-jdk-headless maven  # the JVM jars: the core as WebAssembly, compiled into bytecode by Maven
 )
 run_packages=(
   "${package_packages[@]}" g++

@@ -10,7 +10,9 @@
 # MinGW-w64 build) and for Linux (libcapsum.so.1, built natively in
 # BUILD_DIR-linux); and the Python package's sdist and Linux wheel
 # (OUTDIR/capsum-VERSION.tar.gz, OUTDIR/capsum-VERSION-cp38-abi3-manylinux_2_17_x86_64.manylinux2014_x86_64.whl,
-# by hosts/python/make-dist.sh). VERSION is the project's
+# by hosts/python/make-dist.sh); and the JVM jars (capsum-VERSION.jar,
+# capsum-engines-VERSION.jar, their -sources and -javadoc jars and poms, by
+# hosts/jvm/package.sh). VERSION is the project's
 # (project(capsum VERSION ...) in CMakeLists.txt). The executables are built
 # with MinGW-w64 in BUILD_DIR (default build/package), without symbol tables.
 #
@@ -63,6 +65,14 @@ python3 "$root/hosts/calc/make_oxt.py" "$oxt" "$version" "$root/hosts/calc/exten
   "linux_x86_64=$build-linux/capi/libcapsum.so.1" "windows_x86_64=$build/capi/capsum.dll"
 echo "wrote $oxt"
 echo "sha256 $(sha256sum <"$oxt" | cut -d' ' -f1)"
+
+# The JVM library and the engines' functions, with their sources, javadoc and
+# poms (hosts/jvm/package.sh; Maven fetches its plugins from Maven Central).
+"$root/hosts/jvm/package.sh" "$out" "$version" "$build-linux/generated"
+for f in "$out/capsum-$version.jar" "$out/capsum-engines-$version.jar"; do
+  echo "wrote $f"
+  echo "sha256 $(sha256sum <"$f" | cut -d' ' -f1)"
+done
 
 # The Python package: its sdist and the Linux wheel (one abi3 wheel for
 # CPython 3.8 and later). Windows wheels cannot be built here.

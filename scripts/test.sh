@@ -31,6 +31,10 @@ if [ ! -d "$npm_dir/node_modules" ] || ! cmp -s hosts/web/tests/package-lock.jso
   cp hosts/web/tests/package.json hosts/web/tests/package-lock.json "$npm_dir/"
   (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
+# The JVM build's plugins and dependencies from Maven Central (Spark, Flink,
+# JUnit, ...), so that its ctest entries run Maven offline.
+echo "== fetching the JVM build's Maven dependencies"
+hosts/jvm/fetch-deps.sh
 cmake -S hosts/web -B build/web -G "Unix Makefiles" -DCAPSUM_CLI="$PWD/build/linux/programs/cli/capsum-cli" \
   -DCAPSUM_TEST_NODE_MODULES="$PWD/$npm_dir/node_modules" >/dev/null
 

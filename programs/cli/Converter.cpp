@@ -39,15 +39,15 @@ CheckCells SplitCells(std::string_view line) {
 Converter::Converter(const Options& options, OutputStream& out, OutputStream& errors)
     : options_(options), out_(out), errors_(errors) {}
 
-void Converter::Line(std::string_view text, std::string_view where, std::size_t number) {
+void Converter::Line(std::string_view text, std::string_view where, std::size_t number, bool padded) {
   switch (options_.mode) {
-    case Mode::kConvert: ConvertLine(text, where, number); break;
+    case Mode::kConvert: ConvertLine(text, where, number, padded); break;
     case Mode::kRead: ReadLine(text, where, number); break;
     case Mode::kCheck: CheckLine(text, where, number); break;
   }
 }
 
-void Converter::ConvertLine(std::string_view text, std::string_view where, std::size_t number) {
+void Converter::ConvertLine(std::string_view text, std::string_view where, std::size_t number, bool padded) {
   if (!text.empty()) {
     if (options_.tsv) {
       out_.AppendEscaped(text);
@@ -57,10 +57,12 @@ void Converter::ConvertLine(std::string_view text, std::string_view where, std::
     // encoding and the chosen style; a failure is known without an exception
     // and costs one message.
     char* room = out_.Reserve(kStyledCapitalsBufferSize);
+    auto& capitals = *reinterpret_cast<char(*)[kStyledCapitalsBufferSize]>(room);
     std::size_t length = 0;
     const Fault fault =
-        TryConvertText(text, options_.separator, options_.style, EncodingOf(options_),
-                       *reinterpret_cast<char(*)[kStyledCapitalsBufferSize]>(room), length);
+        padded ? TryConvertText(PaddedText{text}, options_.separator, options_.style, EncodingOf(options_),
+                                capitals, length)
+               : TryConvertText(text, options_.separator, options_.style, EncodingOf(options_), capitals, length);
     if (fault == Fault::kNone) {
       out_.Commit(length);
     } else {

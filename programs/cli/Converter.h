@@ -36,8 +36,9 @@ class Converter {
   Converter(const Options& options, OutputStream& out, OutputStream& errors);
 
   // Writes the output line of one input line (or argument). where is "line"
-  // or "argument", number counts from 1.
-  void Line(std::string_view text, std::string_view where, std::size_t number);
+  // or "argument", number counts from 1. padded: kLedgerTextPadding readable
+  // bytes follow the text (a line of the LineReader's).
+  void Line(std::string_view text, std::string_view where, std::size_t number, bool padded = false);
   // A line that could not be taken in the input encoding (an argument with a
   // character that code page 936 lacks, shown as '?'): an empty result and
   // a message, whatever the mode (with --check, the verdict error).
@@ -47,7 +48,7 @@ class Converter {
   ExitStatus Status() const { return someFailed_ ? kSomeFailed : kAllConverted; }
 
  private:
-  void ConvertLine(std::string_view text, std::string_view where, std::size_t number);
+  void ConvertLine(std::string_view text, std::string_view where, std::size_t number, bool padded);
   // Apart from Line, so that the converting mode's path does not pay for
   // their frames.
   [[gnu::noinline]] void ReadLine(std::string_view text, std::string_view where, std::size_t number);

@@ -278,7 +278,7 @@ int Run(int argc, char** argv) {
       if (mirror && reader.LastEnding() != LineReader::Ending::kNone) {
         out.SetLineEnd(reader.LastEnding() == LineReader::Ending::kCrLf);
       }
-      converter.Line(line, "line", ++number);
+      converter.Line(line, "line", ++number, true);
     }
     inputFailed = reader.Failed();
     if (inputFailed) {

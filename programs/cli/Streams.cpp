@@ -93,11 +93,6 @@ OutputStream::OutputStream(int fd, OutputEncoding encoding)
 #endif
 }
 
-char* OutputStream::Reserve(std::size_t count) {
-  if (used_ + count > kFlushThreshold + kRoom) Flush();
-  return buffer_.get() + used_;
-}
-
 void OutputStream::AppendLarge(std::string_view bytes) {
   if (bytes.empty()) return;  // (an empty view may have no data at all)
   if (used_ + bytes.size() > kFlushThreshold + kRoom) {
@@ -119,12 +114,6 @@ void OutputStream::AppendEscaped(std::string_view bytes) {
 void OutputStream::AppendNumber(std::size_t number) {
   char* out = Reserve(24);
   Commit(static_cast<std::size_t>(std::to_chars(out, out + 24, number).ptr - out));
-}
-
-void OutputStream::EndLine() {
-  if (crLf_) Append('\r');
-  Append('\n');
-  if (used_ >= kFlushThreshold) Flush();
 }
 
 bool OutputStream::Flush() {
@@ -199,8 +188,9 @@ bool LineReader::Refill() {
     // Doubling with realloc: a large block is remapped rather than copied,
     // so a line of N bytes costs N bytes of memory, not two or three times.
     const std::size_t capacity = capacity_ == 0 ? kChunkSize : capacity_ * 2;
-    char* grown = static_cast<char*>(std::realloc(data_, capacity));
+    char* grown = static_cast<char*>(std::realloc(data_, capacity + kPadding));
     if (grown == nullptr) throw std::bad_alloc();
+    std::memset(grown + capacity, 0, kPadding);
     data_ = grown;
     capacity_ = capacity;
   }

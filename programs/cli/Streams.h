@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/GroupTables.h"
 #include "core/Messages.h"
 
 namespace capsum::cli {
@@ -37,7 +38,10 @@ class OutputStream {
   static constexpr std::size_t kRoom = 4096;
   // Output is handed over once this much has gathered (or before a wait).
   static constexpr std::size_t kFlushThreshold = 64 * 1024;
-  char* Reserve(std::size_t count);
+  char* Reserve(std::size_t count) {
+    if (used_ + count > kFlushThreshold + kRoom) Flush();
+    return buffer_.get() + used_;
+  }
   void Commit(std::size_t count) { used_ += count; }
 
   void Append(std::string_view bytes) {
@@ -58,7 +62,11 @@ class OutputStream {
 
   // Ends the line ("\n", or what SetLineEnd chose); hands the buffer over
   // once enough has gathered.
-  void EndLine();
+  void EndLine() {
+    if (crLf_) Append('\r');
+    Append('\n');
+    if (used_ >= kFlushThreshold) Flush();
+  }
   // The bytes EndLine writes: "\n" (the default) or "\r\n", as --output
   // mirrors each input row's end.
   void SetLineEnd(bool crLf) { crLf_ = crLf; }
@@ -102,6 +110,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line, valid until the next call; false at the end of the input.
+  // At least kPadding readable bytes follow it (the buffer keeps that room
+  // after its data), for the ledger figures' word loads.
+  static constexpr std::size_t kPadding = kLedgerTextPadding;
   bool Next(std::string_view& line);
   // How the line Next gave last ended in the input.
   enum class Ending { kLf, kCrLf, kNone };

@@ -5,8 +5,9 @@
 // message, and every capitals text that comes back must read as a cheque
 // writer would accept it, and read back (ReadCapitals) to the cents of the
 // amount's field. In every writing style the text must read back to the
-// cents of the figure under the style's rounding, and be judged ok against
-// its figure by the check.
+// cents of the figure under the style's rounding, be judged ok against
+// its figure by the check, and be what the walk writes (the tables of groups
+// against their reference).
 
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "core/Check.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
+#include "core/GroupTables.h"
 #include "core/LenientFigure.h"
 #include "core/Messages.h"
 #include "core/Reader.h"
@@ -106,6 +108,39 @@ void CheckHotPath(std::string_view text, char separator, capsum::Fault expectedF
   }
 }
 
+// The tables of groups (the text entry points' first path) against the
+// walk, byte for byte, from the text as it is and from a padded buffer as
+// capsum-cli holds a line; and what the tables read, the one scanner reads
+// to the same cents.
+void CheckTables(std::string_view text, char separator, const capsum::WritingStyle& style,
+                 capsum::TextEncoding encoding, capsum::Fault fault, std::string_view capitals) {
+  char walk[capsum::kStyledCapitalsBufferSize];
+  std::size_t walkLength = 0;
+  const capsum::Fault walkFault = capsum::TryConvertTextByWalk(text, separator, style, encoding, walk, walkLength);
+  if (fault != walkFault) Fail("the tables fault otherwise than the walk", text, separator);
+  if (fault == capsum::Fault::kNone && capitals != std::string_view(walk, walkLength)) {
+    Fail("the tables write other capitals than the walk", text, separator, capitals);
+  }
+  std::string padded(text);
+  padded.append(capsum::kLedgerTextPadding, '9');
+  char out[capsum::kStyledCapitalsBufferSize];
+  std::size_t length = 0;
+  const capsum::Fault paddedFault = capsum::TryConvertText(
+      capsum::PaddedText{std::string_view(padded.data(), text.size())}, separator, style, encoding, out, length);
+  if (paddedFault != walkFault || (fault == capsum::Fault::kNone && std::string_view(out, length) != capitals)) {
+    Fail("the padded text converts otherwise", text, separator, std::string_view(out, length));
+  }
+  capsum::LedgerGroups groups;
+  if (capsum::ReadLedgerText(text, separator, groups)) {
+    std::uint64_t cents = 0;
+    bool negative = false;
+    if (!capsum::ReadPlainCents(text, separator, cents, negative) || cents != groups.TotalCents() ||
+        (negative && cents != 0) != groups.negative) {
+      Fail("the tables read other cents than the one scanner", text, separator);
+    }
+  }
+}
+
 // Every writing style (the 零 after 万 and 元 written or left out among
 // them): the same faults as the window's path (but too large,
 // decided on the rounded value), a text that reads back to the figure's
@@ -124,6 +159,7 @@ void CheckStyles(std::string_view text, char separator) {
     char out[capsum::kStyledCapitalsBufferSize];
     std::size_t length = 0;
     const capsum::Fault fault = capsum::TryConvertText(text, separator, style, encoding, out, length);
+    CheckTables(text, separator, style, encoding, fault, std::string_view(out, length));
     capsum::FigureCents figure;
     const capsum::Fault figureFault = capsum::TryReadFigure(text, separator, style.rounding, figure);
     if (fault != figureFault) Fail("a styled text and its figure's cents fault differently", text, separator);

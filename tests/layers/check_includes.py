@@ -45,6 +45,10 @@ LAYERS = {
         "MessageWriter",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
+        # the ledger figures' fast path: their groups read with word loads, written from tables
+        "GroupTables",
+        # the walk's step tables, shared by the window's writer and the styled ones
+        "Walk",
         # figures, capitals written and read, the check, its messages
         "Figure", "Capitals", "StyledCapitals", "Reader", "Check", "Messages",
     ],
