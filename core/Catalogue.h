@@ -14,8 +14,6 @@
 
 namespace capsum {
 
-enum class Language : std::uint8_t { kEnglish, kChinese };
-
 enum class TextId : std::uint8_t {
 #define CAPSUM_TEXT(id, english, chinese) id,
 #include "core/Catalogue.inc"

@@ -156,6 +156,20 @@ void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, c
   writer.End();
 }
 
+void WriteProgramMessage(TextId id, TextEncoding encoding, MessageSink sink, const MessageOptions& options,
+                         std::string_view text, std::string_view reason, std::size_t number) {
+  MessageWriter writer(encoding, sink, options);
+  writer.Expand(id, [&](char letter) {
+    if (letter == 't') {
+      writer.Echo(text, false);
+    } else if (letter == 'r') {
+      writer.Put(reason);
+    } else if (letter == 'n') {
+      writer.Number(number);
+    }
+  });
+}
+
 void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, MessageSink sink,
                                 const MessageOptions& options) {
   MessageWriter writer(encoding, sink, options);
@@ -178,16 +192,23 @@ void WriteStyleMessage(const StyleFinding& finding, TextEncoding encoding, Messa
   // The names of the choices, or the words of one, as "a, b or c".
   const auto list = [&] {
     const bool names = finding.choice == nullptr;
-    const std::size_t count = names ? StyleChoices().size() : finding.choice->words.size();
+    // A setting's names are the style's choices and then lang.
+    const std::size_t styleNames = StyleChoices().size();
+    const std::size_t count =
+        names ? styleNames + (finding.withLanguage ? 1 : 0) : finding.choice->words.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (i != 0) writer.Put(writer.Text(i + 1 == count ? TextId::kListOr : TextId::kListComma));
-      writer.Put(names ? StyleChoices()[i].name : finding.choice->words[i].In(encoding));
+      if (!names) {
+        writer.Put(finding.choice->words[i].In(encoding));
+      } else {
+        writer.Put(i < styleNames ? StyleChoices()[i].name : LanguageChoice().name);
+      }
     }
   };
-  TextId id = TextId::kStyleUnknownName;
+  TextId id = finding.withLanguage ? TextId::kSettingUnknownName : TextId::kStyleUnknownName;
   switch (finding.fault) {
     case StyleFault::kUnknownWord: id = TextId::kStyleUnknownWord; break;
-    case StyleFault::kNoEquals: id = TextId::kStyleNoEquals; break;
+    case StyleFault::kNoEquals: id = finding.withLanguage ? TextId::kSettingNoEquals : TextId::kStyleNoEquals; break;
     case StyleFault::kMissingWord: id = TextId::kStyleMissingWord; break;
     case StyleFault::kUnknownName:
     case StyleFault::kNone: break;

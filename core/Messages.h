@@ -76,6 +76,15 @@ constexpr bool BothCellsFail(const CheckResult& result) {
 // ...), its full stop included, in the language and encoding.
 void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, const MessageOptions& options = {});
 
+// A program's own message (capsum-cli's command line and files, the
+// catalogue's kCli... words), its placeholders filled: %t the text echoed
+// as every echo is, %r the reason put as it is (the system's words), %n
+// the number. No full stop is added: the words carry their own.
+//   (kCliUnknownOption, "--colour")        -> "unknown option '--colour'"
+//   (kCliUnknownOption, "--colour", zh)    -> "没有 '--colour' 这个选项"
+void WriteProgramMessage(TextId id, TextEncoding encoding, MessageSink sink, const MessageOptions& options,
+                         std::string_view text = {}, std::string_view reason = {}, std::size_t number = 0);
+
 // The message of a line that lost characters on its way into code page 936
 // (kLostCharacters), its text echoed.
 void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, MessageSink sink,
@@ -86,7 +95,7 @@ void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, Me
 // without a fault. The text the finding is about is echoed as every echo
 // is; the names and words listed are the vocabulary's, in the encoding:
 //   "unit must be 元 or 圆, not '园'."
-//   "'colour' is not a writing style: unit, closing, opening, rounding, zero or figures."
+//   "'colour' is not a writing style: style, unit, closing, opening, rounding, zero or figures."
 //   "'unit' is not a writing style's name=word: the names are unit, ..."
 //   "unit needs a value: 元 or 圆."
 // namePrefix stands before a choice's name, as a program's option shows it

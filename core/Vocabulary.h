@@ -5,6 +5,7 @@
 // capsum_style_set, a database function's 'unit=圆').
 //   SetStyleWord(style, "unit", "圆", kUtf8)     -> ok, style.unit = kYuanRound
 //   SetStyleWord(style, "unit", "", kUtf8)       -> ok, style.unit = kYuan (the default)
+//   SetStyleWord(style, "style", "window", kUtf8) -> ok, style = kDefaultStyle (all five)
 //   SetStyleSetting(style, "zero=write", kUtf8)  -> ok, style.zero = kWrite
 //   SetStyleWord(style, "colour", "red", kUtf8)  -> kUnknownName, style unchanged
 //   SetStyleWord(style, "unit", "园", kUtf8)     -> kUnknownWord, style unchanged
@@ -35,15 +36,19 @@ struct StyleWord {
   }
 };
 
-// A choice of the style: its name and its words, the first of them the
-// default (what the window writes; an empty word sets it).
+// A choice of the style: its name and its words. Its default is the word
+// the accountant's form (kAccountantStyle, every face's default) has; an
+// empty word sets it.
 struct StyleChoice {
   std::string_view name;
   std::span<const StyleWord> words;
+
+  const StyleWord& Default() const;
 };
 
-// Every choice, in the order messages list them: unit, closing, opening,
-// rounding, zero, figures (the one choice of reading: strict | lenient).
+// Every choice, in the order messages list them: style (the whole form:
+// accountant or window), unit, closing, opening, rounding, zero, figures
+// (the one choice of reading: strict | lenient).
 std::span<const StyleChoice> StyleChoices();
 
 // The choice of that name, or nullptr.
@@ -64,6 +69,9 @@ struct StyleFinding {
   StyleFault fault = StyleFault::kNone;
   const StyleChoice* choice = nullptr;
   std::string_view text;
+  // Found by SetSetting or SetSettingText, which know lang besides the
+  // style's choices: their message lists it among the names.
+  bool withLanguage = false;
 };
 
 // Sets the choice name of style to word (empty: the choice's default);
@@ -72,5 +80,29 @@ StyleFinding SetStyleWord(WritingStyle& style, std::string_view name, std::strin
 
 // The same for a "name=word" text, split at its first '='.
 StyleFinding SetStyleSetting(WritingStyle& style, std::string_view setting, TextEncoding encoding);
+
+// The language of messages, a setting beside the style's choices for the
+// faces that take both in one list of name=word settings (a database
+// function's 'unit=圆', 'lang=zh'):
+//   lang   en | zh | 英文 | 中文      (an empty word: en)
+// Its words set no choice of a style; LanguageChoice() names them for
+// messages ("lang must be en, zh, 英文 or 中文, not 'fr'").
+const StyleChoice& LanguageChoice();
+StyleFinding SetLanguageWord(Language& language, std::string_view word, TextEncoding encoding);
+
+// A setting of either kind: lang sets the language, any other name a
+// choice of the style (SetStyleWord). The unknown name's message lists
+// lang among the names. On a fault nothing is changed.
+StyleFinding SetSetting(WritingStyle& style, Language& language, std::string_view name, std::string_view word,
+                        TextEncoding encoding);
+// The same for a "name=word" text, split at its first '='.
+StyleFinding SetSettingText(WritingStyle& style, Language& language, std::string_view setting,
+                            TextEncoding encoding);
+
+// The language a locale's name asks for: Chinese for a name that starts
+// with "zh" or "Chinese" in any case (zh_CN.UTF-8, zh-Hans, zh_TW.Big5,
+// "Chinese (Simplified)_China.936" as Windows names it), English for any
+// other (C, POSIX, en_US.UTF-8, an empty name).
+Language LanguageOfLocale(std::string_view locale);
 
 }  // namespace capsum

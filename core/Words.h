@@ -37,6 +37,11 @@ enum class Word : std::uint8_t {
 // the walk writes either.
 enum class TextEncoding : std::uint8_t { kCp936, kUtf8 };
 
+// The language of messages: English (every face's default unless its
+// user's locale says Chinese) or Simplified Chinese. The catalogue
+// (Catalogue.h) holds each message in both.
+enum class Language : std::uint8_t { kEnglish, kChinese };
+
 struct ProgramWord {
   std::string_view cp936;  // two bytes
   std::string_view utf8;   // three bytes

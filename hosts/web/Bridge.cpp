@@ -12,7 +12,11 @@
 //                     more than the conversion;
 //   web_escape_cell   a cell of a copied table, as capsum-cli --tsv writes
 //                     its input column (the core's WriteEscapedCell);
-//   web_no_tab_message  the message of a line of pairs without a tab.
+//   web_no_tab_message  the message of a line of pairs without a tab;
+//   web_not_finite_message  the message of a number that is not finite (a
+//                     JavaScript NaN or Infinity, as capsum_double_message
+//                     says it, without the double's text code the module
+//                     would otherwise carry).
 // Their results are read with web_output and web_outcomes. Flags and
 // codes are the C face's; nothing here has a rule of its own.
 //
@@ -162,6 +166,15 @@ std::uint32_t web_no_tab_message(unsigned flags) {
   output.clear();
   capsum::WriteCatalogueMessage(capsum::TextId::kNoTab, capsum::TextEncoding::kUtf8, Utf16Sink{},
                                 MessageOptionsOf(flags));
+  return static_cast<std::uint32_t>(output.size());
+}
+
+// The core's message for an amount that is not a finite number, in the
+// language of the flags, into the output. Returns the output's length.
+std::uint32_t web_not_finite_message(unsigned flags) {
+  output.clear();
+  capsum::WriteFaultMessage(capsum::Fault::kNotFinite, {}, capsum::TextEncoding::kUtf8, Utf16Sink{},
+                            MessageOptionsOf(flags));
   return static_cast<std::uint32_t>(output.size());
 }
 

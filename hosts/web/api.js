@@ -36,6 +36,7 @@ const wasmFigure = exported("_capsum_figure", 0n, 0, 0, 0);
 const wasmCapitalsMessage = exported("_capsum_capitals_message", 0, 0, 0, 0, 0, 0, 0);
 const wasmCheck = exported("_capsum_check", 0, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 const wasmCheckMessage = exported("_capsum_check_message", 0, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0);
+const wasmNotFiniteMessage = exported("_web_not_finite_message", 0);
 const wasmStyleSet = exported("_capsum_style_set", 0, 0, 0, 0, 0, 0);
 const wasmStyleMessage = exported("_capsum_style_message", 0, 0, 0, 0, 0, 0, 0, 0, 0);
 const wasmVerdictName = exported("_capsum_verdict_name", 0);
@@ -306,24 +307,26 @@ const kPoint = 46;  // "."
 // each shown in four, would need).
 const kMessageFlags = CAPSUM_MESSAGE_SHORT_QUOTE;
 const defaultOptions = { separator: kPoint, style: CAPSUM_STYLE_DEFAULT, flags: kMessageFlags };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang;
+let seenSeparator, seenStyle, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding, zero, figures, lang } = options;
-  if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding && zero === seenZero && figures === seenFigures && lang === seenLang) {
+  const { separator, style: form, unit, closing, opening, rounding, zero, figures, lang } = options;
+  if (separator === seenSeparator && form === seenStyle && unit === seenUnit && closing === seenClosing &&
+      opening === seenOpening && rounding === seenRounding && zero === seenZero && figures === seenFigures &&
+      lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
   const flags = flagsOf(lang);
-  const style = styleOf([["unit", unit], ["closing", closing], ["opening", opening], ["rounding", rounding],
-    ["zero", zero], ["figures", figures]], flags);
+  // The whole form first (accountant or window), then each choice given beside it.
+  const style = styleOf([["style", form], ["unit", unit], ["closing", closing], ["opening", opening],
+    ["rounding", rounding], ["zero", zero], ["figures", figures]], flags);
   const checked = { separator: separatorOf(separator), style, flags };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang] =
-    [separator, unit, closing, opening, rounding, zero, figures, lang];
+  [seenSeparator, seenStyle, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenFigures, seenLang] =
+    [separator, form, unit, closing, opening, rounding, zero, figures, lang];
   seenOptions = checked;
   return checked;
 }
@@ -343,7 +346,7 @@ function separatorOf(separator) {
   return separator.charCodeAt(0);
 }
 
-// The language of messages: "en" (the default, the window's words) or "zh",
+// The language of messages: "en" (the default, capsum-cli's words) or "zh",
 // the catalogue's Chinese.
 function flagsOf(lang) {
   if (lang === undefined || lang === "en") return kMessageFlags;
@@ -353,10 +356,11 @@ function flagsOf(lang) {
 }
 
 // The writing style from the options given ([name, word] each), by the C
-// face's vocabulary (capsum_style_set, as capsum-cli's --unit, --closing,
-// --opening, --rounding, --zero and --figures take the words); a word it does not know
-// is a RangeError with its message (capsum_style_message, in the language
-// of the flags). An option left out, or "", is the window's.
+// face's vocabulary (capsum_style_set, as capsum-cli's --style, --unit,
+// --closing, --opening, --rounding, --zero and --figures take the words); a
+// word it does not know is a RangeError with its message
+// (capsum_style_message, in the language of the flags). An option left out,
+// or "", is the C face's default: the accountant's form, figures strict.
 function styleOf(choices, flags) {
   let style = CAPSUM_STYLE_DEFAULT;
   for (const [name, word] of choices) {
@@ -380,14 +384,33 @@ function requireString(value, what) {
   if (typeof value !== "string") throw new TypeError(`capsum: ${what} must be a string, not ${typeof value}`);
 }
 
+// An amount as the text the core reads: a string as typed; a number by its
+// shortest text, String(n), which is what the C face converts a double as
+// (0.1 + 0.2 is "0.30000000000000004", 2.675 is "2.675"; -0 is "-0"); a
+// BigInt by its digits. A number that is not finite is refused with the C
+// face's message for a double. Anything else is a programming error.
+function amountText(amount, what, style, flags) {
+  if (typeof amount === "string") return amount;
+  if (typeof amount === "bigint") return amount.toString();
+  if (typeof amount === "number") {
+    if (Number.isFinite(amount)) return Object.is(amount, -0) ? "-0" : String(amount);
+    throw new CapsumError(kindOf(CAPSUM_E_NOT_FINITE), notFiniteMessage(flags));
+  }
+  throw new TypeError(`capsum: ${what} must be a string, a number or a BigInt, not ${amount === null ? "null" : typeof amount}`);
+}
+
 /**
- * The capitals of an amount typed as a decimal number:
- * toCapitals("1001.05") === "壹仟零壹元零伍分整". Throws CapsumError.
+ * The capitals of an amount: a string typed as a decimal number, a number
+ * (by its shortest text, String(n)) or a BigInt:
+ * toCapitals("1001.05") === "壹仟零壹元零伍分", toCapitals(2.675) ===
+ * "贰元陆角捌分", toCapitals(12n) === "壹拾贰元整". Throws CapsumError.
  */
 export function toCapitals(amount, options) {
-  requireString(amount, "the amount");
+  if (typeof amount !== "string" && typeof amount !== "number" && typeof amount !== "bigint") {
+    amountText(amount, "the amount");
+  }
   const { separator, style, flags } = optionsOf(options);
-  const length = writeInput(amount);
+  const length = writeInput(typeof amount === "string" ? amount : amountText(amount, "the amount", style, flags));
   const capitals = capitalsOf(length, separator, style);
   if (capitals !== null) return capitals;
   throw amountRefusal(lastCode, length, separator, style, flags);
@@ -567,13 +590,21 @@ const verdicts = [CAPSUM_VERDICT_OK, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_VERDICT_
  * chosen style), "same-amount" (written otherwise, the same amount),
  * "mismatch" (another amount) or "error" (the figure is no amount, or the
  * capitals say none). Returns { verdict, expected, message }: expected is
- * what capsum writes for the figure ("" if it is no amount), message the
- * error's ("" if none).
+ * what capsum writes for the figure ("" if it is no amount), message why
+ * for "error" and "mismatch" ("" for the others). The figure may be a
+ * number or a BigInt, as toCapitals takes them.
  */
 export function checkPair(figure, capitals, options) {
-  requireString(figure, "the figure");
+  if (typeof figure !== "string" && typeof figure !== "number" && typeof figure !== "bigint") {
+    amountText(figure, "the figure");
+  }
   requireString(capitals, "the capitals");
-  return checkOne(figure, capitals, optionsOf(options));
+  const checked = optionsOf(options);
+  if (typeof figure === "number" && !Number.isFinite(figure)) {
+    // The figure says no amount: the verdict error, with the C face's words.
+    return { verdict: verdicts[CAPSUM_VERDICT_ERROR], expected: "", message: notFiniteMessage(checked.flags) };
+  }
+  return checkOne(typeof figure === "string" ? figure : amountText(figure, "the figure"), capitals, checked);
 }
 
 function checkOne(figure, capitals, { separator, style, flags }) {
@@ -586,10 +617,20 @@ function checkOne(figure, capitals, { separator, style, flags }) {
   const verdict = i32[kVerdict];
   const expected = i32[kFigureCode] !== CAPSUM_OK ? "" : capitalsOf(figureLength, separator, style);
   if (expected === null) throw internalError(lastCode);
-  const message = verdict !== CAPSUM_VERDICT_ERROR ? "" : written((out, capacity, size) =>
+  // Why, for an error and for a mismatch ("mismatch: the figure says
+  // 9080.00, the capitals say 9800.00.", as Python's check and capsum-cli
+  // --check say it); nothing for ok and same-amount.
+  const message = verdict !== CAPSUM_VERDICT_ERROR && verdict !== CAPSUM_VERDICT_MISMATCH ? "" : written((out, capacity, size) =>
     wasmCheckMessage(input, figureLength, separator, capitalsAt, capitalsLength, style, CAPSUM_UTF8, flags, out,
                      capacity, size));
   return { verdict: verdicts[verdict], expected, message };
+}
+
+// The core's words for a number that is not finite, in the language of the flags.
+function notFiniteMessage(flags) {
+  const length = wasmNotFiniteMessage(flags);
+  refreshViews();
+  return readUtf16(length);
 }
 
 // The catalogue's words for a line that holds no pair, in each language.

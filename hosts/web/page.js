@@ -30,7 +30,8 @@ amount.addEventListener("compositionend", (event) => {
 // The writing style: the choices of the page's 写法 boxes, each box named
 // as the module's option it sets and offering its words, remembered in this
 // browser between visits (where it keeps nothing, as in a private window,
-// each visit starts with the window's style).
+// each visit starts with each box's first word: the module's default, the
+// accountant's form).
 const styleKey = "capsum.style";
 const styleBoxes = Array.from(document.querySelectorAll("#style select"), (box) => [box.name, box]);
 
@@ -59,7 +60,7 @@ function restoreStyle() {
   }
   if (saved === null || typeof saved !== "object") return;
   for (const [name, box] of styleBoxes) {
-    // Only a value the box offers: anything else leaves the window's.
+    // Only a value the box offers: anything else leaves the default.
     if (Array.from(box.options, (option) => option.value).includes(saved[name])) box.value = saved[name];
   }
 }
@@ -103,7 +104,7 @@ function holdHugePastes(box, atLeast, preview) {
     heldTexts.set(box, text);
     box.value = preview(text);
     const lines = text.split("\n").length - (text.endsWith("\n") ? 1 : 0);
-    note.textContent = `已粘贴 ${text.length} 个字符(${lines} 行),框中只显示一部分;转换时用粘贴的全部内容。在框中输入即放弃粘贴的内容。`;
+    note.textContent = `已粘贴 ${text.length} 个字符（${lines} 行），框中只显示一部分；转换时用粘贴的全部内容。在框中输入即放弃粘贴的内容。`;
     note.hidden = false;
     box.dispatchEvent(new Event("held"));
   });
@@ -178,7 +179,7 @@ async function copyText(text, status) {
     await navigator.clipboard.writeText(text);
     status.textContent = "已复制";
   } catch {
-    status.textContent = "无法写入剪贴板:请选中后按 Ctrl+C";
+    status.textContent = "无法写入剪贴板：请选中后按 Ctrl+C";
   }
 }
 
@@ -258,7 +259,7 @@ async function inSlices(job, text, work) {
 const kShownAtMost = 240;
 function shown(text) {
   if (text.length <= kShownAtMost) return text;
-  return `${text.slice(0, 100)}…${text.slice(-100)}(共 ${text.length} 个字符)`;
+  return `${text.slice(0, 100)}…${text.slice(-100)}（共 ${text.length} 个字符）`;
 }
 
 // The column: one amount per line, into a table of amount and capitals (the
@@ -297,13 +298,13 @@ async function convertColumn() {
       if (result.errors[i] !== null) failed++;
     }
     table.grow(rows.texts.length);
-    batchStatus.textContent = `正在转换:${rows.texts.length} 行`;
+    batchStatus.textContent = `正在转换：${rows.texts.length} 行`;
   });
   if (batch.job !== null && batch.job !== job) return;  // a newer conversion took over
   job.finish();
   batchCopy.disabled = rows.texts.length === 0;
-  batchStatus.textContent = (done ? "" : "已停止:") + `${rows.texts.length} 行` +
-    (failed > 0 ? `,其中 ${failed} 行无法转换` : "");
+  batchStatus.textContent = (done ? "" : "已停止：") + `${rows.texts.length} 行` +
+    (failed > 0 ? `，其中 ${failed} 行无法转换` : "");
 }
 
 // The amount column as capsum-cli --tsv writes its input column (the
@@ -343,7 +344,7 @@ async function checkColumn() {
     const { figure, capitals: written, verdict, expected, message } = rows[i];
     if (verdict === null) return { cells: [[figure, "amount"], [written, "capitals"], ["", "verdict"]] };
     const detail = verdict === "error" ? message : verdict === "ok" ? "" : `应为 ${expected}`;
-    const mark = verdictWords[verdict] + (detail === "" ? "" : `:${detail}`);
+    const mark = verdictWords[verdict] + (detail === "" ? "" : `：${detail}`);
     return {
       cells: [[figure, "amount"], [written, "capitals"], [mark, `verdict verdict-${verdict}`]], verdict,
       english: verdict !== "error" ? "" : message === noTabChinese ? noTabEnglish
@@ -353,7 +354,7 @@ async function checkColumn() {
   const tally = () => Object.entries(counts)
     .filter(([, n]) => n > 0)
     .map(([verdict, n]) => `${verdictWords[verdict]} ${n} 行`)
-    .join(",");
+    .join("，");
   const done = await inSlices(job, text, (slice, first) => {
     const checked = checkMany(slice, style);
     for (let i = first ? 0 : 1; i < checked.length; i++) {
@@ -361,11 +362,11 @@ async function checkColumn() {
       if (checked[i].verdict !== null) counts[checked[i].verdict]++;
     }
     table.grow(rows.length);
-    checkStatus.textContent = `正在核对:${rows.length} 行`;
+    checkStatus.textContent = `正在核对：${rows.length} 行`;
   });
   if (check.job !== null && check.job !== job) return;
   job.finish();
-  checkStatus.textContent = (done ? "" : `已停止:已核对 ${rows.length} 行;`) + tally();
+  checkStatus.textContent = (done ? "" : `已停止：已核对 ${rows.length} 行；`) + tally();
 }
 
 // A table of many rows, rendered as it is read: the first rows at once, more

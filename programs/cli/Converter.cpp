@@ -184,10 +184,10 @@ void Converter::UnreadableLine(std::string_view text, std::string_view where, st
 
 void Converter::BeginReport(std::string_view where, std::size_t number) {
   errors_.Append("capsum-cli: ");
-  errors_.Append(where);
-  errors_.Append(' ');
-  errors_.AppendNumber(number);
-  errors_.Append(": ");
+  // "line 3: " or "第 3 行：", in the language of the message it begins.
+  WriteProgramMessage(where == "argument" ? TextId::kCliArgument : TextId::kCliLine, EncodingOf(options_),
+                      [&](std::string_view piece) { errors_.Append(piece); }, MessageOptionsFor(Cell::kNone), {}, {},
+                      number);
 }
 
 MessageOptions Converter::MessageOptionsFor(Cell cell) const {

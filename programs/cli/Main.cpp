@@ -15,6 +15,8 @@
 #include <windows.h>
 #else
 #include <csignal>
+
+#include <unistd.h>
 #endif
 
 #include "cli/Converter.h"
@@ -65,6 +67,18 @@ bool ArgumentBytes(std::size_t, std::string_view utf8, bool, std::string&, std::
 }
 #endif
 
+// A message of capsum-cli's own (the catalogue's kCli... words), in the
+// language of its messages and the encoding of its error stream; text is
+// echoed, reason put as it is.
+void SayProgram(OutputStream& errors, capsum::TextId id, const Options& options, std::string_view text = {},
+                std::string_view reason = {}) {
+  capsum::MessageOptions language;
+  language.language = options.language;
+  const capsum::TextEncoding encoding = options.cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
+  capsum::WriteProgramMessage(id, encoding, [&](std::string_view piece) { errors.Append(piece); }, language, text,
+                              reason);
+}
+
 // Notepad before Windows 10 1903 and Windows PowerShell 5.1 begin a UTF-8
 // file with a byte order mark. At the very start of the input it is no part
 // of the first line, in any mode; anywhere else it is text like any other.
@@ -79,10 +93,9 @@ bool SkipByteOrderMark(std::string_view& line, const Options& options, OutputStr
   if (!line.starts_with(kByteOrderMark)) return false;
   line.remove_prefix(kByteOrderMark.size());
   if (!options.cp936) return true;
-  errors.Append("capsum-cli: warning: the input starts with a UTF-8 byte order mark, so it is UTF-8 text");
-  errors.Append(options.mode == Mode::kConvert
-                    ? "; its figures read the same either way, and --cp936 writes the capitals in code page 936."
-                    : ", but --cp936 reads its capitals as code page 936: leave out --cp936 to read them as UTF-8.");
+  errors.Append("capsum-cli: ");
+  SayProgram(errors, options.mode == Mode::kConvert ? capsum::TextId::kCliBomConvert : capsum::TextId::kCliBomRead,
+             options);
   errors.EndLine();
   return true;
 }
@@ -117,8 +130,19 @@ void SayAboutFile(OutputStream& errors, std::string_view before, std::string_vie
   errors.EndLine();
 }
 
+// Whether standard input is a terminal (a console on Windows): someone who
+// typed capsum-cli alone, not a pipe or a file.
+bool StandardInputIsTerminal() {
+#ifdef _WIN32
+  return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
+#else
+  return isatty(0) == 1;
+#endif
+}
+
 int Run(int argc, char** argv) {
   Options options;
+  options.language = LocaleLanguage();
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
     // In the arguments' encoding; the message's echo of an argument is
@@ -129,14 +153,17 @@ int Run(int argc, char** argv) {
     errors.Append("capsum-cli: ");
     errors.Append(error);
     errors.EndLine();
-    errors.Append("Try 'capsum-cli --help'.");
+    capsum::MessageOptions language;
+    language.language = options.language;
+    capsum::WriteProgramMessage(capsum::TextId::kCliTryHelp, options.argumentEncoding,
+                                [&](std::string_view piece) { errors.Append(piece); }, language);
     errors.EndLine();
     errors.Flush();
     return kBadCommandLine;
   }
   if (options.help || options.version) {
     OutputStream out(1, OutputEncoding::kUtf8);
-    out.Append(options.help ? HelpText() : VersionText());
+    out.Append(options.help ? HelpText(options.language) : VersionText());
     return out.Flush() ? kAllConverted : kInternalError;
   }
 
@@ -208,6 +235,18 @@ int Run(int argc, char** argv) {
       }
     }
   } else {
+    // capsum-cli alone at a terminal would wait without a word: it says
+    // what it reads and how to end, and still reads what is typed.
+    if (options.input.index == 0 && StandardInputIsTerminal()) {
+      capsum::MessageOptions language;
+      language.language = options.language;
+      errors.Append("capsum-cli: ");
+      capsum::WriteProgramMessage(capsum::TextId::kCliTerminalInput,
+                                  options.cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8,
+                                  [&](std::string_view piece) { errors.Append(piece); }, language);
+      errors.EndLine();
+      errors.Flush();
+    }
     // Before the reader may wait for more input, what was converted so far is
     // written: someone typing at a terminal sees each answer at once, and a
     // file goes through a read's worth of lines at a time.

@@ -31,11 +31,37 @@ capsum::TextEncoding ArgumentEncoding(int argc, char** argv) {
   return cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
 }
 
-// An argument as the command line's errors quote it, escaped as every echo is.
-std::string Echo(std::string_view argument, capsum::TextEncoding encoding) {
-  std::string echo;
-  capsum::WriteEchoed(argument, encoding, [&](std::string_view piece) { echo += piece; });
-  return echo;
+// A message of the command line, in the language chosen and the
+// arguments' encoding, its text echoed as every echo is.
+std::string Said(capsum::TextId id, const Options& options, std::string_view text = {}) {
+  std::string said;
+  capsum::MessageOptions language;
+  language.language = options.language;
+  capsum::WriteProgramMessage(id, options.argumentEncoding, [&](std::string_view piece) { said += piece; }, language,
+                              text);
+  return said;
+}
+
+// The language --lang chooses (the last one before "--" that the
+// vocabulary knows), found first, so that every error of the command line
+// is said in it; language stays as it was (the locale's) without one.
+void ChosenLanguage(int argc, char** argv, capsum::TextEncoding encoding, capsum::Language& language) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    std::string_view value;
+    bool given = false;
+    if (argument == "--lang" && i + 1 < argc) {
+      value = argv[++i];
+      given = true;
+    } else if (argument.starts_with("--lang=")) {
+      value = argument.substr(7);
+      given = true;
+    }
+    capsum::Language chosen = language;
+    if (given && !value.empty() && capsum::SetLanguageWord(chosen, value, encoding).fault == capsum::StyleFault::kNone)
+      language = chosen;
+  }
 }
 
 // A negative amount, not an option: '-', then a digit or the separator.
@@ -47,12 +73,11 @@ bool LooksLikeAmount(std::string_view argument, char separator) {
 
 bool TakeSeparator(std::string_view value, Options& options, std::string& error) {
   if (value.size() != 1) {
-    error = "--separator needs exactly one character (one byte), got '" + Echo(value, options.argumentEncoding) + "'";
+    error = Said(capsum::TextId::kCliSeparatorLength, options, value);
     return false;
   }
   if (!CanSeparate(value[0])) {
-    error = "--separator cannot be '" + Echo(value, options.argumentEncoding) +
-            "': a digit, a blank, a sign, e or E, a control character or a non-ASCII byte is never a decimal separator";
+    error = Said(capsum::TextId::kCliSeparatorRefused, options, value);
     return false;
   }
   options.separator = value[0];
@@ -80,9 +105,12 @@ char ChosenSeparator(int argc, char** argv) {
 
 // The message of what the vocabulary refused, as an option's: "--unit must be
 // 元 or 圆, not '园'", without a full stop like the command line's other errors.
-std::string StyleError(const capsum::StyleFinding& finding, capsum::TextEncoding encoding) {
+std::string StyleError(const capsum::StyleFinding& finding, const Options& options) {
   std::string error;
-  capsum::WriteStyleMessage(finding, encoding, [&](std::string_view piece) { error += piece; }, {}, "--", false);
+  capsum::MessageOptions language;
+  language.language = options.language;
+  capsum::WriteStyleMessage(finding, options.argumentEncoding, [&](std::string_view piece) { error += piece; },
+                            language, "--", false);
   return error;
 }
 
@@ -104,7 +132,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
   } else if (i + 1 < argc) {
     word = argv[++i];
   } else {
-    error = StyleError({capsum::StyleFault::kMissingWord, choice, {}}, options.argumentEncoding);
+    error = StyleError({capsum::StyleFault::kMissingWord, choice, {}}, options);
     return false;
   }
   // An empty word is no choice on a command line: --rounding= is refused.
@@ -112,7 +140,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
       word.empty() ? capsum::StyleFinding{capsum::StyleFault::kUnknownWord, choice, word}
                    : capsum::SetStyleWord(options.style, name, word, options.argumentEncoding);
   if (found.fault != capsum::StyleFault::kNone) {
-    error = StyleError(found, options.argumentEncoding);
+    error = StyleError(found, options);
     return false;
   }
   return true;
@@ -120,7 +148,7 @@ bool TakeStyleOption(int argc, char** argv, int& i, Options& options, bool& take
 
 bool TakeMode(Mode mode, std::string_view argument, Options& options, std::string& error) {
   if (options.mode != Mode::kConvert && options.mode != mode) {
-    error = "--read and --check cannot be used together ('" + Echo(argument, options.argumentEncoding) + "')";
+    error = Said(capsum::TextId::kCliReadAndCheck, options, argument);
     return false;
   }
   options.mode = mode;
@@ -128,14 +156,14 @@ bool TakeMode(Mode mode, std::string_view argument, Options& options, std::strin
 }
 
 // --input FILE, --output FILE: each once, with a name.
-bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset,
+bool TakeFile(std::string_view option, std::string_view name, int index, std::size_t offset, const Options& options,
               Options::FileArgument& file, std::string& error) {
   if (name.empty()) {
-    error = std::string(option) + " needs a file name";
+    error = Said(capsum::TextId::kCliNeedsFileName, options, option);
     return false;
   }
   if (file.index != 0) {
-    error = std::string(option) + " can be given only once";
+    error = Said(capsum::TextId::kCliFileTwice, options, option);
     return false;
   }
   file = {index, offset};
@@ -146,6 +174,7 @@ bool TakeFile(std::string_view option, std::string_view name, int index, std::si
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   options.argumentEncoding = ArgumentEncoding(argc, argv);
+  ChosenLanguage(argc, argv, options.argumentEncoding, options.language);
   bool optionsEnded = false;
   const char separator = ChosenSeparator(argc, argv);
   for (int i = 1; i < argc; ++i) {
@@ -174,23 +203,28 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (argument == "--utf8") {
       options.cp936 = false;
     } else if (argument == "--lang" || argument.starts_with("--lang=")) {
+      // The vocabulary's words (en, zh, 英文, 中文) and its messages, as for
+      // a writing style's option; an empty word is no choice here either.
       std::string_view value;
       if (argument == "--lang") {
         if (i + 1 >= argc) {
-          error = "--lang needs a value: en or zh";
+          error = StyleError({capsum::StyleFault::kMissingWord, &capsum::LanguageChoice(), {}}, options);
           return false;
         }
         value = argv[++i];
       } else {
         value = argument.substr(7);
       }
-      if (!capsum::LanguageOf(value, options.language)) {
-        error = "--lang must be en or zh, not '" + Echo(value, options.argumentEncoding) + "'";
+      const capsum::StyleFinding found =
+          value.empty() ? capsum::StyleFinding{capsum::StyleFault::kUnknownWord, &capsum::LanguageChoice(), value}
+                        : capsum::SetLanguageWord(options.language, value, options.argumentEncoding);
+      if (found.fault != capsum::StyleFault::kNone) {
+        error = StyleError(found, options);
         return false;
       }
     } else if (argument == "--separator") {
       if (i + 1 >= argc) {
-        error = "--separator needs a value: the one character between whole and fraction digits";
+        error = Said(capsum::TextId::kCliSeparatorMissing, options);
         return false;
       }
       if (!TakeSeparator(argv[++i], options, error)) return false;
@@ -198,16 +232,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!TakeSeparator(argument.substr(12), options, error)) return false;
     } else if (argument == "--input" || argument == "--output") {
       if (i + 1 >= argc) {
-        error = std::string(argument) + " needs a file name";
+        error = Said(capsum::TextId::kCliNeedsFileName, options, argument);
         return false;
       }
       ++i;
-      if (!TakeFile(argument, argv[i], i, 0, argument == "--input" ? options.input : options.output, error)) {
+      if (!TakeFile(argument, argv[i], i, 0, options, argument == "--input" ? options.input : options.output,
+                    error)) {
         return false;
       }
     } else if (argument.starts_with("--input=") || argument.starts_with("--output=")) {
       const std::size_t equals = argument.find('=');
-      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1,
+      if (!TakeFile(argument.substr(0, equals), argument.substr(equals + 1), i, equals + 1, options,
                     argument[2] == 'i' ? options.input : options.output, error)) {
         return false;
       }
@@ -215,23 +250,24 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       bool taken = false;
       if (!TakeStyleOption(argc, argv, i, options, taken, error)) return false;
       if (!taken) {
-        error = "unknown option '" + Echo(argument, options.argumentEncoding) + "'";
+        error = Said(capsum::TextId::kCliUnknownOption, options, argument);
         return false;
       }
     }
   }
   if (options.input.index != 0 && !options.amounts.empty()) {
-    error = "--input and LINE arguments cannot be used together: the lines come from one or the other";
+    error = Said(capsum::TextId::kCliInputAndLines, options);
     return false;
   }
   return true;
 }
 
-std::string_view HelpText() {
+std::string_view HelpText(capsum::Language language) {
+  if (language == capsum::Language::kChinese) return ChineseHelpText();
   return R"(Usage: capsum-cli [--read | --check] [OPTION]... [--] [LINE]...
-Writes money amounts in Chinese financial capitals, as on cheques:
-1001.05 becomes 壹仟零壹元零伍分整. Reads capitals back, and checks a column
-of figures against a column of capitals.
+Writes money amounts in Chinese financial capitals, as on cheques and
+vouchers: 1001.05 becomes 壹仟零壹元零伍分. Reads capitals back, and checks a
+column of figures against a column of capitals.
 
 Each LINE argument is one line of input, and gives one output line. With no
 LINE, standard input is read, one line at a time, and one line is written
@@ -244,9 +280,9 @@ Modes:
              exponent (1e3, 2.5e-1). No digit grouping (but see
              --lenient). It is rounded to cents; the largest is
              9999999999999.99.
-             '.' alone (or '-.') is 0, written 整; an exponent without
+             '.' alone (or '-.') is 0, written 零元整; an exponent without
              digits (1e, 1e+) is left out: 1e is 壹元整.
-               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
+               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分 / 负伍角整
   --read     each line is capitals; the output is the amount in figures,
              two decimals, '-' when negative, no grouping.
                capsum-cli --read 壹仟零壹元零伍分整 负伍角整    1001.05 / -0.50
@@ -267,10 +303,10 @@ Modes:
                             (standard error says why)
              The figure is read, rounded and limited as in converting
              (--rounding included); digits below the cent are rounded to
-             cents before they are compared: 0.125 is 0.13 and 0.995 is
-             1.00, but 2.675 is 2.67 (the figure is read as a binary double
-             first, and the nearest one to 2.675 lies below it; with
-             --rounding digits it is 2.68).
+             cents before they are compared: 0.125 is 0.13, 0.995 is 1.00
+             and 2.675 is 2.68 (with --rounding program, 2.67: the window
+             reads the figure as a binary double first, and the nearest one
+             to 2.675 lies below it).
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
@@ -278,43 +314,53 @@ Modes:
              messages say "figure: " and "capitals: " in front.
 
 Writing style (converting, and what --check takes for capsum's own text;
---read reads every style). Each defaults to what the capsum window writes:
+--read reads every style). The default is the accountant's form: the
+closing of the accounting rules and the rounding of the digits as written.
+Options apply in their order, each changing one choice:
+  --style accountant|window
+                     the whole form at once. accountant (default): closing
+                     rules, rounding digits, unit 元, opening none, zero
+                     omit. window: what the capsum window writes, closing
+                     and rounding program: 1001.05 -> 壹仟零壹元零伍分整,
+                     0 -> 整, 2.675 -> 贰元陆角柒分整
   --unit 元|圆       the word of the units place: 元 (default), or 圆 as
-                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分整
+                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分
   --closing program|rules
-                     program (default): 整 after every amount, as the window
-                     writes it. rules: 整 only after an amount that ends at
+                     rules (default): 整 only after an amount that ends at
                      元 or 角, none after 分, as the accounting rules
                      (《会计基础工作规范》 art. 52) and the payment-settlement
                      rules have it: 1001.05 -> 壹仟零壹元零伍分,
                      1000.50 -> 壹仟元伍角整, 0 -> 零元整 (and an amount that
-                     rounds to zero has no 负)
+                     rounds to zero has no 负). program: 整 after every
+                     amount, as the window writes it: 1001.05 ->
+                     壹仟零壹元零伍分整, 0 -> 整, -0.004 -> 负整
   --opening none|人民币
                      none (default), or 人民币 in front, as cheque stubs and
                      receipts write it; 负 follows it: -0.5 -> 人民币负伍角整
   --rounding program|digits
                      how a figure with more than two decimals comes to its
-                     cents. program (default): the nearest binary value,
-                     then half up, as the window rounds: 2.675 -> 贰元陆角柒分整.
-                     digits: half up on the decimal digits as written, for
-                     amounts that are exact decimals: 2.675 -> 2.68,
-                     1.005 -> 1.01, 0.995 -> 1.00. Both give the same cents
-                     for every figure with at most two decimals.
+                     cents. digits (default): half up on the decimal digits
+                     as written, as a spreadsheet cell shows them:
+                     2.675 -> 贰元陆角捌分, 1.005 -> 1.01, 0.995 -> 1.00.
+                     program: the nearest binary value, then half up, as
+                     the window rounds: 2.675 -> 2.67. Both give the same
+                     cents for every figure with at most two decimals.
   --zero omit|write  the 零 the payment-settlement rules leave to the writer,
                      when the digit at 万 or 元 is 0 and the next lower one
                      (仟 or 角) is not. omit (default), as the window writes:
-                     1680.32 -> 壹仟陆佰捌拾元叁角贰分整,
-                     107000.53 -> 壹拾万柒仟元伍角叁分整. write:
-                     1680.32 -> 壹仟陆佰捌拾元零叁角贰分整,
-                     107000.53 -> 壹拾万零柒仟元零伍角叁分整
+                     1680.32 -> 壹仟陆佰捌拾元叁角贰分,
+                     107000.53 -> 壹拾万柒仟元伍角叁分. write:
+                     1680.32 -> 壹仟陆佰捌拾元零叁角贰分,
+                     107000.53 -> 壹拾万零柒仟元零伍角叁分
   Also --unit=圆 and so on. The Chinese values are typed as such: UTF-8, or
   with --cp936 code page 936 bytes (圆 is D4 B2); on Windows as the command
   line holds them.
-    capsum-cli --unit 圆 --closing rules 1001.05 1000.5   壹仟零壹圆零伍分 /
+    capsum-cli --unit 圆 1001.05 1000.5                   壹仟零壹圆零伍分 /
                                                            壹仟圆伍角整
-    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check --closing rules
+    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check
     1001.05	壹仟零壹元零伍分	ok
-    capsum-cli --zero write 1680.32                       壹仟陆佰捌拾元零叁角贰分整
+    capsum-cli --style window 1001.05 0                   壹仟零壹元零伍分整 / 整
+    capsum-cli --zero write 1680.32                       壹仟陆佰捌拾元零叁角贰分
 
 An argument that starts with '-' followed by a digit or the decimal
 separator is an amount (capsum-cli -5 -.5); put any other line that starts
@@ -333,7 +379,7 @@ Options:
                    sign in front (¥, ￥ or RMB, before or after the sign),
                    full-width digits, point, comma and minus (１００１．０５),
                    a trailing 元:
-                     capsum-cli --lenient ￥1,001.05 1001.05元   壹仟零壹元零伍分整
+                     capsum-cli --lenient ￥1,001.05 1001.05元   壹仟零壹元零伍分
                    A malformed grouping (1,00.00; 1.000,00 with '.') is
                    refused, saying so. Without --lenient such a figure is
                    refused with what to write instead. Also --figures

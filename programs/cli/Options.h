@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
-//              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
+//              [--style accountant|window] [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
 //              [--rounding program|digits] [--zero omit|write] [--lenient] [--lang en|zh]
 //              [--input FILE] [--output FILE] [--] [LINE...]
 // The writing-style options are the core's vocabulary (core/Vocabulary.h):
@@ -42,12 +42,14 @@ struct Options {
   capsum::TextEncoding argumentEncoding = capsum::TextEncoding::kUtf8;
   bool tsv = false;    // input, tab, result on each line
   char separator = '.';
-  // The language of the messages about lines: English (the default) or
-  // Chinese (--lang zh).
+  // The language of every message, and of --help: --lang (the last one
+  // before "--"), else what the caller put here before ParseOptions (capsum-
+  // cli puts its user's locale's, LocaleLanguage()).
   capsum::Language language = capsum::Language::kEnglish;
   // How capitals are written when converting, and what --check takes for
-  // exactly capsum's (--read reads every style).
-  capsum::WritingStyle style;
+  // exactly capsum's (--read reads every style): the accountant's form
+  // unless the options say otherwise.
+  capsum::WritingStyle style = capsum::kAccountantStyle;
   // The places in argv of the lines given as arguments; none means: read
   // standard input.
   std::vector<int> amounts;
@@ -64,12 +66,20 @@ struct Options {
 
 // Reads argv[1..argc-1]. On a bad command line returns false and sets error
 // to a one-line description without the program name, in
-// options.argumentEncoding; an argument it echoes is escaped as every
+// options.argumentEncoding and options.language (--lang's if given); an argument it echoes is escaped as every
 // message's echo is (core/Messages.h: \xHH, \u{202E}).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 
-// The text of --help.
-std::string_view HelpText();
+// The text of --help, in English or Simplified Chinese.
+std::string_view HelpText(capsum::Language language);
+std::string_view ChineseHelpText();  // HelpChinese.cpp
+
+// The language the user's locale asks for, when --lang is not given: on
+// Windows the user's interface language (GetUserDefaultUILanguage: any
+// Chinese one), elsewhere the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty, as POSIX orders them (a name that starts with zh;
+// core/Vocabulary.h's LanguageOfLocale).
+capsum::Language LocaleLanguage();
 
 // The text of --version: the program's name and version, one line.
 std::string_view VersionText();

@@ -315,7 +315,65 @@ int Spawn(const std::vector<std::string>& args, const std::string& inPath, const
   return status;
 }
 
+// What the locale the tests run in asks capsum-cli for when --lang is not
+// given: Chinese in the run under a Chinese locale (CAPSUM_TEST_LOCALE=zh,
+// set by that run's command). On Linux the tests start with no locale of
+// their own (LC_ALL, LC_MESSAGES and LANG unset, below); a test that wants
+// one sets it with LocaleEnvironment.
+bool UnderChineseLocale() {
+  const char* locale = std::getenv("CAPSUM_TEST_LOCALE");
+  return locale != nullptr && std::string(locale) == "zh";
+}
+
+#ifndef _WIN32
+const bool kLocaleCleared = [] {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+  return true;
+}();
+
+// Sets the locale's variables for the runs of one test (unset when
+// empty), and unsets them again after it.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment(const char* all, const char* messages, const char* lang) {
+    Set("LC_ALL", all);
+    Set("LC_MESSAGES", messages);
+    Set("LANG", lang);
+  }
+  ~LocaleEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+  }
+
+ private:
+  static void Set(const char* name, const char* value) {
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+};
+#endif
+
+// The run as it is given, whatever the locale.
+RunResult RunCliAsGiven(const std::vector<std::string>& args, const std::string& input);
+
+// The run of the English cases: under a Chinese locale with --lang en in
+// front (unless the case chooses its language itself), so that the same
+// table holds there.
 RunResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+  bool chooses = false;
+  for (const std::string& argument : args) {
+    if (argument == "--") break;
+    if (argument == "--lang" || argument.starts_with("--lang=")) chooses = true;
+  }
+  if (!UnderChineseLocale() || chooses) return RunCliAsGiven(args, input);
+  std::vector<std::string> english{"--lang", "en"};
+  english.insert(english.end(), args.begin(), args.end());
+  return RunCliAsGiven(english, input);
+}
+
+RunResult RunCliAsGiven(const std::vector<std::string>& args, const std::string& input) {
   const std::string& dir = Directory();
   const std::string inPath = dir + "in", outPath = dir + "out", errPath = dir + "err";
   WriteFile(inPath, input);
@@ -348,9 +406,12 @@ struct Case {
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"arguments", {"1001.05", "0.05", "100010.5"}, "", 0,
-       "壹仟零壹元零伍分整\n伍分整\n壹拾万零壹拾元伍角整\n", ""},
-      {"negative arguments need no --", {"-5", "-.5", "-0.004"}, "", 0, "负伍元整\n负伍角整\n负整\n", ""},
+      // The accountant's form, the default: no 整 after 分, 零元整 for zero.
+      {"arguments", {"1001.05", "0.05", "100010.5", "0"}, "", 0,
+       "壹仟零壹元零伍分\n伍分\n壹拾万零壹拾元伍角整\n零元整\n", ""},
+      {"negative arguments need no --", {"-5", "-.5", "-0.004"}, "", 0, "负伍元整\n负伍角整\n零元整\n", ""},
+      {"--style window: the window's own form", {"--style", "window", "1001.05", "0", "-0.004", "2.675"}, "", 0,
+       "壹仟零壹元零伍分整\n整\n负整\n贰元陆角柒分整\n", ""},
       {"-- ends the options", {"--", "--tsv", "-e"}, "", 1, "\n\n",
        "capsum-cli: argument 1: '--tsv" + kNotANumber + "capsum-cli: argument 2: '-e" + kNotANumber},
       {"options after amounts", {"7", "--tsv"}, "", 0, "7\t柒元整\n", ""},
@@ -361,11 +422,11 @@ const std::vector<Case>& Cases() {
            "capsum-cli: argument 4: Floating point overflow.\n"},
       {"an empty argument is an empty row", {"", "10"}, "", 0, "\n壹拾元整\n", ""},
       {"standard input, LF and CR LF, empty lines", {}, "1\r\n\r\n10.5\n\n60.07\r\n", 0,
-       "壹元整\n\n壹拾元伍角整\n\n陆拾元零柒分整\n", ""},
-      {"a last line without a line end", {}, "1\n-1234.56", 0, "壹元整\n负壹仟贰佰叁拾肆元伍角陆分整\n", ""},
+       "壹元整\n\n壹拾元伍角整\n\n陆拾元零柒分\n", ""},
+      {"a last line without a line end", {}, "1\n-1234.56", 0, "壹元整\n负壹仟贰佰叁拾肆元伍角陆分\n", ""},
       {"empty input", {}, "", 0, "", ""},
       {"failing lines keep the rows aligned", {}, "1.2.3\n7\r\n  \n9999999999999.99\n1e4999\n", 1,
-       "\n柒元整\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整\n\n",
+       "\n柒元整\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分\n\n",
        "capsum-cli: line 1: '1.2.3" + kNotANumber + "capsum-cli: line 3: '  " + kNotANumber +
            "capsum-cli: line 5: '1e4999" + kNotANumber},
       {"the input is echoed byte for byte, control bytes as \\xHH", {},
@@ -378,14 +439,14 @@ const std::vector<Case>& Cases() {
        "1\\x0A2\t\n3\\x094\t\n5\t伍元整\n",
        "capsum-cli: argument 1: '1\\x0A2" + kNotANumber + "capsum-cli: argument 2: '3\\x094" + kNotANumber},
       {"--tsv", {"--tsv"}, "1\r\nx\n\n123456789.12\n", 1,
-       "1\t壹元整\nx\t\n\n123456789.12\t壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分整\n",
+       "1\t壹元整\nx\t\n\n123456789.12\t壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分\n",
        "capsum-cli: line 2: 'x" + kNotANumber},
       {"--cp936 writes the conversion's bytes", {"--cp936", "1", "-0.5"}, "", 0,
        "\xD2\xBC\xD4\xAA\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n", ""},
       {"--separator ,", {"--separator", ","}, "1,5\n1.5\n1,2,3\n", 1, "壹元伍角整\n\n\n",
        "capsum-cli: line 2: '1.5' is not a valid floating point value: its digit grouping is malformed: groups of "
        "three digits stand before the separator, as in 1.234.567,89.\ncapsum-cli: line 3: '1,2,3" + kNotANumber},
-      {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分整\n", ""},
+      {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分\n", ""},
       {"with --separator , an argument -,5 is an amount", {"--separator", ",", "-,5", "-5,"}, "", 0,
        "负伍角整\n负伍元整\n", ""},
       {"the separator may come after the amount", {"-,5", "--separator=,"}, "", 0, "负伍角整\n", ""},
@@ -426,7 +487,7 @@ const std::vector<Case>& Cases() {
       // A UTF-8 byte order mark at the very start of the input is no part of
       // line 1, in every mode; with --cp936 it says the input is UTF-8.
       {"a byte order mark at the start is skipped", {}, "\xEF\xBB\xBF" "1001.05\n2\n", 0,
-       "壹仟零壹元零伍分整\n贰元整\n", ""},
+       "壹仟零壹元零伍分\n贰元整\n", ""},
       {"a byte order mark before an empty first line", {}, "\xEF\xBB\xBF\r\n7\n", 0, "\n柒元整\n", ""},
       {"--tsv: the byte order mark is not echoed", {"--tsv"}, "\xEF\xBB\xBF" "1\n", 0, "1\t壹元整\n", ""},
       {"--read: a byte order mark at the start is skipped", {"--read"}, "\xEF\xBB\xBF壹元整\n", 0, "1.00\n", ""},
@@ -475,21 +536,21 @@ const std::vector<Case>& Cases() {
 
       // --check: figure, tab, capitals in; the line, a tab and a verdict out.
       {"--check, one of each verdict", {"--check"},
-       "1001.05\t壹仟零壹元零伍分整\r\n"   // ok
-       "1001.05\t人民币壹仟零壹元伍分\n"     // same-amount
+       "1001.05\t壹仟零壹元零伍分\r\n"     // ok
+       "1001.05\t人民币壹仟零壹元伍分整\n"   // same-amount
        "1001.05\t壹仟零壹元整\n"            // mismatch
        "1001.05\t壹仟壹元整\n"              // error: malformed capitals
        "\n"                                 // empty row
        "\t\n"                               // blank spreadsheet row
        "1,5\t壹元伍角整\n"                  // error: the figure
        "1e13\t壹拾万亿元整\n"                 // error: too large, both sides
-       "-0.004\t整\n"                      // same-amount: 负整 is written, 0.00 either way
+       "-0.004\t整\n"                      // same-amount: 零元整 is written, 0.00 either way
        "-2.5\t负贰元伍角整\n"               // ok
        "7\n"                                // error: no capitals
        "3\t叁元整\tnote\n",                // error: a second tab
        1,
-       "1001.05\t壹仟零壹元零伍分整\tok\n"
-       "1001.05\t人民币壹仟零壹元伍分\tsame-amount\n"
+       "1001.05\t壹仟零壹元零伍分\tok\n"
+       "1001.05\t人民币壹仟零壹元伍分整\tsame-amount\n"
        "1001.05\t壹仟零壹元整\tmismatch\n"
        "1001.05\t壹仟壹元整\terror\n"
        "\n"
@@ -512,8 +573,12 @@ const std::vector<Case>& Cases() {
       {"--check: --separator applies to the figure", {"--check", "--separator", ","},
        "1,5\t壹元伍角整\n-0,5\t负伍角整\n", 0, "1,5\t壹元伍角整\tok\n-0,5\t负伍角整\tok\n", ""},
       {"--check: the figure is rounded as in converting", {"--check"},
-       "0.125\t壹角叁分整\n2.675\t贰元陆角柒分整\n0.995\t壹元整\n", 0,
-       "0.125\t壹角叁分整\tok\n2.675\t贰元陆角柒分整\tok\n0.995\t壹元整\tok\n", ""},
+       "0.125\t壹角叁分\n2.675\t贰元陆角捌分\n0.995\t壹元整\n", 0,
+       "0.125\t壹角叁分\tok\n2.675\t贰元陆角捌分\tok\n0.995\t壹元整\tok\n", ""},
+      {"--check --style window: the window's form and rounding", {"--check", "--style=window"},
+       "0.125\t壹角叁分整\n2.675\t贰元陆角柒分整\n2.675\t贰元陆角捌分\n", 1,
+       "0.125\t壹角叁分整\tok\n2.675\t贰元陆角柒分整\tok\n2.675\t贰元陆角捌分\tmismatch\n",
+       "capsum-cli: line 3: mismatch: the figure says 2.67, the capitals say 2.68.\n"},
       {"--check --cp936", {"--check", "--cp936"}, "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n1\t壹元整\n", 1,
        "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n1\t壹元整\terror\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
@@ -579,7 +644,7 @@ TEST(Cli, AMultiMegabyteLineOfDigits) {
 // own error, numbered and in order.
 TEST(Cli, ManyLinesAcrossReads) {
   const std::pair<std::string, std::string> amounts[] = {
-      {"7", "柒元整"}, {"-7", "负柒元整"}, {"0.5", "伍角整"}, {"1000.01", "壹仟元零壹分整"}};
+      {"7", "柒元整"}, {"-7", "负柒元整"}, {"0.5", "伍角整"}, {"1000.01", "壹仟元零壹分"}};
   std::string input, expected, expectedErrors;
   int number = 0;
   for (int i = 0; input.size() < 2'500'000; ++i) {
@@ -786,6 +851,42 @@ std::string ReadAll(int fd) {
 
 // A standard input in non-blocking mode (another program set it so) has no
 // data yet: capsum-cli must wait for it, not take EAGAIN as the end.
+// capsum-cli alone at a terminal says what it reads and how to end, then
+// reads what is typed there; from a pipe or a file it says nothing of it.
+TEST(CliStreams, AtATerminalItSaysHowToUseItAndStillReads) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const char* name = ptsname(master);
+  ASSERT_NE(name, nullptr);
+  const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  // Typed before it starts: a line, then Ctrl+D (the terminal's end of
+  // input) at the start of the next.
+  const std::string typed = "1001.05\n\x04";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const std::string outPath = Directory() + "terminal-out", errPath = Directory() + "terminal-err";
+  const int out = OpenStream(outPath, true), err = OpenStream(errPath, true);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(err, 0);
+  const int status = Wait(Start({"--lang", "en"}, terminal, out, err));
+  for (const int fd : {terminal, master, out, err}) close(fd);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(outPath), "壹仟零壹元零伍分\n");
+  const std::string said = ReadFile(errPath);
+  EXPECT_TRUE(said.starts_with("capsum-cli: reading amounts typed here, one a line")) << said;
+  for (const char* words : {"Ctrl+D", "Ctrl+Z", "capsum-cli 1001.05", "--input FILE", "--help"}) {
+    EXPECT_NE(said.find(words), std::string::npos) << words;
+  }
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  const RunResult piped = RunCli({"--lang", "en"}, "1001.05\n");
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, "壹仟零壹元零伍分\n");
+}
+
 TEST(CliStreams, ANonBlockingStandardInputIsWaitedFor) {
   const IgnoreSigpipe ignore;  // should it have gone, writing to it must not end the test
   int input[2], output[2];
@@ -864,9 +965,9 @@ TEST(CliLongLines, CheckAMegabyteFigureAndAMegabyteOfCapitals) {
   std::string capitals;
   while (capitals.size() < 1'000'000) capitals += "壹";
   const RunResult result =
-      RunCli({"--check"}, zeros + "1.5\t壹元伍角整\r\n1\t" + capitals + "\n" + zeros + "\t整\n");
+      RunCli({"--check"}, zeros + "1.5\t壹元伍角整\r\n1\t" + capitals + "\n" + zeros + "\t零元整\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t整\tok\n")
+  EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t零元整\tok\n")
       << result.out.size();
   EXPECT_TRUE(result.err.starts_with("capsum-cli: line 2: '" + capitals + "' is not well-formed capitals: "));
 }
@@ -983,7 +1084,7 @@ TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
     }
   }
   // What both agree on, in the converting mode.
-  EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分整\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
+  EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
   for (const std::string& path : {inName, outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
 
@@ -1010,7 +1111,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
       {"empty and failing rows keep their ends", {}, "\r\nx\r\n1\n", "\r\n\r\n壹元整\n", "\n\n壹元整\n"},
       {"a CR alone is no row end", {}, "1\r2\r\n", "\r\n", "\n"},
       {"byte order mark and CR LF", {}, bom + "1\r\n2\r\n", bom + "壹元整\r\n贰元整\r\n", "壹元整\n贰元整\n"},
-      {"byte order mark, LF", {}, bom + "1001.05\n", bom + "壹仟零壹元零伍分整\n", "壹仟零壹元零伍分整\n"},
+      {"byte order mark, LF", {}, bom + "1001.05\n", bom + "壹仟零壹元零伍分\n", "壹仟零壹元零伍分\n"},
       {"byte order mark before an empty row", {}, bom + "\r\n7\r\n", bom + "\r\n柒元整\r\n", "\n柒元整\n"},
       {"byte order mark alone", {}, bom, bom + "\n", "\n"},
       {"a mark after the start is text", {}, "1\r\n" + bom + "2\r\n", "壹元整\r\n\r\n", "壹元整\n\n"},
@@ -1020,7 +1121,7 @@ TEST(CliFiles, RowsEndAsTheInputRowsEndedAndTheByteOrderMarkComesBack) {
       {"--read", {"--read"}, bom + "壹元整\r\n伍角整\n", bom + "1.00\r\n0.50\n", "1.00\n0.50\n"},
       {"--check", {"--check"}, bom + "1\t壹元整\r\n2\t壹元整\r\n", bom + "1\t壹元整\tok\r\n2\t壹元整\tmismatch\r\n",
        "1\t壹元整\tok\n2\t壹元整\tmismatch\n"},
-      {"--lenient", {"--lenient"}, bom + "\xEF\xBF\xA5" "1,001.05\r\n", bom + "壹仟零壹元零伍分整\r\n", "壹仟零壹元零伍分整\n"},
+      {"--lenient", {"--lenient"}, bom + "\xEF\xBF\xA5" "1,001.05\r\n", bom + "壹仟零壹元零伍分\r\n", "壹仟零壹元零伍分\n"},
   };
   const std::string inPath = Directory() + "rows in", outPath = Directory() + "rows out",
                     stdoutPath = Directory() + "rows stdout", errPath = Directory() + "rows err",
@@ -1061,7 +1162,7 @@ TEST(CliLenient, ReadsFiguresAsColumnsHoldThem) {
                           "digits stand before the separator, as in ";
   const Row table[] = {
       {{"--lenient"}, "1,000.00\n\xC2\xA5" "1001.05\n\xEF\xBF\xA5" "1,001.05\nRMB -1,234.5\n１００１．０５\n1001.05元\n", 0,
-       "壹仟元整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n负壹仟贰佰叁拾肆元伍角整\n壹仟零壹元零伍分整\n壹仟零壹元零伍分整\n", ""},
+       "壹仟元整\n壹仟零壹元零伍分\n壹仟零壹元零伍分\n负壹仟贰佰叁拾肆元伍角整\n壹仟零壹元零伍分\n壹仟零壹元零伍分\n", ""},
       {{"--figures", "lenient", "--separator", ","}, "1.234,5\n1 234,5\n", 0, "壹仟贰佰叁拾肆元伍角整\n壹仟贰佰叁拾肆元伍角整\n",
        ""},
       {{"--lenient", "--cp936"}, "\xA3\xA4" "5\n5\xD4\xAA\n", 0, "\xCE\xE9\xD4\xAA\xD5\xFB\n\xCE\xE9\xD4\xAA\xD5\xFB\n", ""},
@@ -1075,7 +1176,7 @@ TEST(CliLenient, ReadsFiguresAsColumnsHoldThem) {
        "--lenient.\n"
        "capsum-cli: line 4: '１．５' is not a valid floating point value: full-width characters are not read: write "
        "1.5 or use --lenient.\n"},
-      {{"--lang", "zh"}, "￥5\n", 1, "\n", "capsum-cli: line 1: '￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 --lenient。\n"},
+      {{"--lang", "zh"}, "￥5\n", 1, "\n", "capsum-cli: 第 1 行：'￥5' 不是有效的金额数字：请去掉 ￥（写作 5），或使用 --lenient。\n"},
       {{"--check", "--lenient"}, "1,000\t壹仟元整\n", 0, "1,000\t壹仟元整\tok\n", ""},
       {{"--check"}, "1,000\t壹仟元整\n", 1, "1,000\t壹仟元整\terror\n",
        "capsum-cli: line 1: '1,000' is not a valid floating point value: digit grouping is not read: write 1000 or use "
@@ -1096,7 +1197,7 @@ TEST(CliFiles, ArgumentsIntoAnOutputFile) {
                     stdoutPath = Directory() + "stdout", errPath = Directory() + "stderr";
   WriteFile(emptyPath, "");
   EXPECT_EQ(Spawn({"1001.05", "--output", outName, "x"}, emptyPath, stdoutPath, errPath), 1);
-  EXPECT_EQ(ReadFile(outName), "壹仟零壹元零伍分整\n\n");
+  EXPECT_EQ(ReadFile(outName), "壹仟零壹元零伍分\n\n");
   EXPECT_EQ(ReadFile(stdoutPath), "");
   EXPECT_EQ(ReadFile(errPath), "capsum-cli: argument 2: 'x" + kNotANumber);
   for (const std::string& path : {outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
@@ -1532,12 +1633,15 @@ TEST(CliHelp, SaysWhatItAcceptsAndDoesIt) {
     std::string out;
   };
   const Claim claims[] = {
-      {"'.' alone (or '-.') is 0, written 整", {".", "-."}, "整\n整\n"},
+      {"'.' alone (or '-.') is 0, written 零元整", {".", "-."}, "零元整\n零元整\n"},
       {"an exponent without digits (1e, 1e+) is left out: 1e is 壹元整", {"1e", "1e+", "2.5E-"},
        "壹元整\n壹元整\n贰元伍角整\n"},
-      {"rounded to cents before they are compared: 0.125 is 0.13 and 0.995 is 1.00, but 2.675 is 2.67",
-       {"--check", "0.125\t壹角叁分整", "0.995\t壹元整", "2.675\t贰元陆角柒分整", "0.004\t整"},
-       "0.125\t壹角叁分整\tok\n0.995\t壹元整\tok\n2.675\t贰元陆角柒分整\tok\n0.004\t整\tok\n"},
+      {"rounded to cents before they are compared: 0.125 is 0.13, 0.995 is 1.00 and 2.675 is 2.68",
+       {"--check", "0.125\t壹角叁分", "0.995\t壹元整", "2.675\t贰元陆角捌分", "0.004\t零元整"},
+       "0.125\t壹角叁分\tok\n0.995\t壹元整\tok\n2.675\t贰元陆角捌分\tok\n0.004\t零元整\tok\n"},
+      {"(with --rounding program, 2.67: the window reads the figure as a binary double first",
+       {"--check", "--rounding", "program", "2.675\t贰元陆角柒分", "0.285\t贰角捌分"},
+       "2.675\t贰元陆角柒分\tok\n0.285\t贰角捌分\tok\n"},
   };
   for (const Claim& claim : claims) {
     EXPECT_NE(help.find(Flowed(claim.words)), std::string::npos) << "--help does not say: " << claim.words;
@@ -1601,25 +1705,35 @@ const std::string kYuanRoundArgument = "\xD4\xB2", kRenminbiArgument = "\xC8\xCB
 // gives against each style: "ok" only for that style's very text.
 const std::vector<Case>& StyleCases() {
   static const std::vector<Case> cases = {
-      {"the default style is the window's", {"0", "0.05", "1.05", "1000.50", "1001.05", "-0.004"}, "", 0,
-       "整\n伍分整\n壹元零伍分整\n壹仟元伍角整\n壹仟零壹元零伍分整\n负整\n", ""},
+      {"the default style is the accountant's", {"0", "0.05", "1.05", "1000.50", "1001.05", "-0.004", "2.675"}, "",
+       0, "零元整\n伍分\n壹元零伍分\n壹仟元伍角整\n壹仟零壹元零伍分\n零元整\n贰元陆角捌分\n", ""},
+      {"--style window", {"--style", "window", "0", "0.05", "1.05", "1000.50", "1001.05", "-0.004", "2.675"}, "", 0,
+       "整\n伍分整\n壹元零伍分整\n壹仟元伍角整\n壹仟零壹元零伍分整\n负整\n贰元陆角柒分整\n", ""},
+      {"--style accountant after --style window: the last one stands",
+       {"--style=window", "--style=accountant", "1001.05"}, "", 0, "壹仟零壹元零伍分\n", ""},
+      {"--style sets every choice, later options change one", {"--unit", "圆", "--style", "window", "--zero", "write",
+       "1680.32"}, "", 0, "壹仟陆佰捌拾元零叁角贰分整\n", ""},
+      {"--style window --closing rules: the window's rounding kept", {"--style", "window", "--closing", "rules",
+       "2.675", "0"}, "", 0, "贰元陆角柒分\n零元整\n", ""},
+      {"--style with a word it does not know", {"--style", "Window", "1"}, "", 2, "",
+       BadValue("--style must be accountant or window, not 'Window'")},
       {"--unit 圆", {"--unit", "圆", "1001.05", "0", "0.5", "-100010000"}, "", 0,
-       "壹仟零壹圆零伍分整\n整\n伍角整\n负壹亿零壹万圆整\n", ""},
+       "壹仟零壹圆零伍分\n零圆整\n伍角整\n负壹亿零壹万圆整\n", ""},
       {"--unit=元 after --unit 圆: the last one stands", {"--unit", "圆", "--unit=元", "1"}, "", 0, "壹元整\n", ""},
       {"--closing rules: 整 after 元 and 角 only", {"--closing", "rules"},
        "0\n0.05\n0.5\n1.05\n1000.50\n1001.05\n-0.004\n-0.5\n100010000\n9999999999999.99\n", 0,
        "零元整\n伍分\n伍角整\n壹元零伍分\n壹仟元伍角整\n壹仟零壹元零伍分\n零元整\n负伍角整\n壹亿零壹万元整\n" + kLargest + "\n",
        ""},
       {"--opening 人民币, 负 after it", {"--opening=人民币", "-0.5", "0", "1001.05"}, "", 0,
-       "人民币负伍角整\n人民币整\n人民币壹仟零壹元零伍分整\n", ""},
+       "人民币负伍角整\n人民币零元整\n人民币壹仟零壹元零伍分\n", ""},
       {"--opening none", {"--opening", "人民币", "--opening", "none", "-0.5"}, "", 0, "负伍角整\n", ""},
       {"--rounding digits: half up on the digits as written", {"--rounding", "digits", "--tsv"},
        "2.675\n1.005\n0.995\n0.125\n-0.005\n2.675e0\n1.00\n9999999999999.995\n", 1,
-       "2.675\t贰元陆角捌分整\n1.005\t壹元零壹分整\n0.995\t壹元整\n0.125\t壹角叁分整\n-0.005\t负壹分整\n"
-       "2.675e0\t贰元陆角捌分整\n1.00\t壹元整\n9999999999999.995\t\n",
+       "2.675\t贰元陆角捌分\n1.005\t壹元零壹分\n0.995\t壹元整\n0.125\t壹角叁分\n-0.005\t负壹分\n"
+       "2.675e0\t贰元陆角捌分\n1.00\t壹元整\n9999999999999.995\t\n",
        "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"},
       {"--rounding program: the window's", {"--rounding=program", "2.675", "1.005", "9999999999999.995"}, "", 0,
-       "贰元陆角柒分整\n壹元整\n" + kLargest + "整\n", ""},
+       "贰元陆角柒分\n壹元整\n" + kLargest + "\n", ""},
       {"all four at once", {"--unit", "圆", "--closing", "rules", "--opening", "人民币", "--rounding", "digits"},
        "1001.05\n1000.5\n0\n-0.004\n-1.005\n", 0,
        "人民币壹仟零壹圆零伍分\n人民币壹仟圆伍角整\n人民币零圆整\n人民币零圆整\n人民币负壹圆零壹分\n", ""},
@@ -1639,22 +1753,22 @@ const std::vector<Case>& StyleCases() {
        "-0.004\t负整\tsame-amount\n",
        ""},
       {"--check --unit 圆", {"--check", "--unit", "圆"},
-       "1001.05\t壹仟零壹圆零伍分整\n1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆整\n", 1,
-       "1001.05\t壹仟零壹圆零伍分整\tok\n1001.05\t壹仟零壹元零伍分整\tsame-amount\n1001.05\t壹仟零壹圆整\tmismatch\n",
+       "1001.05\t壹仟零壹圆零伍分\n1001.05\t壹仟零壹元零伍分\n1001.05\t壹仟零壹圆整\n", 1,
+       "1001.05\t壹仟零壹圆零伍分\tok\n1001.05\t壹仟零壹元零伍分\tsame-amount\n1001.05\t壹仟零壹圆整\tmismatch\n",
        "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"},
       {"--check --opening 人民币", {"--check", "--opening", "人民币"},
        "-0.5\t人民币负伍角整\n-0.5\t负伍角整\n7\t人民币柒元整\n", 0,
        "-0.5\t人民币负伍角整\tok\n-0.5\t负伍角整\tsame-amount\n7\t人民币柒元整\tok\n", ""},
       {"--check --rounding digits rounds the figure as converting does", {"--check", "--rounding", "digits"},
-       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
-       "2.675\t贰元陆角捌分整\tok\n2.675\t贰元陆角柒分整\tmismatch\n1.005\t壹元零壹分整\tok\n"
-       "9999999999999.995\t" + kLargest + "整\terror\n",
+       "2.675\t贰元陆角捌分\n2.675\t贰元陆角柒分\n1.005\t壹元零壹分\n9999999999999.995\t" + kLargest + "\n", 1,
+       "2.675\t贰元陆角捌分\tok\n2.675\t贰元陆角柒分\tmismatch\n1.005\t壹元零壹分\tok\n"
+       "9999999999999.995\t" + kLargest + "\terror\n",
        "capsum-cli: line 2: mismatch: the figure says 2.68, the capitals say 2.67.\n"
        "capsum-cli: line 4: Amount too large: the largest is 9999999999999.99.\n"},
-      {"--check with the program's rounding, the same pairs", {"--check"},
-       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
-       "2.675\t贰元陆角捌分整\tmismatch\n2.675\t贰元陆角柒分整\tok\n1.005\t壹元零壹分整\tmismatch\n"
-       "9999999999999.995\t" + kLargest + "整\tok\n",
+      {"--check with the program's rounding, the same pairs", {"--check", "--rounding", "program"},
+       "2.675\t贰元陆角捌分\n2.675\t贰元陆角柒分\n1.005\t壹元零壹分\n9999999999999.995\t" + kLargest + "\n", 1,
+       "2.675\t贰元陆角捌分\tmismatch\n2.675\t贰元陆角柒分\tok\n1.005\t壹元零壹分\tmismatch\n"
+       "9999999999999.995\t" + kLargest + "\tok\n",
        "capsum-cli: line 1: mismatch: the figure says 2.67, the capitals say 2.68.\n"
        "capsum-cli: line 3: mismatch: the figure says 1.00, the capitals say 1.01.\n"},
       {"--check with all four", {"--check", "--unit=圆", "--closing=rules", "--opening=人民币", "--rounding=digits"},
@@ -1663,16 +1777,16 @@ const std::vector<Case>& StyleCases() {
 
       // Values that are none of an option's choices: exit 2, the value echoed escaped.
       {"--unit 园 is not 圆", {"--unit", "园", "1"}, "", 2, "", BadValue("--unit must be 元 or 圆, not '园'")},
-      {"--closing=Rules", {"--closing=Rules", "1"}, "", 2, "", BadValue("--closing must be program or rules, not 'Rules'")},
-      {"--opening without a value", {"1", "--opening"}, "", 2, "", BadValue("--opening needs a value: none or 人民币")},
-      {"--rounding= empty", {"--rounding=", "1"}, "", 2, "", BadValue("--rounding must be program or digits, not ''")},
+      {"--closing=Rules", {"--closing=Rules", "1"}, "", 2, "", BadValue("--closing must be program, rules, 程序 or 规范, not 'Rules'")},
+      {"--opening without a value", {"1", "--opening"}, "", 2, "", BadValue("--opening needs a value: none, 人民币 or 无")},
+      {"--rounding= empty", {"--rounding=", "1"}, "", 2, "", BadValue("--rounding must be program, digits, 程序 or 按位, not ''")},
       {"--opening 人民币 with a blank", {"--opening", "人民币 ", "1"}, "", 2, "",
-       BadValue("--opening must be none or 人民币, not '人民币 '")},
+       BadValue("--opening must be none, 人民币 or 无, not '人民币 '")},
       {"a bad value's control characters are escaped", {"--unit", "\x1B[2J\r圆", "1"}, "", 2, "",
        BadValue("--unit must be 元 or 圆, not '\\x1B[2J\\x0D圆'")},
       {"--units is no option", {"--units", "圆"}, "", 2, "", BadValue("unknown option '--units'")},
-      {"--zero yes", {"--zero", "yes", "1"}, "", 2, "", BadValue("--zero must be omit or write, not 'yes'")},
-      {"--zero without a value", {"1", "--zero"}, "", 2, "", BadValue("--zero needs a value: omit or write")},
+      {"--zero yes", {"--zero", "yes", "1"}, "", 2, "", BadValue("--zero must be omit, write, 省略 or 写零, not 'yes'")},
+      {"--zero without a value", {"1", "--zero"}, "", 2, "", BadValue("--zero needs a value: omit, write, 省略 or 写零")},
       {"a bad value's invisible character is shown", {"--unit=圆\xE2\x80\xAE", "1"}, "", 2, "",
        BadValue("--unit must be 元 or 圆, not '圆\\u{202E}'")},
       {"an unknown option's invisible character is shown", {"--bo\xE2\x80\x8Bgus", "1"}, "", 2, "",
@@ -1680,19 +1794,19 @@ const std::vector<Case>& StyleCases() {
 
       // The 零 after 万 and 元, written or (the window's) left out.
       {"--zero write", {"--zero", "write", "1680.32", "107000.53", "100.3", "0.3", "-100000000.3", "100700"}, "", 0,
-       "壹仟陆佰捌拾元零叁角贰分整\n壹拾万零柒仟元零伍角叁分整\n壹佰元零叁角整\n叁角整\n负壹亿元零叁角整\n"
+       "壹仟陆佰捌拾元零叁角贰分\n壹拾万零柒仟元零伍角叁分\n壹佰元零叁角整\n叁角整\n负壹亿元零叁角整\n"
        "壹拾万零柒佰元整\n",
        ""},
       {"--zero=omit is the window's", {"--zero=write", "--zero=omit", "1680.32", "107000.53"}, "", 0,
-       "壹仟陆佰捌拾元叁角贰分整\n壹拾万柒仟元伍角叁分整\n", ""},
+       "壹仟陆佰捌拾元叁角贰分\n壹拾万柒仟元伍角叁分\n", ""},
       {"--zero write with the others", {"--zero=write", "--closing=rules", "--unit=圆", "--opening=人民币", "1680.32"},
        "", 0, "人民币壹仟陆佰捌拾圆零叁角贰分\n", ""},
       {"--check --zero write: its form is ok, the window's the same amount", {"--check", "--zero", "write"},
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tok\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tsame-amount\n", ""},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\n1680.32\t壹仟陆佰捌拾元叁角贰分\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\tok\n1680.32\t壹仟陆佰捌拾元叁角贰分\tsame-amount\n", ""},
       {"--check without --zero: the other way round", {"--check"},
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tsame-amount\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tok\n", ""},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\n1680.32\t壹仟陆佰捌拾元叁角贰分\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\tsame-amount\n1680.32\t壹仟陆佰捌拾元叁角贰分\tok\n", ""},
   };
   return cases;
 }
@@ -1702,10 +1816,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, CliCase, testing::ValuesIn(StyleCases()), CaseN
 TEST(Cli, HelpNamesEveryStyleAndItsRule) {
   const RunResult result = RunCli({"--help"}, "");
   EXPECT_EQ(result.status, 0);
-  for (const char* word : {"--unit 元|圆", "--closing program|rules", "--opening none|人民币",
-                           "--rounding program|digits", "--zero omit|write",
+  for (const char* word : {"--style accountant|window", "--unit 元|圆", "--closing program|rules",
+                           "--opening none|人民币", "--rounding program|digits", "--zero omit|write",
                            "107000.53", "会计基础工作规范", "payment-settlement", "invoices",
-                           "cheque stubs", "receipts", "exact decimals", "2.675 -> 2.68"}) {
+                           "cheque stubs", "receipts", "spreadsheet cell", "2.675 -> 贰元陆角捌分",
+                           "accountant (default)"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
@@ -1738,7 +1853,7 @@ TEST(CliArguments, WithCp936StyleWordsAreCodePage936) {
   RunResult result = RunCli({"--cp936", "--zero", "write", "--unit", "\xD4\xB2", "1680.32"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xB2\xC1\xE3\xC8\xFE\xBD\xC7"
-                        "\xB7\xA1\xB7\xD6\xD5\xFB\n");
+                        "\xB7\xA1\xB7\xD6\n");
   result = RunCli({"1", "--unit", "圆", "--cp936"}, "");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
@@ -1749,7 +1864,7 @@ TEST(CliArguments, WithCp936StyleWordsAreCodePage936) {
   EXPECT_EQ(result.out, "壹圆整\n\n");
   // Bytes that are no text are shown as such in either encoding.
   result = RunCli({"--lang", "\xFF\x01"}, "");
-  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not '\\xFF\\x01'\nTry 'capsum-cli --help'.\n");
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en, zh, 英文 or 中文, not '\\xFF\\x01'\nTry 'capsum-cli --help'.\n");
   result = RunCli({"--cp936", "--bogus\xFF"}, "");
   EXPECT_EQ(result.err, "capsum-cli: unknown option '--bogus\\xFF'\nTry 'capsum-cli --help'.\n");
 }
@@ -1815,24 +1930,130 @@ TEST(CliLanguage, ChineseMessages) {
   RunResult result = RunCli({"--lang", "zh", "1,000.00", "1e13"}, "");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "capsum-cli: argument 1: '1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 --lenient。\n"
-            "capsum-cli: argument 2: 金额太大：最大为 9999999999999.99。\n");
+            "capsum-cli: 第 1 个参数：'1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 --lenient。\n"
+            "capsum-cli: 第 2 个参数：金额太大：最大为 9999999999999.99。\n");
   result = RunCli({"--read", "--lang=zh"}, "壹仟壹元整\n");
-  EXPECT_EQ(result.err, "capsum-cli: line 1: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  EXPECT_EQ(result.err, "capsum-cli: 第 1 行：'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
   result = RunCli({"--check", "--lang", "zh"}, "9080\t玖仟捌佰元整\nabc\txyz\n");
   EXPECT_EQ(result.err,
-            "capsum-cli: line 1: 大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
-            "capsum-cli: line 2: 小写金额：'abc' 不是有效的金额数字。\n"
-            "capsum-cli: line 2: 大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
+            "capsum-cli: 第 1 行：大小写不符：小写金额为 9080.00，大写金额为 9800.00。\n"
+            "capsum-cli: 第 2 行：小写金额：'abc' 不是有效的金额数字。\n"
+            "capsum-cli: 第 2 行：大写金额：'xyz' 不是规范的大写金额：第 1 个字符 'x' 不是大写金额用字。\n");
   // 金额太大：最大为 9999999999999.99。 in code page 936.
   result = RunCli({"--cp936", "--lang", "zh", "1e13"}, "");
-  EXPECT_EQ(result.err, "capsum-cli: argument 1: \xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
+  EXPECT_EQ(result.err, "capsum-cli: \xB5\xDA 1 \xB8\xF6\xB2\xCE\xCA\xFD\xA3\xBA\xBD\xF0\xB6\xEE\xCC\xAB\xB4\xF3\xA3\xBA\xD7\xEE\xB4\xF3\xCE\xAA "
                         "9999999999999.99\xA1\xA3\n");
   result = RunCli({"--lang", "en", "x"}, "");
   EXPECT_EQ(result.err, "capsum-cli: argument 1: 'x' is not a valid floating point value.\n");
   result = RunCli({"--lang", "fr", "x"}, "");
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "capsum-cli: --lang must be en or zh, not 'fr'\nTry 'capsum-cli --help'.\n");
+  EXPECT_EQ(result.err, "capsum-cli: --lang must be en, zh, 英文 or 中文, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// The locale chooses the language when --lang does not: under a Chinese
+// one, every message of the run and --help are Chinese; --lang en or zh
+// overrides it either way.
+TEST(CliLocale, ChoosesTheLanguageWithoutLang) {
+  const std::string chineseFault = "capsum-cli: 第 1 个参数：'x' 不是有效的金额数字。\n";
+  const std::string englishFault = "capsum-cli: argument 1: 'x' is not a valid floating point value.\n";
+#ifndef _WIN32
+  struct Row {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    bool chinese;
+  };
+  // POSIX's order: the first of LC_ALL, LC_MESSAGES and LANG that is set
+  // and not empty.
+  const Row table[] = {
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, "zh_CN.UTF-8", true},
+      {nullptr, nullptr, "zh_TW", true},
+      {nullptr, nullptr, "en_US.UTF-8", false},
+      {"C", nullptr, "zh_CN.UTF-8", false},
+      {"", nullptr, "zh_CN.UTF-8", true},
+      {nullptr, "zh_CN.GB18030", "en_US.UTF-8", true},
+      {nullptr, "C", "zh_CN.UTF-8", false},
+      {"zh_SG.UTF-8", "C", "C", true},
+      {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, "Chinese", true},
+  };
+  for (const Row& row : table) {
+    const LocaleEnvironment locale(row.all, row.messages, row.lang);
+    const std::string where = std::string(row.all ? row.all : "-") + "/" + (row.messages ? row.messages : "-") +
+                              "/" + (row.lang ? row.lang : "-");
+    RunResult result = RunCliAsGiven({"x"}, "");
+    EXPECT_EQ(result.status, 1) << where;
+    EXPECT_EQ(result.err, row.chinese ? chineseFault : englishFault) << where;
+    result = RunCliAsGiven({"--help"}, "");
+    EXPECT_EQ(result.out.starts_with("用法：capsum-cli"), row.chinese) << where;
+    EXPECT_EQ(result.out.starts_with("Usage: capsum-cli"), !row.chinese) << where;
+  }
+  const LocaleEnvironment chinese(nullptr, nullptr, "zh_CN.UTF-8");
+#endif
+  const bool chineseLocale = [] {
+#ifdef _WIN32
+    return UnderChineseLocale();
+#else
+    return true;
+#endif
+  }();
+  // Without --lang: the locale's language, the command line's errors too.
+  RunResult result = RunCliAsGiven({"x"}, "");
+  EXPECT_EQ(result.err, chineseLocale ? chineseFault : englishFault);
+  result = RunCliAsGiven({"--colour"}, "");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, chineseLocale ? "capsum-cli: 没有 '--colour' 这个选项\n请看 'capsum-cli --help'。\n"
+                                      : "capsum-cli: unknown option '--colour'\nTry 'capsum-cli --help'.\n");
+  // --lang overrides it, wherever it stands before "--", errors before it included.
+  result = RunCliAsGiven({"--colour", "--lang", "en"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: unknown option '--colour'\nTry 'capsum-cli --help'.\n");
+  result = RunCliAsGiven({"--lang=zh", "--unit", "园"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: --unit 只能是 元 或 圆，不能是 '园'\n请看 'capsum-cli --help'。\n");
+  result = RunCliAsGiven({"--lang", "中文", "--read"}, "壹仟壹元整\n");
+  EXPECT_EQ(result.err, "capsum-cli: 第 1 行：'壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。\n");
+  result = RunCliAsGiven({"--lang", "en", "--help"}, "");
+  EXPECT_TRUE(result.out.starts_with("Usage: capsum-cli"));
+  result = RunCliAsGiven({"--lang=zh", "--help"}, "");
+  EXPECT_TRUE(result.out.starts_with("用法：capsum-cli"));
+  EXPECT_EQ(result.status, 0);
+  // An unknown --lang leaves the locale's language for its own message.
+  result = RunCliAsGiven({"--lang", "fr"}, "");
+  EXPECT_EQ(result.err, chineseLocale
+                            ? "capsum-cli: --lang 只能是 en、zh、英文 或 中文，不能是 'fr'\n请看 'capsum-cli --help'。\n"
+                            : "capsum-cli: --lang must be en, zh, 英文 or 中文, not 'fr'\nTry 'capsum-cli --help'.\n");
+}
+
+// Every option and every mode that --help names in English, its Chinese
+// text names too, with the same examples: the two stay one help.
+TEST(CliHelp, TheChineseHelpNamesWhatTheEnglishDoes) {
+  const std::string english = RunCliAsGiven({"--lang", "en", "--help"}, "").out;
+  const std::string chinese = RunCliAsGiven({"--lang", "zh", "--help"}, "").out;
+  ASSERT_FALSE(english.empty());
+  ASSERT_FALSE(chinese.empty());
+  // Every "--word" of the English help, and every example command line.
+  std::vector<std::string> named;
+  for (std::size_t at = english.find("--"); at != std::string::npos; at = english.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < english.size() && ((english[end] >= 'a' && english[end] <= 'z') || english[end] == '-')) ++end;
+    if (end > at + 2) named.push_back(english.substr(at, end - at));
+  }
+  for (std::size_t at = english.find("  capsum-cli "); at != std::string::npos;
+       at = english.find("  capsum-cli ", at + 1)) {
+    const std::size_t end = english.find_first_of("\n", at);
+    std::string example = english.substr(at + 2, end - at - 2);
+    // The example's command, up to the wide gap before its result.
+    example = example.substr(0, example.find("   "));
+    // Its Chinese twin may name Chinese style words instead; a line of prose
+    // that starts with the program's name ("capsum-cli opens the files
+    // itself") is no example.
+    const char next = example.size() > 11 ? example[11] : ' ';
+    const bool command = next == '-' || (next >= '0' && next <= '9');
+    if (command && example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
+      named.push_back(example);
+  }
+  ASSERT_GT(named.size(), 15u);
+  for (const std::string& name : named) EXPECT_NE(chinese.find(name), std::string::npos) << name;
 }
 
 // The one separator rule (core/Separator.h): the same bytes refused

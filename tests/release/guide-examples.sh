@@ -34,7 +34,7 @@ done
 cd "$work" || exit 1
 printf '1001.05\r\n-0.5\r\n' >金额.txt
 cp 金额.txt amounts.txt
-printf '1001.05\t壹仟零壹元零伍分整\r\n100010.5\t人民币壹拾万零壹拾元伍角\n' >两列.txt
+printf '1001.05\t壹仟零壹元零伍分\r\n100010.5\t人民币壹拾万零壹拾元伍角\n' >两列.txt
 cp 两列.txt columns.txt
 # As Notepad of Windows 7 saves UTF-8: a byte order mark, CR LF.
 printf '\xEF\xBB\xBF1001.05\r\n-0.5\r\n' >记事本.txt
@@ -61,19 +61,19 @@ expect() {  # file, its bytes as printf writes them
 }
 # Each output line ends as its input line did (the inputs' lines end in CR
 # LF; the second line of the two columns in LF).
-capitals='壹仟零壹元零伍分整\r\n负伍角整\r\n'
+capitals='壹仟零壹元零伍分\r\n负伍角整\r\n'
 expect 大写.txt "$capitals"
 expect out.txt "$capitals"
-expect 表格.txt '1001.05\t壹仟零壹元零伍分整\r\n-0.5\t负伍角整\r\n'
-expect table.txt '1001.05\t壹仟零壹元零伍分整\r\n-0.5\t负伍角整\r\n'
-gbk='\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB\r\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\r\n'
+expect 表格.txt '1001.05\t壹仟零壹元零伍分\r\n-0.5\t负伍角整\r\n'
+expect table.txt '1001.05\t壹仟零壹元零伍分\r\n-0.5\t负伍角整\r\n'
+gbk='\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\r\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\r\n'
 expect 大写GBK.txt "$gbk"
 expect gbk.txt "$gbk"
-# --unit 圆 --closing rules: 整 after an amount that ends at 角, none after 分.
+# --unit 圆 (the accountant's form): 整 after an amount that ends at 角, none after 分.
 styled='壹仟零壹圆零伍分\r\n负伍角整\r\n'
 expect 圆.txt "$styled"
 expect rules.txt "$styled"
-verdicts='1001.05\t壹仟零壹元零伍分整\tok\r\n100010.5\t人民币壹拾万零壹拾元伍角\tsame-amount\n'
+verdicts='1001.05\t壹仟零壹元零伍分\tok\r\n100010.5\t人民币壹拾万零壹拾元伍角\tsame-amount\n'
 expect 核对.txt "$verdicts"
 expect checked.txt "$verdicts"
 # Notepad's file: the mark and CR LF come back.

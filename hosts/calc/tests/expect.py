@@ -13,14 +13,15 @@ import subprocess
 PREFIX = "capsum-cli: line "
 
 # A writing style as the six optional arguments of the Calc functions (unit,
-# closing, opening, rounding, zero, figures; "" keeps the default) and as
-# capsum-cli's options: every combination of the first five, figures read
-# leniently in half of them (each other choice with both readings), and the
-# defaults named.
+# closing, opening, rounding, zero, figures; "" keeps the default, the
+# accountant's form) and as capsum-cli's options: every combination of the
+# first five (closing and rounding "program" twice: the window's form),
+# figures read leniently in half of them (each other choice with both
+# readings), and the defaults named.
 OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero", "--figures")
-STYLES = [(u, c, o, r, z, "lenient" if (c == "") != (z == "") else "") for u in ("", "圆") for c in ("", "rules")
-          for o in ("", "人民币") for r in ("", "digits") for z in ("", "write")]
-STYLES.append(("元", "program", "none", "program", "omit", "strict"))
+STYLES = [(u, c, o, r, z, "lenient" if (c == "") != (z == "") else "") for u in ("", "圆") for c in ("", "program")
+          for o in ("", "人民币") for r in ("", "program") for z in ("", "write")]
+STYLES.append(("元", "rules", "none", "digits", "omit", "strict"))
 DEFAULT = ("", "", "", "", "", "")
 
 

@@ -62,7 +62,7 @@ def outcome(value, **style):
 
 @pytest.mark.parametrize("value, line, expected", HUGE, ids=[f"{i}-{type(c[0]).__name__}" for i, c in enumerate(HUGE)])
 def test_huge_values(cli, value, line, expected):
-    for style in ({}, {"rounding": "digits"}):
+    for style in ({}, {"rounding": "program"}):
         # The conversion makes no text of the value's size: a huge int or
         # Decimal written out in digits would show here as megabytes.
         tracemalloc.start()
@@ -110,13 +110,13 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, separator='.')",
-    "check": "(figure, capitals, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
+    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, separator='.')",
+    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
              "separator='.')",
     "read_capitals": "(text, /)",
-    "to_capitals_many": "(values, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
+    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                         "separator='.', errors='raise')",
-    "check_many": "(figure_column, capitals_column, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
+    "check_many": "(figure_column, capitals_column, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
                   "separator='.', errors='raise')",
     "read_capitals_many": "(texts, *, errors='raise')",
 }

@@ -20,6 +20,12 @@ fi
 export npm_config_cache="$work/npm-cache" npm_config_audit=false npm_config_fund=false npm_config_update_notifier=false
 tarball="$(cd "$dist" && npm pack --silent --pack-destination "$work")"
 echo "packed: $tarball ($(wc -c < "$work/$tarball") bytes): $(tar -tzf "$work/$tarball" | sort | tr '\n' ' ')"
+# The package carries its README and the project's licence, as they are.
+for file in README.md LICENSE; do
+  tar -xzOf "$work/$tarball" "package/$file" > "$work/packed-$file" 2>/dev/null || { echo "FAIL: no $file in the package" >&2; exit 1; }
+done
+cmp -s "$work/packed-README.md" "$here/../README.md" || { echo "FAIL: the package's README.md is not hosts/web/README.md" >&2; exit 1; }
+cmp -s "$work/packed-LICENSE" "$here/../../../LICENSE" || { echo "FAIL: the package's LICENSE is not the project's" >&2; exit 1; }
 
 mkdir "$work/project"
 cd "$work/project"
@@ -37,14 +43,15 @@ node -e '
 cat > check.mjs <<'JS'
 import assert from "node:assert/strict";
 import { toCapitals, convertMany, readCapitals, checkPair, CapsumError } from "capsum";
-assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
+assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分");
+assert.equal(toCapitals("1001.05", { style: "window" }), "壹仟零壹元零伍分整");
 assert.throws(() => toCapitals("1,5"), CapsumError);
 assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
-assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
+assert.equal(readCapitals("壹仟零壹元零伍分").cents, 100105n);
 assert.equal(checkPair("1", "壹元整").verdict, "ok");
 assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
 assert.throws(() => toCapitals("1", { unit: "园" }), { name: "RangeError", message: "unit must be 元 or 圆, not '园'." });
-assert.equal(toCapitals("107000.53", { zero: "write" }), "壹拾万零柒仟元零伍角叁分整");
+assert.equal(toCapitals("107000.53", { zero: "write" }), "壹拾万零柒仟元零伍角叁分");
 console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-100010000"));
 JS
 node check.mjs
@@ -61,6 +68,8 @@ const texts: string[] = many.texts;
 const cents: bigint = readCapitals(capitals).cents;
 const verdict: Verdict = checkPair("1", "壹元整").verdict;
 const style: Options = { unit: "圆", closing: "rules", opening: "人民币", rounding: "digits", zero: "write" };
+const numbers: string = toCapitals(1001.05) + toCapitals(12n) + checkPair(2.675, "贰元陆角捌分").verdict;
+const window: Options = { style: "window", closing: "规范" };
 const rows: (Verdict | null)[] = checkMany("1\t壹圆\n", style).map((row) => row.verdict);
 // @ts-expect-error the unit is 元 or 圆
 toCapitals("1", { unit: "园" });
@@ -78,8 +87,10 @@ try {
 } catch (error) {
   if (error instanceof CapsumError) console.log(error.kind, error.message, error.position);
 }
-// @ts-expect-error an amount is a string
-toCapitals(1001.05);
+// @ts-expect-error an amount is a string, a number or a BigInt
+toCapitals(true);
+// @ts-expect-error the style is "accountant" or "window"
+toCapitals("1", { style: "windows" });
 // @ts-expect-error the separator is a string
 toCapitals("1", { separator: 44 });
 // @ts-expect-error cents are a bigint
@@ -101,9 +112,9 @@ HTML
 profile="$work/chromium-profile"
 dom="$(timeout 120 chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$profile" \
   --allow-file-access-from-files --virtual-time-budget=10000 --dump-dom "file://$work/project/page.html" 2>/dev/null)"
-if ! grep -q '<title>壹仟零壹元零伍分整</title>' <<<"$dom"; then
+if ! grep -q '<title>壹仟零壹元零伍分</title>' <<<"$dom"; then
   echo "FAIL: the page did not import the module from node_modules:" >&2
   echo "$dom" >&2
   exit 1
 fi
-echo "browser: import from ./node_modules/capsum/capsum.mjs: 壹仟零壹元零伍分整"
+echo "browser: import from ./node_modules/capsum/capsum.mjs: 壹仟零壹元零伍分"

@@ -1,8 +1,11 @@
-"""capsum: money amounts in Chinese financial capitals, exactly as capsum.exe
-and capsum-cli write them, and capitals read back and checked.
+"""capsum: money amounts in Chinese financial capitals, exactly as capsum-cli
+writes them (the accountant's form, or capsum.exe's own with
+style='window'), and capitals read back and checked.
 
 >>> import capsum
 >>> capsum.to_capitals("1001.05")
+'壹仟零壹元零伍分'
+>>> capsum.to_capitals("1001.05", style="window")
 '壹仟零壹元零伍分整'
 >>> capsum.read_capitals("人民币壹仟零壹圆零伍分正")
 Decimal('1001.05')
@@ -42,18 +45,21 @@ __version__ = _capsum.version()
 _STYLE_DOC = """
     The writing style, each choice a word of capsum's vocabulary (as
     capsum-cli's options take them); None or '' is the choice's default,
-    what capsum.exe writes:
+    the accountant's form, as capsum-cli writes by default:
+      style:    'accountant' (default) or 'window' (capsum.exe's own form:
+                closing and rounding 'program'): every choice at once, the
+                others given beside it then change one each;
       unit:     '元' (default), or '圆' as invoices write it;
-      closing:  'program' (default: 整 after every amount) or 'rules' (整 only
-                after an amount that ends at 元 or 角, as the accounting rules
-                write);
+      closing:  'rules' (default: 整 only after an amount that ends at 元 or
+                角, as the accounting rules write; 0 -> 零元整) or 'program'
+                (整 after every amount, as the window writes);
       opening:  'none' (default) or '人民币' in front;
-      rounding: 'program' (default: a figure with more than two decimals goes
-                to the nearest double, then half up: 2.675 -> 2.67, as in the
-                window) or 'digits' (half up on the digits as written: 2.675
-                -> 2.68);
-      zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分整, as the
-                window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分整): the 零
+      rounding: 'digits' (default: a figure with more than two decimals is
+                rounded half up on its digits as written, a float on its
+                repr: 2.675 -> 2.68) or 'program' (the nearest double, then
+                half up: 2.675 -> 2.67, as in the window);
+      zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分, as the
+                window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分): the 零
                 the payment-settlement rules leave to the writer;
       figures:  'strict' (default: a figure as capsum.exe reads it) or
                 'lenient': a str figure as columns and input methods hold it,
@@ -66,21 +72,21 @@ _STYLE_DOC = """
     A word the vocabulary does not know is a ValueError saying the words.
 """
 
-_STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero", "figures")
+_STYLE_NAMES = ("style", "unit", "closing", "opening", "rounding", "zero", "figures")
 _OPTIONS = {}
 
 
-def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any,
-             figures: Any = None) -> Tuple[int, int]:
+def _options(style: Any, unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any,
+             separator: Any, figures: Any = None) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
-    C face from the words given."""
-    style = _capsum.STYLE_DEFAULT
-    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero, figures)):
+    C face from the words given: the whole style first, then each choice."""
+    number = _capsum.STYLE_DEFAULT
+    for name, word in zip(_STYLE_NAMES, (style, unit, closing, opening, rounding, zero, figures)):
         if word is not None:
             if not isinstance(word, str):
                 raise TypeError(f"{name} is a str, not {type(word).__name__}")
-            style = _capsum.style_set(style, name, word)
-    return style, _capsum.separator(separator)
+            number = _capsum.style_set(number, name, word)
+    return number, _capsum.separator(separator)
 
 
 def _styled(function: str, keywords: dict) -> int:
@@ -92,7 +98,7 @@ def _styled(function: str, keywords: dict) -> int:
         if name not in _STYLE_NAMES and name != "separator":
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
-    style, byte = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
+    style, byte = _options(get("style"), get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
                            get("separator", "."), get("figures"))
     options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
@@ -118,6 +124,7 @@ def _to_capitals(
     amount: Any,
     /,
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -133,6 +140,7 @@ def _check(
     capitals: str,
     /,
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -169,19 +177,25 @@ to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes
     capsum-cli's message, TypeError for any other type (bool and None too).
 
     >>> to_capitals('1001.05')
-    '壹仟零壹元零伍分整'
+    '壹仟零壹元零伍分'
+    >>> to_capitals(0)
+    '零元整'
     >>> to_capitals(-100010000)
     '负壹亿零壹万元整'
     >>> to_capitals(0.1 + 0.2)
     '叁角整'
+    >>> to_capitals(Decimal('2.675')), to_capitals(2.675)
+    ('贰元陆角捌分', '贰元陆角捌分')
     >>> to_capitals(Decimal('1E+3'))
     '壹仟元整'
     >>> to_capitals('1,5', separator=',')
     '壹元伍角整'
-    >>> to_capitals(1680.32, zero='write', closing='rules')
+    >>> to_capitals(1680.32, zero='write')
     '壹仟陆佰捌拾元零叁角贰分'
+    >>> to_capitals('2.675', style='window')
+    '贰元陆角柒分整'
     >>> to_capitals('￥1,001.05', figures='lenient')
-    '壹仟零壹元零伍分整'
+    '壹仟零壹元零伍分'
     >>> to_capitals('1,000.00')
     Traceback (most recent call last):
       ...
@@ -235,7 +249,11 @@ check.__doc__ = """Checks capitals against their figure, as capsum-cli --check d
     (capsum-cli's, empty for OK and SAME_AMOUNT).  It raises only for a wrong
     type or a bad choice.
 """ + _STYLE_DOC + """
+    >>> check('1001.05', '壹仟零壹元零伍分').verdict
+    <Verdict.OK: 'ok'>
     >>> check('1001.05', '壹仟零壹元零伍分整').verdict
+    <Verdict.SAME_AMOUNT: 'same-amount'>
+    >>> check('1001.05', '壹仟零壹元零伍分整', style='window').verdict
     <Verdict.OK: 'ok'>
     >>> r = check('9080', '玖仟捌佰元整')
     >>> r.verdict, r.expected, r.capitals_amount
@@ -280,6 +298,7 @@ def _float64_values(values: Any) -> Optional[bytes]:
 def to_capitals_many(
     values: Iterable[Any],
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -298,17 +317,17 @@ def to_capitals_many(
     works.  The style as to_capitals takes it.
 
     >>> to_capitals_many(["1001.05", 2500, "abc"], errors="coerce")
-    ['壹仟零壹元零伍分整', '贰仟伍佰元整', None]
+    ['壹仟零壹元零伍分', '贰仟伍佰元整', None]
     >>> to_capitals_many(["1", "abc"])
     Traceback (most recent call last):
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator, figures)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
-    return _capsum.convert_many(values if doubles is None else None, doubles, style, byte, coerce)
+    return _capsum.convert_many(values if doubles is None else None, doubles, number, byte, coerce)
 
 
 def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[Optional[Decimal]]:
@@ -327,6 +346,7 @@ def check_many(
     capitals_column: Iterable[Any],
     /,
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -341,13 +361,13 @@ def check_many(
     A refused figure or capitals give a verdict, not an error; errors= decides
     only for values of a wrong type (TypeError, or None with "coerce").
 
-    >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分整", "玖仟捌佰元整"])]
+    >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator, figures)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
     coerce = _coerce(errors)
     _column(figure_column)
     _column(capitals_column)
     doubles = _float64_values(figure_column)
-    return _capsum.check_many(figure_column if doubles is None else None, doubles, capitals_column, style, byte,
+    return _capsum.check_many(figure_column if doubles is None else None, doubles, capitals_column, number, byte,
                               coerce)

@@ -12,8 +12,9 @@ import java.util.Objects;
  * them; capitals read back; capitals checked against their figure.
  *
  * <pre>{@code
- * Capsum.toCapitals(new BigDecimal("1001.05"));     // 壹仟零壹元零伍分整
- * Capsum.toCapitals("1001.05", Style.of("unit=圆")); // 壹仟零壹圆零伍分整
+ * Capsum.toCapitals(new BigDecimal("1001.05"));     // 壹仟零壹元零伍分
+ * Capsum.toCapitals("1001.05", Style.of("unit=圆")); // 壹仟零壹圆零伍分
+ * Capsum.toCapitals("1001.05", Style.of("style=window")); // 壹仟零壹元零伍分整
  * Capsum.readCapitals("壹仟零壹元零伍分整");           // 1001.05
  * Capsum.check("9080", "玖仟捌佰元整").getVerdict();   // MISMATCH
  * }</pre>
@@ -44,7 +45,7 @@ public final class Capsum {
 
     // ---- converting ---------------------------------------------------------------
 
-    /** The capitals of an amount in the default style: 1001.05 gives 壹仟零壹元零伍分整. */
+    /** The capitals of an amount in the default style, the accountant's form: 1001.05 gives 壹仟零壹元零伍分. */
     public static String toCapitals(BigDecimal amount) {
         return toCapitals(amount, Style.DEFAULT);
     }

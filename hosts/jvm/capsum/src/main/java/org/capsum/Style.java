@@ -8,7 +8,9 @@ import java.util.Objects;
  * A writing style: the choices capsum's core knows by name (unit, closing,
  * opening, rounding, zero, and figures for how figures are read) and their words, as capsum-cli's options and the
  * database functions' {@code name=value} arguments spell them. Immutable;
- * {@link #DEFAULT} is what the capsum window writes.
+ * {@link #DEFAULT} is the accountant's form, what capsum-cli writes by
+ * default (1001.05 gives 壹仟零壹元零伍分, 0 gives 零元整, 2.675 gives
+ * 贰元陆角捌分); {@code Style.of("style=window")} is the capsum window's own.
  *
  * <pre>{@code
  * Style invoice = Style.of("unit=圆", "opening=人民币");
@@ -22,7 +24,7 @@ import java.util.Objects;
 public final class Style implements Serializable {
     private static final long serialVersionUID = 1L;
 
-    /** Every choice at its default: what the capsum window writes. */
+    /** Every choice at its default: the accountant's form (the C face's style 0). */
     public static final Style DEFAULT = new Style(0, new String[0]);
 
     /** The core's flags; derived again from the settings when a style is deserialized. */

@@ -86,7 +86,8 @@ public final class Cli {
         }
     }
 
-    private static final Pattern MESSAGE = Pattern.compile("capsum-cli: line (\\d+): (.*)");
+    // The line's number in English, or (with --lang zh) in Chinese.
+    private static final Pattern MESSAGE = Pattern.compile("capsum-cli: (?:line (\\d+): |第 (\\d+) 行：)(.*)");
 
     public static Lines lines(List<String> options, List<byte[]> lines) {
         Raw raw = run(options, lines);
@@ -106,7 +107,8 @@ public final class Cli {
             assertTrue(m.matches(), "a message of capsum-cli: " + e);
             // A figure the lenient reading would take is told how to have it read
             // as each face asks: capsum-cli's --lenient is the C face's figures=lenient.
-            result.messages.get(Integer.parseInt(m.group(1)) - 1).add(m.group(2).replace("--lenient", "figures=lenient"));
+            String number = m.group(1) != null ? m.group(1) : m.group(2);
+            result.messages.get(Integer.parseInt(number) - 1).add(m.group(3).replace("--lenient", "figures=lenient"));
         }
         return result;
     }

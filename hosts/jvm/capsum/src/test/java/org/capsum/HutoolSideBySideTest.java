@@ -49,14 +49,14 @@ class HutoolSideBySideTest {
             return "same amount" + unclosed;
         }
         for (String[] settings : STYLES) {
-            Style style = Style.of(settings);
+            Style style = WINDOW.with(settings);
             String styled = Capsum.toCapitals(amount, style);
             if (styled.equals(theirs) || styled.equals(closed)) {
                 return "same amount: Hutool writes capsum's style " + String.join(", ", settings)
                         + (styled.equals(theirs) ? "" : unclosed);
             }
         }
-        CheckResult r = Capsum.check(amount, theirs);
+        CheckResult r = Capsum.check(amount, theirs, WINDOW);
         switch (r.getVerdict()) {
             case SAME_AMOUNT:
                 if (closed.replace("零", "").equals(ours.replace("零", ""))) {
@@ -65,7 +65,7 @@ class HutoolSideBySideTest {
                 }
                 return "same amount, written otherwise";
             case MISMATCH:
-                if (r.getCapitalsAmount().equals(Capsum.readCapitals(Capsum.toCapitals(amount, Style.of("rounding=digits"))))) {
+                if (r.getCapitalsAmount().equals(Capsum.readCapitals(Capsum.toCapitals(amount, WINDOW.with("rounding=digits"))))) {
                     return "another amount: Hutool rounds half up on the decimal digits (capsum's rounding=digits); "
                             + "capsum's default rounds the nearest double, as the window does";
                 }
@@ -75,12 +75,18 @@ class HutoolSideBySideTest {
         }
     }
 
-    /** The styles tried on Hutool's text, in this order. */
+    /**
+     * The table sets Hutool beside the capsum window's own form (every face's
+     * default is the accountant's form: style=window asks for the window's).
+     */
+    private static final Style WINDOW = Style.of("style=window");
+
+    /** The styles tried on Hutool's text, in this order, on the window's. */
     private static final String[][] STYLES = {{"zero=write"}, {"closing=rules"}, {"closing=rules", "zero=write"}};
 
     private static String refusal(BigDecimal amount) {
         try {
-            Capsum.toCapitals(amount);
+            Capsum.toCapitals(amount, WINDOW);
             return "";
         } catch (CapsumException e) {
             return e.getMessage();
@@ -89,7 +95,7 @@ class HutoolSideBySideTest {
 
     private static String capsum(BigDecimal amount) {
         try {
-            return Capsum.toCapitals(amount);
+            return Capsum.toCapitals(amount, WINDOW);
         } catch (CapsumException e) {
             return null;
         }
@@ -106,7 +112,7 @@ class HutoolSideBySideTest {
     static String table() {
         StringBuilder b = new StringBuilder();
         b.append(BEGIN).append("\n\n");
-        b.append("| amount | capsum | Hutool | why they differ |\n|---|---|---|---|\n");
+        b.append("| amount | capsum (style=window) | Hutool | why they differ |\n|---|---|---|---|\n");
         for (String text : EXAMPLES) {
             BigDecimal amount = new BigDecimal(text);
             String ours = capsum(amount);

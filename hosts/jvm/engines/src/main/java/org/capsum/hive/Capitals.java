@@ -23,7 +23,7 @@ import org.capsum.Style;
  * </pre>
  */
 @Description(name = "capitals",
-        value = "_FUNC_(amount [, 'name=value', ...]) - the amount in Chinese financial capitals (1001.05 -> 壹仟零壹元零伍分整)",
+        value = "_FUNC_(amount [, 'name=value', ...]) - the amount in Chinese financial capitals (1001.05 -> 壹仟零壹元零伍分)",
         extended = "Styles: unit=元|圆, closing=program|rules, opening=none|人民币, rounding=program|digits, zero=omit|write, figures=strict|lenient.")
 public class Capitals extends GenericUDF {
     private transient PrimitiveObjectInspector amount;
