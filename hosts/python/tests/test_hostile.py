@@ -110,15 +110,16 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, separator='.')",
+    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, separator='.', "
+                   "lang=None)",
     "check": "(figure, capitals, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
-             "separator='.')",
-    "read_capitals": "(text, /)",
+             "separator='.', lang=None)",
+    "read_capitals": "(text, /, *, lang=None)",
     "to_capitals_many": "(values, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
-                        "separator='.', errors='raise')",
+                        "separator='.', errors='raise', lang=None)",
     "check_many": "(figures, capitals, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
-                  "separator='.', errors='raise')",
-    "read_capitals_many": "(texts, *, errors='raise')",
+                  "separator='.', errors='raise', lang=None)",
+    "read_capitals_many": "(texts, *, errors='raise', lang=None)",
 }
 
 
