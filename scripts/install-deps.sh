@@ -43,7 +43,9 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  # Taken whole, then looked at: no pipe for grep -q to close early under pipefail.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
 sudo=""
@@ -60,8 +62,9 @@ fi
 # The tests run the program under a Chinese locale (code page 936) and a German
 # one (',' as the decimal separator); glibc must have both generated for Wine to see them.
 need_locales=0
+locales=$(locale -a 2>/dev/null || true)
 for l in zh_CN.utf8 de_DE.utf8; do
-  locale -a 2>/dev/null | grep -qx "$l" || need_locales=1
+  grep -qx "$l" <<<"$locales" || need_locales=1
 done
 if [ "$need_locales" = 1 ]; then
   for entry in "zh_CN.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8"; do

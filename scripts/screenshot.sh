@@ -42,9 +42,13 @@ poll() {
 }
 
 poll 'xdotool search --name "^$desktop - Wine desktop\$"' 300
-desktop_window=$(xdotool search --name "^$desktop - Wine desktop\$" | head -n 1)
+# The first of the windows found: the list is taken whole (a 'head -n 1'
+# that leaves early can end xdotool by SIGPIPE, which pipefail makes fatal).
+windows=$(xdotool search --name "^$desktop - Wine desktop\$")
+desktop_window=${windows%%$'\n'*}
 poll 'xdotool search --onlyvisible --name "^Dastrel V1.O\$"' 300
-main_window=$(xdotool search --onlyvisible --name "^Dastrel V1.O$" | head -n 1)
+windows=$(xdotool search --onlyvisible --name "^Dastrel V1.O$")
+main_window=${windows%%$'\n'*}
 
 # The window's rectangle on the X screen, frame and caption included.
 crop_geometry() {

@@ -76,7 +76,8 @@ twm_pid=$!
 # twm is ready once it has made its own windows on the root.
 for _ in $(seq 1 50); do
   kill -0 "$twm_pid" 2>/dev/null || break
-  if xwininfo -display "$display" -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child'; then break; fi
+  children=$(xwininfo -display "$display" -root -children 2>/dev/null || true)
+  if grep -q '^ *[1-9][0-9]* child' <<<"$children"; then break; fi
   sleep 0.1
 done
 

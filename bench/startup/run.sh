@@ -70,8 +70,8 @@ time_pair() {
   done
   ms() { awk '{printf "%.1f", $1 / 1000}'; }
   echo "$(grep . <<<"$samples_a" | median | ms) $(grep . <<<"$samples_b" | median | ms)" \
-       "$(grep . <<<"$samples_a" | sort -n | head -n 1 | ms)" \
-       "$(grep . <<<"$samples_b" | sort -n | head -n 1 | ms)"
+       "$(grep . <<<"$samples_a" | sort -n | sed -n 1p | ms)" \
+       "$(grep . <<<"$samples_b" | sort -n | sed -n 1p | ms)"
 }
 
 # Peak resident memory in KB (median of 5).

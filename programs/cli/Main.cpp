@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <csignal>
 #endif
 
 #include "cli/Converter.h"
@@ -153,14 +155,25 @@ int Run(int argc, char** argv) {
 
   const OutputEncoding encoding = options.cp936 ? OutputEncoding::kCp936 : OutputEncoding::kUtf8;
   OutputStream errors(2, encoding);
-  // The input is opened first, so that an output file is not emptied for a
+  // The input is opened first, so that an output file is not touched for a
   // run that cannot read anything; and the output is never the input.
   int inputFd = 0;
-  int outputFd = 1;
   NamedFile inputFile, outputFile;
   std::string reason;
+  const auto refuseSameFile = [&] {
+    SayAboutFile(errors, "capsum-cli: the output file '", outputFile.shown,
+                 "' is the input file; it is left as it was (name another file for --output)");
+    errors.Flush();
+    return kBadCommandLine;
+  };
+  if (options.output.index != 0) outputFile = FileOf(options.output, argv, options.cp936);
   if (options.input.index != 0) {
     inputFile = FileOf(options.input, argv, options.cp936);
+    // Before the input is opened: a FIFO opened for reading waits for a
+    // writer, which would be this run itself.
+    if (options.output.index != 0 && options.amounts.empty() && NamesTheInput(inputFile.name, outputFile.name)) {
+      return refuseSameFile();
+    }
     inputFd = OpenForReading(inputFile.name, reason);
     if (inputFd < 0) {
       SayAboutFile(errors, "capsum-cli: cannot open '", inputFile.shown, "' for reading: " + reason);
@@ -168,34 +181,38 @@ int Run(int argc, char** argv) {
       return kInternalError;
     }
   }
+  OutputFile outputPlace;
+  int outputFd = 1;
   if (options.output.index != 0) {
-    outputFile = FileOf(options.output, argv, options.cp936);
     // With LINE arguments nothing is read, so standard input is no input to
     // keep whole.
     const int readFd = options.amounts.empty() ? inputFd : -1;
-    const OutputFile opened = OpenForWriting(outputFile.name, readFd, outputFd, reason);
-    if (opened != OutputFile::kOpened) {
-      if (opened == OutputFile::kIsInput) {
-        SayAboutFile(errors, "capsum-cli: the output file '", outputFile.shown,
-                     "' is the input file; it is left as it was (name another file for --output)");
-      } else {
-        SayAboutFile(errors, "capsum-cli: cannot open '", outputFile.shown, "' for writing: " + reason);
-      }
+    const OutputFile::Opened opened = outputPlace.Open(outputFile.name, readFd, reason);
+    if (opened == OutputFile::Opened::kIsInput) return refuseSameFile();
+    if (opened == OutputFile::Opened::kFailed) {
+      SayAboutFile(errors, "capsum-cli: cannot open '", outputFile.shown, "' for writing: " + reason);
       errors.Flush();
-      return opened == OutputFile::kIsInput ? kBadCommandLine : kInternalError;
+      return kInternalError;
     }
+    outputFd = outputPlace.Descriptor();
   }
   OutputStream out(outputFd, encoding);
   Converter converter(options, out, errors);
   // The first write that fails ends the run: nothing could show the rest.
   const auto failed = [&] { return out.Failed() || errors.Failed(); };
   bool inputFailed = false;
+  // Whether every line was read and converted: only then do the results
+  // take the output file's place.
+  bool complete = true;
   if (!options.amounts.empty()) {
     std::string storage;
     std::size_t number = 0;
     // Arguments are numbered among themselves, options left out.
     for (const int index : options.amounts) {
-      if (failed()) break;
+      if (failed()) {
+        complete = false;
+        break;
+      }
       std::string_view bytes;
       if (ArgumentBytes(static_cast<std::size_t>(index), argv[index], options.cp936, storage, bytes)) {
         converter.Line(bytes, "argument", ++number);
@@ -214,25 +231,43 @@ int Run(int argc, char** argv) {
     });
     std::string_view line;
     std::size_t number = 0;
-    while (!failed() && reader.Next(line)) {
+    for (;;) {
+      if (failed()) {
+        complete = false;
+        break;
+      }
+      if (!reader.Next(line)) break;
       if (number == 0) SkipByteOrderMark(line, options, errors);
       converter.Line(line, "line", ++number);
     }
     inputFailed = reader.Failed();
+    if (inputFailed) {
+      complete = false;
+      const std::string why =
+          reader.Error() != 0 || reader.SystemError() != 0 ? ": " + Reason(reader.Error(), reader.SystemError()) : "";
+      if (options.input.index != 0) {
+        SayAboutFile(errors, "capsum-cli: cannot read '", inputFile.shown, "'" + why);
+      } else {
+        errors.Append("capsum-cli: cannot read standard input");
+        errors.EndLine();
+      }
+    }
   }
   bool written = out.Flush();
-  if (options.output.index != 0 && !CloseWritten(outputFd)) written = false;
-  if (inputFailed) {
-    if (options.input.index != 0) {
-      SayAboutFile(errors, "capsum-cli: cannot read '", inputFile.shown, "'");
-    } else {
-      errors.Append("capsum-cli: cannot read standard input");
-      errors.EndLine();
+  std::string writeReason = out.Error() != 0 || out.SystemError() != 0 ? Reason(out.Error(), out.SystemError()) : "";
+  if (options.output.index != 0) {
+    // A run cut short (an input that cannot be read, a failed write) leaves
+    // the old output file as it was, and no half of the results.
+    std::string finishReason;
+    if (!outputPlace.Finish(written && complete, finishReason) && written) {
+      written = false;
+      writeReason = finishReason;
     }
   }
   if (!written) {
     if (options.output.index != 0) {
-      SayAboutFile(errors, "capsum-cli: cannot write '", outputFile.shown, "'");
+      SayAboutFile(errors, "capsum-cli: cannot write '", outputFile.shown,
+                   writeReason.empty() ? "'" : "': " + writeReason);
     } else {
       errors.Append("capsum-cli: cannot write standard output");
       errors.EndLine();
@@ -274,5 +309,10 @@ int wmain(int argc, wchar_t** argv) {
   return RunGuarded(argc, pointers.data());
 }
 #else
-int main(int argc, char** argv) { return RunGuarded(argc, argv); }
+int main(int argc, char** argv) {
+  // A file grown past the size limit (ulimit -f) is a write that fails, said
+  // as such like a full disk, not a silent end that leaves results half done.
+  signal(SIGXFSZ, SIG_IGN);
+  return RunGuarded(argc, argv);
+}
 #endif

@@ -372,12 +372,16 @@ Options:
                    。), in the output's encoding. --lang=zh also works.
   --input FILE     read the lines from FILE instead of standard input
   --output FILE    write the results to FILE instead of standard output
-                   (an existing FILE is replaced). --input=FILE and
-                   --output=FILE also work. capsum-cli opens the files
-                   itself, so no shell changes a byte (PowerShell has no
-                   '<', and Windows PowerShell 5.1 writes what '>' gets as
-                   UTF-16). The output file cannot be the input file: that
-                   is refused, and the input is left as it was.
+                   (an existing FILE is replaced, but only once every
+                   result is written: a run that fails leaves it as it
+                   was). --input=FILE and --output=FILE also work.
+                   capsum-cli opens the files itself, so no shell changes
+                   a byte (PowerShell has no '<', and Windows PowerShell
+                   5.1 writes what '>' gets as UTF-16). The output file
+                   cannot be the input file: that is refused, and the
+                   input is left as it was. A FIFO or a device (NUL,
+                   /dev/null) is written as it goes; /dev/stdout is the
+                   standard output.
   -h, --help       show this text and exit (later arguments are not read)
   --version        show the version and exit
   --               end of options: every later argument is a line
@@ -406,11 +410,11 @@ Results and errors:
   capitals in the wrong one fail line by line, each with its message).
   When standard output, standard error or the output file cannot be
   written (a full disk, a closed pipe), capsum-cli stops at once and, if it
-  can, says so (exit status 3). In a Unix pipeline such as
-  'capsum-cli < amounts.txt | head -1', where SIGPIPE has its default
-  action, the closed pipe ends capsum-cli through that signal instead,
-  silently, as it ends other Unix tools (the shell's status is 141); where
-  SIGPIPE is ignored, and on Windows, the exit status is 3.
+  can, says so (exit status 3), for a file with the system's reason. In a
+  Unix pipeline such as 'capsum-cli < amounts.txt | head -1', where SIGPIPE
+  has its default action, the closed pipe ends capsum-cli through that
+  signal instead, silently, as it ends other Unix tools (the shell's status
+  is 141); where SIGPIPE is ignored, and on Windows, the exit status is 3.
 
 Exit status:
   0  every line converted (with --check: every verdict ok or same-amount)

@@ -104,7 +104,7 @@ void OutputStream::AppendLarge(std::string_view bytes) {
     Flush();
     if (bytes.size() > kFlushThreshold) {
       // A piece this large goes out as it is, not through the buffer.
-      if (!failed_ && !WriteBytes(bytes)) failed_ = true;
+      if (!failed_ && !WriteBytes(bytes)) Fail();
       return;
     }
   }
@@ -128,19 +128,39 @@ void OutputStream::EndLine() {
 
 bool OutputStream::Flush() {
   if (used_ != 0) {
-    if (!failed_ && !WriteBytes(std::string_view(buffer_.get(), used_))) failed_ = true;
+    if (!failed_ && !WriteBytes(std::string_view(buffer_.get(), used_))) Fail();
     used_ = 0;
   }
   return !failed_;
 }
 
+void OutputStream::Fail() {
+  failed_ = true;
+  error_ = errno;
+#ifdef _WIN32
+  systemError_ = GetLastError();
+#endif
+}
+
 bool OutputStream::WriteBytes(std::string_view bytes) {
+  errno = 0;
+#ifdef _WIN32
+  SetLastError(0);
+#endif
 #ifdef _WIN32
   if (console_) return WriteConsoleText(HandleOf(fd_), bytes, encoding_);
+  // WriteFile itself rather than _write: the C library turns a write that
+  // stops short into EINVAL, and loses the system's reason, which the next
+  // WriteFile for the rest gives (ERROR_DISK_FULL).
+  const HANDLE handle = HandleOf(fd_);
   while (!bytes.empty()) {
-    const unsigned count = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(bytes.size());
-    const int written = _write(fd_, bytes.data(), count);
-    if (written <= 0) return false;
+    const DWORD count = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), count, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -199,6 +219,10 @@ bool LineReader::Refill() {
     if (got < 0 && WouldBlock(errno) && WaitFor(fd_, POLLIN)) continue;
 #endif
     if (got < 0) {
+      error_ = errno;
+#ifdef _WIN32
+      systemError_ = GetLastError();
+#endif
       failed_ = true;
       atEnd_ = true;
       return false;

@@ -61,15 +61,22 @@ class OutputStream {
   // Writes out everything collected. False once any write has failed.
   bool Flush();
   bool Failed() const { return failed_; }
+  // The system's error of the write that failed: errno, and on Windows
+  // GetLastError() too (0 where there is none), for Reason().
+  int Error() const { return error_; }
+  unsigned long SystemError() const { return systemError_; }
 
  private:
   void AppendLarge(std::string_view bytes);
+  void Fail();
   bool WriteBytes(std::string_view bytes);
 
   int fd_;
   OutputEncoding encoding_ = OutputEncoding::kUtf8;
   bool console_ = false;
   bool failed_ = false;
+  int error_ = 0;
+  unsigned long systemError_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
@@ -92,6 +99,9 @@ class LineReader {
   // The next line, valid until the next call; false at the end of the input.
   bool Next(std::string_view& line);
   bool Failed() const { return failed_; }
+  // The system's error of the read that failed, as for OutputStream.
+  int Error() const { return error_; }
+  unsigned long SystemError() const { return systemError_; }
 
  private:
   // Reads more after the bytes [begin_, end_), moving them to the front or
@@ -109,6 +119,8 @@ class LineReader {
   std::size_t scanned_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  int error_ = 0;
+  unsigned long systemError_ = 0;
 };
 
 }  // namespace capsum::cli

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -101,12 +108,33 @@ std::wstring Quote(const std::wstring& argument) {
   return quoted;
 }
 
+// A folder of this run's own, made (CreateDirectoryW fails if it is there)
+// rather than named by the process id alone: Wine numbers the processes of
+// each server from the same start, and the tests of several builds and
+// prefixes may run at once; removed with all in it when the tests end.
 std::string TempDirectory() {
+  struct Folder {
+    std::wstring path;
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(std::filesystem::path(path), ignored);
+    }
+  };
+  static Folder folder;
   wchar_t buffer[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
   std::string dir;
   for (DWORD i = 0; i < n; ++i) dir.push_back(static_cast<char>(buffer[i]));
-  return dir + "capsum-cli-test-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    const std::string candidate = dir + "capsum-cli-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(GetTickCount64()) + "-" + std::to_string(attempt);
+    if (CreateDirectoryW(Widen(candidate).c_str(), nullptr)) {
+      folder.path = Widen(candidate);
+      return candidate + "\\";
+    }
+  }
+  ADD_FAILURE() << "no folder of its own under " << dir;
+  return dir + "capsum-cli-test-";
 }
 
 HANDLE OpenInheritable(const std::string& path, bool write) {
@@ -1031,10 +1059,20 @@ TEST(CliFiles, NeverWritesOverItsInput) {
     EXPECT_EQ(ReadFile(name), "1\n2\n");
     EXPECT_EQ(ReadFile(stdoutPath), "");
   }
-  // With LINE arguments standard input is not read: it may be overwritten.
+  // With LINE arguments standard input is not read: it may be replaced. On
+  // Windows the file open as standard input (without FILE_SHARE_DELETE, as
+  // a redirection opens it) cannot be replaced: that is found before the
+  // work, and said.
+#ifdef _WIN32
+  EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 3);
+  EXPECT_EQ(ReadFile(name), "1\n2\n");
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot open '" + name +
+                                   "' for writing: another program holds it open and does not let it be replaced\n");
+#else
   EXPECT_EQ(Spawn({"1", "--output", name}, name, stdoutPath, errPath), 0);
   EXPECT_EQ(ReadFile(name), "壹元整\n");
   EXPECT_EQ(ReadFile(errPath), "");
+#endif
   for (const std::string& path : {name, link, emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
 
@@ -1069,10 +1107,331 @@ TEST(CliFiles, AFileThatCannotBeOpenedOrWrittenIsNamed) {
 #ifndef _WIN32
   // Written, but it does not reach the device: said, exit 3.
   EXPECT_EQ(Spawn({"--output", "/dev/full", "--input", emptyPath}, emptyPath, stdoutPath, errPath), 3);
-  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot write '/dev/full'\n");
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot write '/dev/full': " + std::string(std::strerror(ENOSPC)) + "\n");
 #endif
   for (const std::string& path : {emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
+
+// The names in a folder, dot-files included: what a run left behind.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder of its own for a test that counts what is left in it.
+std::string Subfolder(const std::string& name) {
+  const std::string folder = Directory() + name;
+  std::error_code ignored;
+  std::filesystem::remove_all(PathOf(folder), ignored);
+  std::filesystem::create_directory(PathOf(folder));
+  return folder + kSlash;
+}
+
+#ifndef _WIN32
+// Waits for the child, but not for ever: a run that reads its own output
+// back never ends, and that must fail the test rather than hang it.
+int WaitAtMost(pid_t pid, int seconds) {
+  for (int tenths = 0; tenths < seconds * 10; ++tenths) {
+    int wstatus = 0;
+    const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+      ADD_FAILURE() << "capsum-cli ended by signal " << WTERMSIG(wstatus);
+      return -1;
+    }
+    usleep(100'000);
+  }
+  kill(pid, SIGKILL);
+  WaitStatus(pid);
+  ADD_FAILURE() << "capsum-cli did not end within " << seconds << " s";
+  return -1;
+}
+
+// The output is compared with the input as the system knows files, whatever
+// their kind: a FIFO or a pipe that is both would be read back without end.
+// A terminal or /dev/null may be both (what is written there is never read
+// back); /dev/stdout is the standard output itself, as the shell set it up.
+TEST(CliFiles, EveryKindOfFileIsComparedWithTheInput) {
+  const IgnoreSigpipe ignore;
+  const std::string folder = Subfolder("kinds");
+  const std::string fifo = folder + "fifo", fifoLink = folder + "fifo link", socketPath = folder + "socket",
+                    file = folder + "amounts.txt", errPath = folder + "err";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), fifoLink.c_str()), 0);
+  WriteFile(file, "1\n");
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // The FIFO held open for reading and writing by the test, with a line in
+  // it: capsum-cli opens it at once, and one that wrote into it would read
+  // its own results back for ever.
+  const int fifoHeld = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fifoHeld, 0);
+  ASSERT_EQ(write(fifoHeld, "1\n", 2), 2);
+  const std::string refused = "' is the input file; it is left as it was (name another file for --output)\n";
+  struct Attempt {
+    std::string label;
+    std::vector<std::string> args;
+    enum { kNull, kPipe, kFile } in;
+    int status;
+    std::string err;
+  };
+  const Attempt attempts[] = {
+      {"a FIFO both", {"--input", fifo, "--output", fifo}, Attempt::kNull, 2,
+       "capsum-cli: the output file '" + fifo + refused},
+      {"a FIFO by a link", {"--output=" + fifoLink, "--input=" + fifo}, Attempt::kNull, 2,
+       "capsum-cli: the output file '" + fifoLink + refused},
+      {"the pipe of standard input", {"--output", "/dev/stdin"}, Attempt::kPipe, 2,
+       "capsum-cli: the output file '/dev/stdin" + refused},
+      {"/dev/stdout that is the input", {"--output", "/dev/stdout"}, Attempt::kFile, 2,
+       "capsum-cli: the output file '/dev/stdout" + refused},
+      {"/dev/null both", {"--input", "/dev/null", "--output", "/dev/null"}, Attempt::kNull, 0, ""},
+      {"/dev/null as standard input too", {"--output", "/dev/null"}, Attempt::kNull, 0, ""},
+      {"a socket", {"--output", socketPath, "--input", file}, Attempt::kNull, 3,
+       "capsum-cli: cannot open '" + socketPath + "' for writing: it is a socket, which cannot be opened as a file\n"},
+  };
+  for (const Attempt& attempt : attempts) {
+    int in = -1, out = -1, pipeWrite = -1;
+    if (attempt.in == Attempt::kPipe) {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      ASSERT_EQ(write(ends[1], "1\n", 2), 2);
+      in = ends[0];
+      pipeWrite = ends[1];
+    } else if (attempt.in == Attempt::kFile) {
+      in = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      out = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    } else {
+      in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    if (out < 0) out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int err = OpenStream(errPath, true);
+    const pid_t pid = Start(attempt.args, in, out, err);
+    CloseStream(pipeWrite);  // the pipe's only writer left is capsum-cli, if it opened one
+    EXPECT_EQ(WaitAtMost(pid, 20), attempt.status) << attempt.label;
+    for (const int fd : {in, out, err}) CloseStream(fd);
+    EXPECT_EQ(ReadFile(errPath), attempt.err) << attempt.label;
+  }
+  EXPECT_EQ(ReadFile(file), "1\n");
+  close(fifoHeld);
+  close(listening);
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+// `capsum-cli --output /dev/stdout >> results.txt` appends, as '>>' asks: the
+// name is the standard output itself, not a file to open again and empty.
+TEST(CliFiles, DevStdoutIsTheStandardOutputAsTheShellSetItUp) {
+  const std::string folder = Subfolder("stdout");
+  const std::string results = folder + "results.txt", errPath = folder + "err";
+  WriteFile(results, "before\n");
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = open(results.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC), err = OpenStream(errPath, true);
+  EXPECT_EQ(Wait(Start({"1", "--output", "/dev/stdout", "2"}, in, out, err)), 0);
+  for (const int fd : {in, out, err}) CloseStream(fd);
+  EXPECT_EQ(ReadFile(results), "before\n壹元整\n贰元整\n");
+  EXPECT_EQ(ReadFile(errPath), "");
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+#endif
+
+#ifdef _WIN32
+// Windows has no file size limit of its own: the Windows build runs these
+// tests a second time under one (tests/cli/with-file-size-limit.sh), which
+// is inherited by every process it starts, Wine's included.
+int RunWithFileSizeLimit(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
+  return Wait(Start(args, in, out, err));
+}
+
+unsigned long long FileSizeLimit() {
+  const char* limit = std::getenv("CAPSUM_TEST_FILE_SIZE_LIMIT");
+  return limit != nullptr ? std::strtoull(limit, nullptr, 10) : 0;
+}
+
+// What the system says of a write past the limit: Wine gives
+// ERROR_GEN_FAILURE, in its own words (a real Windows says ERROR_DISK_FULL of
+// a full disk, "No space left on device").
+const std::string kFileTooLarge = "(Windows error 31)\n";
+#else
+constexpr unsigned long long kFileSizeLimit = 4'000'000;
+unsigned long long FileSizeLimit() { return kFileSizeLimit; }
+
+// Runs capsum-cli with files no larger than the limit (ulimit -f), as on a
+// full disk every write past it fails (EFBIG); it needs no privileges.
+int RunWithFileSizeLimit(const std::vector<std::string>& args, int in, int out, int err) {
+  std::string program = ProgramPath();
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit fileSize{kFileSizeLimit, kFileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
+    execve(program.c_str(), argv.data(), environ);
+    _exit(126);
+  }
+  return Wait(pid);
+}
+
+const std::string kFileTooLarge = std::string(std::strerror(EFBIG)) + "\n";
+#endif
+
+// A write that fails half way (a full disk; here the file size limit, which
+// fails the same way) leaves the old output file whole, with no new file
+// beside it; the message says why.
+TEST(CliFileSizeLimit, AFailedWriteLeavesTheOldOutputFileAsItWas) {
+  const unsigned long long limit = FileSizeLimit();
+  if (limit == 0) GTEST_SKIP() << "run by windows.cli_file_size_limit, under a file size limit";
+  const std::string folder = Subfolder("full");
+  const std::string inPath = folder + "many", outPath = folder + "结果.txt", errPath = folder + "err";
+  const std::string before = "the results of the last run\n";
+  // Amounts whose capitals are five times as long: the input stays well
+  // below the limit, the results go well past it.
+  std::string input;
+  while (input.size() < limit / 3) input += "9999999999999.99\n";
+  WriteFile(inPath, input);
+  WriteFile(outPath, before);
+#ifndef _WIN32
+  ASSERT_EQ(chmod(outPath.c_str(), 0640), 0);
+#endif
+  const Stream in = OpenStream(inPath, false), out = OpenStream(folder + "stdout", true),
+               err = OpenStream(errPath, true);
+  const int status = RunWithFileSizeLimit({"--input", inPath, "--output", outPath}, in, out, err);
+  for (const Stream s : {in, out, err}) CloseStream(s);
+  EXPECT_EQ(status, 3);
+  // The system's reason, after the file's name; one line.
+  const std::string said = ReadFile(errPath), head = "capsum-cli: cannot write '" + outPath + "': ";
+  EXPECT_TRUE(said.starts_with(head) && said.ends_with(kFileTooLarge) &&
+              said.size() >= head.size() + kFileTooLarge.size())
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  const std::string after = ReadFile(outPath);
+  EXPECT_TRUE(after == before) << "the old file now holds " << after.size() << " bytes";
+#ifndef _WIN32
+  struct stat mode {};
+  ASSERT_EQ(stat(outPath.c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 07777, 0640u);
+#endif
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "many", "stdout", "结果.txt"}));
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+// Results that are written whole replace the old file, and leave nothing
+// else beside it.
+TEST(CliFiles, ResultsReplaceTheOldOutputFileAndNothingIsLeftBeside) {
+  const std::string folder = Subfolder("replace");
+  const std::string inPath = folder + "in", outPath = folder + "out.txt", errPath = folder + "err";
+  WriteFile(inPath, "1\nx\n2");
+  WriteFile(outPath, "a longer file of old results than the new ones\n");
+  EXPECT_EQ(Spawn({"--input", inPath, "--output", outPath}, inPath, folder + "stdout", errPath), 1);
+  EXPECT_EQ(ReadFile(outPath), "壹元整\n\n贰元整\n");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "in", "out.txt", "stdout"}));
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+#ifndef _WIN32
+// An input that cannot be read to its end (here a folder as standard input:
+// every read fails) leaves the old output file as it was too: the results
+// of half the input are not the results.
+TEST(CliFiles, AnInputThatFailsLeavesTheOldOutputFileAsItWas) {
+  const std::string folder = Subfolder("unread");
+  const std::string outPath = folder + "out.txt", errPath = folder + "err";
+  WriteFile(outPath, "the results of the last run\n");
+  const int in = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC), err = OpenStream(errPath, true);
+  ASSERT_GE(in, 0);
+  EXPECT_EQ(Wait(Start({"--output", outPath}, in, out, err)), 3);
+  for (const int fd : {in, out, err}) CloseStream(fd);
+  EXPECT_EQ(ReadFile(errPath), "capsum-cli: cannot read standard input\n");
+  EXPECT_EQ(ReadFile(outPath), "the results of the last run\n");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "out.txt"}));
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+// Ended by a signal in the middle of a run (Ctrl-C, a kill): the old file is
+// as it was, and the new one is gone. The input is a pipe that the test keeps
+// open, so capsum-cli is surely waiting in the middle when the signal comes.
+TEST(CliFiles, ASignalInTheMiddleLeavesTheOldOutputFileAsItWas) {
+  const std::string folder = Subfolder("signal");
+  const std::string outPath = folder + "out.txt", errPath = folder + "err";
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    WriteFile(outPath, "the results of the last run\n");
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    const int out = open("/dev/null", O_WRONLY | O_CLOEXEC), err = OpenStream(errPath, true);
+    const pid_t pid = Start({"--output", outPath}, input[0], out, err);
+    ASSERT_EQ(write(input[1], "1\n", 2), 2);
+    // Asleep in its read, or gone: either way past opening the output.
+    WaitUntilAsleepOrGone(pid);
+    kill(pid, signalNumber);
+    const int wstatus = WaitStatus(pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signalNumber) << signalNumber;
+    for (const int fd : {input[0], input[1], out, err}) CloseStream(fd);
+    EXPECT_EQ(ReadFile(outPath), "the results of the last run\n") << signalNumber;
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"err", "out.txt"})) << signalNumber;
+  }
+  std::filesystem::remove_all(PathOf(folder));
+}
+
+// The file that results replace keeps its mode; a new one gets the umask's,
+// as with '>'; a symbolic link is written through, and stays a link.
+TEST(CliFiles, TheOutputFileKeepsItsModeAndItsLinks) {
+  const std::string folder = Subfolder("modes");
+  const std::string outPath = folder + "out.txt", link = folder + "link.txt", errPath = folder + "err";
+  struct Attempt {
+    std::string label;
+    int existingMode;  // -1: no file yet
+    mode_t umask;
+    bool throughLink;
+    mode_t mode;
+  };
+  const Attempt attempts[] = {
+      {"0640 kept", 0640, 022, false, 0640},
+      {"0604 kept", 0604, 077, false, 0604},
+      {"new under 022", -1, 022, false, 0644},
+      {"new under 077", -1, 077, false, 0600},
+      {"through a link", 0660, 022, true, 0660},
+      {"a new file through a dangling link", -1, 027, true, 0640},
+  };
+  for (const Attempt& attempt : attempts) {
+    RemoveFile(outPath);
+    RemoveFile(link);
+    if (attempt.existingMode >= 0) {
+      WriteFile(outPath, "before\n");
+      ASSERT_EQ(chmod(outPath.c_str(), static_cast<mode_t>(attempt.existingMode)), 0);
+    }
+    if (attempt.throughLink) {
+      ASSERT_EQ(symlink("out.txt", link.c_str()), 0);
+    }
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC), out = open("/dev/null", O_WRONLY | O_CLOEXEC),
+              err = OpenStream(errPath, true);
+    const mode_t previous = umask(attempt.umask);
+    const pid_t pid = Start({"--output", attempt.throughLink ? link : outPath, "7"}, in, out, err);
+    umask(previous);
+    EXPECT_EQ(Wait(pid), 0) << attempt.label;
+    for (const int fd : {in, out, err}) CloseStream(fd);
+    EXPECT_EQ(ReadFile(outPath), "柒元整\n") << attempt.label;
+    struct stat status {};
+    ASSERT_EQ(stat(outPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, attempt.mode) << attempt.label;
+    if (attempt.throughLink) {
+      EXPECT_EQ(lstat(link.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISLNK(status.st_mode)) << attempt.label;
+    }
+    EXPECT_EQ(Listing(folder).size(), attempt.throughLink ? 3u : 2u) << attempt.label;
+  }
+  std::filesystem::remove_all(PathOf(folder));
+}
+#endif
 
 // ---- What --help says it accepts, checked against what it does ----------------
 

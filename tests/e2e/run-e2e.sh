@@ -21,7 +21,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 2
 fi
 # Code page 936, as on the program's own systems, where the locale exists.
-if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then export LC_ALL=zh_CN.UTF-8; fi
+locales=$(locale -a 2>/dev/null || true)
+if grep -qi '^zh_CN\.utf-\?8$' <<<"$locales"; then export LC_ALL=zh_CN.UTF-8; fi
 
 desktop="capsum-e2e-$$"
 failures=0
@@ -88,7 +89,8 @@ fi
 desktop_pid=$!
 desktop_window=""
 for _ in $(seq 1 300); do
-  desktop_window=$(xdotool search --name "^$desktop - Wine desktop\$" 2>/dev/null | head -n 1)
+  windows=$(xdotool search --name "^$desktop - Wine desktop\$" 2>/dev/null || true)
+  desktop_window=${windows%%$'\n'*}
   [ -n "$desktop_window" ] && break
   sleep 0.1
 done

@@ -10,7 +10,8 @@ trap 'rm -rf "$dir"' EXIT
 # Wine's programs see the Unix file system under Z:.
 "$wine_run" "$windows" "$count" "Z:$dir/windows.txt"
 if ! cmp "$dir/linux.txt" "$dir/windows.txt"; then
-  diff "$dir/linux.txt" "$dir/windows.txt" | head -n 20
+  diff "$dir/linux.txt" "$dir/windows.txt" > "$dir/diff" || true
+  sed -n 1,20p "$dir/diff"
   exit 1
 fi
 echo "identical: $(wc -l < "$dir/linux.txt") results, $(grep -c -v -E 'EConvertError|EOverflow|EAmountOutOfRange' "$dir/linux.txt") of them converted"

@@ -54,7 +54,7 @@ expect() {  # file, its bytes as printf writes them
   local want
   want=$(printf "$2" | od -An -tx1)
   if [ ! -f "$1" ]; then fail "no $1"
-  elif [ "$(od -An -tx1 <"$1")" != "$want" ]; then fail "$1: $(od -An -c <"$1" | head -3)"; fi
+  elif [ "$(od -An -tx1 <"$1")" != "$want" ]; then fail "$1: $(od -An -c <"$1" | sed -n 1,3p)"; fi
 }
 capitals='壹仟零壹元零伍分整\n负伍角整\n'
 expect 大写.txt "$capitals"

@@ -57,7 +57,7 @@ done
 if cmp -s "$a" "$b"; then
   echo "ok: the two builds give the same archive ($(stat -c %s "$a") bytes)"
 else
-  fail "the two archives differ: $(cmp "$a" "$b" 2>&1 | head -n 1)"
+  fail "the two archives differ: $(cmp "$a" "$b" 2>&1 | sed -n 1p)"
   python3 -m zipfile -l "$a" >&2
   python3 -m zipfile -l "$b" >&2
 fi
@@ -69,7 +69,7 @@ if [ ! -f "$work/first/out/$oxt" ] || [ ! -f "$work/second/out/$oxt" ]; then
 elif cmp -s "$work/first/out/$oxt" "$work/second/out/$oxt"; then
   echo "ok: the two builds give the same $oxt"
 else
-  fail "the two $oxt differ: $(cmp "$work/first/out/$oxt" "$work/second/out/$oxt" 2>&1 | head -n 1)"
+  fail "the two $oxt differ: $(cmp "$work/first/out/$oxt" "$work/second/out/$oxt" 2>&1 | sed -n 1p)"
 fi
 
 # Opens, and the entries' checksums hold.

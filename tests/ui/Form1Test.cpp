@@ -814,10 +814,21 @@ TEST_F(Form1Test, MinimisingMinimisesTheApplicationAndRestoringBringsItBack) {
   // restore, minimises the window anew (seen now and then on a loaded
   // machine). A person looks for the taskbar button before clicking it: so
   // does the test.
-  const ULONGLONG settled = GetTickCount64() + 500;
-  WaitFor([&] { return GetTickCount64() >= settled; });
-  Post(app_->Handle(), WM_SYSCOMMAND, SC_RESTORE);
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(form) && !IsIconic(app_->Handle()); }));
+  // How long the window manager takes is up to the machine's load: should
+  // it iconify the window after the restore all the same, the person clicks
+  // the taskbar button again, and so does the test, a few times at most. A
+  // restore counts once the window has stayed restored for half a second.
+  const auto restored = [&] { return IsWindowVisible(form) && !IsIconic(app_->Handle()); };
+  bool stayed = false;
+  for (int click = 0; click < 5 && !stayed; ++click) {
+    const ULONGLONG settled = GetTickCount64() + 500;
+    WaitFor([&] { return GetTickCount64() >= settled; });
+    Post(app_->Handle(), WM_SYSCOMMAND, SC_RESTORE);
+    if (!WaitFor(restored)) continue;
+    const ULONGLONG held = GetTickCount64() + 500;
+    stayed = WaitFor([&] { return !restored() || GetTickCount64() >= held; }) && restored();
+  }
+  EXPECT_TRUE(stayed) << "the window did not stay restored";
   EXPECT_FALSE(IsIconic(app_->Handle()));
   // Still working.
   SetEdit1(L"9");

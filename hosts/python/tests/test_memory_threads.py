@@ -125,10 +125,16 @@ def test_the_gil_is_let_go_while_a_column_is_converted():
     running.wait()
     time.sleep(0.01)
     # From here the main thread holds the GIL: a C call that keeps it to the
-    # end gives the counter no turn at all, however long it takes.
-    before = ticks[0]
-    capsum.to_capitals_many(values)
-    during = ticks[0] - before
+    # end gives the counter no turn at all, however long it takes. One that
+    # lets it go gives the counter its turn only if the system gives it a
+    # core meanwhile, which a loaded machine may not do in one column's time:
+    # a few columns, then, and the first in which the counter moved counts.
+    for _ in range(5):
+        before = ticks[0]
+        capsum.to_capitals_many(values)
+        during = ticks[0] - before
+        if during > 100:
+            break
     stop.set()
     counter.join()
     assert during > 100, during
