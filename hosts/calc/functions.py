@@ -14,26 +14,28 @@ _UNIT = ("unit", "单位",
          "元（默认）或 圆（发票的写法）。")
 # An argument left out, an empty text or an empty cell keeps the default (what
 # the capsum window writes); the words are capsum-cli's (--unit, --closing,
-# --opening, --rounding, --zero), and the C face's vocabulary judges them.
+# --opening, --rounding, --zero), English or Chinese, and the C face's
+# vocabulary judges them. The messages are in the interface's language.
 _CLOSING = ("closing", "结尾",
-            "program (default): 整 after every amount; rules: 整 after an amount that ends at 元 or 角, "
-            "none after 分, as the accounting rules write it.",
-            "program（默认）：每个金额后都写 整；rules：按会计基础工作规范，到元或角为止的金额后写 整，到分的不写。")
+            "program or 程序 (default): 整 after every amount; rules or 规范: 整 after an amount that ends at 元 "
+            "or 角, none after 分, as the accounting rules write it.",
+            "program 或 程序（默认）：每个金额后都写 整；rules 或 规范：按会计基础工作规范，到元或角为止的金额后写 整，"
+            "到分的不写。")
 _OPENING = ("opening", "开头",
-            "none (default), or 人民币 to write it in front of the capitals (负 after it).",
-            "none（默认），或 人民币：在大写前写 人民币（负 写在其后）。")
+            "none or 无 (default), or 人民币 to write it in front of the capitals (负 after it).",
+            "none 或 无（默认），或 人民币：在大写前写 人民币（负 写在其后）。")
 _ROUNDING = ("rounding", "舍入",
-             "How an amount with more than two decimals comes to its cents. program (default): "
+             "How an amount with more than two decimals comes to its cents. program or 程序 (default): "
              "the nearest binary value, then half up, as the capsum window rounds (2.675 → 2.67); "
-             "digits: half up on the decimal digits as written (2.675 → 2.68).",
-             "多于两位小数的金额如何舍入到分。program（默认）：与 capsum 窗口相同，先取最接近的二进制值，"
-             "再四舍五入（2.675 → 2.67）；digits：按写出的十进制数字四舍五入（2.675 → 2.68）。")
+             "digits or 按位: half up on the decimal digits as written (2.675 → 2.68).",
+             "多于两位小数的金额如何舍入到分。program 或 程序（默认）：与 capsum 窗口相同，先取最接近的二进制值，"
+             "再四舍五入（2.675 → 2.67）；digits 或 按位：按写出的十进制数字四舍五入（2.675 → 2.68）。")
 _ZERO = ("zero", "零",
          "The 零 the payment-settlement rules leave to the writer, when the digit at 万 or 元 is 0 and the next "
-         "lower one (仟 or 角) is not. omit (default), as the capsum window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分整; "
-         "write: 1680.32 → 壹仟陆佰捌拾元零叁角贰分整.",
-         "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit（默认，与 capsum 窗口相同）："
-         "1680.32 → 壹仟陆佰捌拾元叁角贰分整；write：1680.32 → 壹仟陆佰捌拾元零叁角贰分整。")
+         "lower one (仟 or 角) is not. omit or 省略 (default), as the capsum window writes: "
+         "1680.32 → 壹仟陆佰捌拾元叁角贰分整; write or 写零: 1680.32 → 壹仟陆佰捌拾元零叁角贰分整.",
+         "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit 或 省略（默认，与 capsum 窗口"
+         "相同）：1680.32 → 壹仟陆佰捌拾元叁角贰分整；write 或 写零：1680.32 → 壹仟陆佰捌拾元零叁角贰分整。")
 
 # (method, display name, English description, Chinese description, arguments);
 # each argument: (name, Chinese display name, English description, Chinese description).
