@@ -72,6 +72,10 @@ verdicts='1001.05\t壹仟零壹元零伍分整\tok\n100010.5\t人民币壹拾万
 expect 核对.txt "$verdicts"
 expect checked.txt "$verdicts"
 
+# The language of the messages and the help: the guide says how to choose it,
+# in both its languages.
+[ "$(grep -c -- '--lang' "$guide")" -ge 2 ] || fail "the guide does not say --lang in both languages"
+
 # Checking the files: certutil, not Get-FileHash (PowerShell 4; Windows 7 has 2.0).
 grep -q '^        certutil -hashfile capsum.exe SHA256' "$guide" || fail "the guide does not give certutil -hashfile"
 grep -q '^ *Get-FileHash' "$guide" && fail "the guide gives Get-FileHash as a command"
