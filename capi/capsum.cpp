@@ -56,7 +56,7 @@ bool EncodingOf(int encoding, TextEncoding& result) {
   return false;
 }
 constexpr unsigned kKnownStyles = CAPSUM_STYLE_UNIT_YUAN_ROUND | CAPSUM_STYLE_CLOSE_RULES | CAPSUM_STYLE_OPEN_RENMINBI |
-                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE;
+                                   CAPSUM_STYLE_ROUND_DIGITS | CAPSUM_STYLE_ZERO_WRITE | CAPSUM_STYLE_WINDOW;
 // The message flags, the last argument of the message functions but one.
 constexpr unsigned kMessageFlags =
     CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE | CAPSUM_MESSAGE_FIGURE_CELL | CAPSUM_MESSAGE_CAPITALS_CELL;
@@ -69,22 +69,45 @@ capsum::MessageOptions MessageOptionsOf(unsigned flags) {
   return options;
 }
 // The flags as the core's style; false for a flag this version does not know.
+// 0 is the core's accountant's form; CAPSUM_STYLE_WINDOW takes the window's
+// closing and rounding, CLOSE_RULES and ROUND_DIGITS take either back.
 bool StyleOf(unsigned flags, WritingStyle& style) {
   if ((flags & ~kKnownStyles) != 0) return false;
-  style.unit = (flags & CAPSUM_STYLE_UNIT_YUAN_ROUND) != 0 ? capsum::UnitWord::kYuanRound : capsum::UnitWord::kYuan;
-  style.closing = (flags & CAPSUM_STYLE_CLOSE_RULES) != 0 ? capsum::Closing::kRules : capsum::Closing::kProgram;
-  style.opening = (flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0 ? capsum::Opening::kRenminbi : capsum::Opening::kNone;
-  style.rounding = (flags & CAPSUM_STYLE_ROUND_DIGITS) != 0 ? capsum::Rounding::kDigits : capsum::Rounding::kProgram;
-  style.zero = (flags & CAPSUM_STYLE_ZERO_WRITE) != 0 ? capsum::Zero::kWrite : capsum::Zero::kOmit;
+  style = capsum::kAccountantStyle;
+  if ((flags & CAPSUM_STYLE_WINDOW) != 0) {
+    style.closing = capsum::kDefaultStyle.closing;
+    style.rounding = capsum::kDefaultStyle.rounding;
+  }
+  if ((flags & CAPSUM_STYLE_CLOSE_RULES) != 0) style.closing = capsum::Closing::kRules;
+  if ((flags & CAPSUM_STYLE_ROUND_DIGITS) != 0) style.rounding = capsum::Rounding::kDigits;
+  if ((flags & CAPSUM_STYLE_UNIT_YUAN_ROUND) != 0) style.unit = capsum::UnitWord::kYuanRound;
+  if ((flags & CAPSUM_STYLE_OPEN_RENMINBI) != 0) style.opening = capsum::Opening::kRenminbi;
+  if ((flags & CAPSUM_STYLE_ZERO_WRITE) != 0) style.zero = capsum::Zero::kWrite;
   return true;
 }
-// The core's style as flags: StyleOf the other way.
+// The flags mean what they say only while the core's two forms differ in
+// closing and rounding alone, each as the flags name them.
+static_assert(capsum::kAccountantStyle.closing == capsum::Closing::kRules &&
+              capsum::kAccountantStyle.rounding == capsum::Rounding::kDigits &&
+              capsum::kDefaultStyle.closing == capsum::Closing::kProgram &&
+              capsum::kDefaultStyle.rounding == capsum::Rounding::kProgram &&
+              capsum::kAccountantStyle.unit == capsum::kDefaultStyle.unit &&
+              capsum::kAccountantStyle.opening == capsum::kDefaultStyle.opening &&
+              capsum::kAccountantStyle.zero == capsum::kDefaultStyle.zero &&
+              capsum::kAccountantStyle.unit == capsum::UnitWord::kYuan &&
+              capsum::kAccountantStyle.opening == capsum::Opening::kNone &&
+              capsum::kAccountantStyle.zero == capsum::Zero::kOmit);
+// The core's style as flags, the shortest that StyleOf reads back to it:
+// CAPSUM_STYLE_WINDOW only for a style with one of the window's two choices.
 unsigned FlagsOf(const WritingStyle& style) {
   unsigned flags = CAPSUM_STYLE_DEFAULT;
+  if (style.closing == capsum::Closing::kProgram || style.rounding == capsum::Rounding::kProgram) {
+    flags |= CAPSUM_STYLE_WINDOW;
+    if (style.closing == capsum::Closing::kRules) flags |= CAPSUM_STYLE_CLOSE_RULES;
+    if (style.rounding == capsum::Rounding::kDigits) flags |= CAPSUM_STYLE_ROUND_DIGITS;
+  }
   if (style.unit == capsum::UnitWord::kYuanRound) flags |= CAPSUM_STYLE_UNIT_YUAN_ROUND;
-  if (style.closing == capsum::Closing::kRules) flags |= CAPSUM_STYLE_CLOSE_RULES;
   if (style.opening == capsum::Opening::kRenminbi) flags |= CAPSUM_STYLE_OPEN_RENMINBI;
-  if (style.rounding == capsum::Rounding::kDigits) flags |= CAPSUM_STYLE_ROUND_DIGITS;
   if (style.zero == capsum::Zero::kWrite) flags |= CAPSUM_STYLE_ZERO_WRITE;
   return flags;
 }
@@ -209,9 +232,9 @@ CAPSUM_API int capsum_to_capitals(const char* text, size_t length, char separato
   if (!TextOk(text, length) || !BufferOk(out, capacity, written) || !SeparatorOk(separator) ||
       (style & ~kKnownStyles) != 0 || !EncodingOf(encoding, enc))
     return CAPSUM_E_ARGUMENT;
-  if (style != CAPSUM_STYLE_DEFAULT || capacity < capsum::kCapitalsBufferSize)
+  if (style != CAPSUM_STYLE_WINDOW || capacity < capsum::kCapitalsBufferSize)
     return StyledToCapitals(TextOf(text, length), separator, style, enc, out, capacity, written);
-  // The window's style straight into the caller's buffer: capsum-cli's very call.
+  // The window's style straight into the caller's buffer: its own short call.
   std::size_t n = 0;
   const Fault fault = capsum::TryConvertText(TextOf(text, length), separator, enc,
                                              *reinterpret_cast<char(*)[capsum::kCapitalsBufferSize]>(out), n);

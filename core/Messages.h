@@ -114,7 +114,7 @@ void WriteLostCharactersMessage(std::string_view text, TextEncoding encoding, Me
 // without a fault. The text the finding is about is echoed as every echo
 // is; the names and words listed are the vocabulary's, in the encoding:
 //   "unit must be 元 or 圆, not '园'."
-//   "'colour' is not a writing style: unit, closing, opening, rounding or zero."
+//   "'colour' is not a writing style: style, unit, closing, opening, rounding or zero."
 //   "'unit' is not a writing style's name=word: the names are unit, ..."
 //   "unit needs a value: 元 or 圆."
 // namePrefix stands before a choice's name, as a program's option shows it

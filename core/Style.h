@@ -1,12 +1,15 @@
 #pragma once
-// The ways capitals may be written: five choices, each defaulting to what
-// the window writes. The accounting rules (no 整 after 分), invoices (圆),
+// The ways capitals may be written: five choices. The window writes its own
+// form (kDefaultStyle); every other face starts from the accountant's form
+// (kAccountantStyle), stated here once. The accounting rules (no 整 after
+// 分), invoices (圆),
 // cheque stubs and receipts (人民币 in front) and the payment-settlement
 // rules' other 零 each want one of them; hosts whose amounts are exact
 // decimals (a Python Decimal, an SQL numeric) want their figures rounded on
 // the digits as written. Their names and words, as users give them, are
 // the vocabulary's (Vocabulary.h).
-//   default:                      1001.05 -> 壹仟零壹元零伍分整
+//   the window's (kDefaultStyle): 1001.05 -> 壹仟零壹元零伍分整
+//   the accountant's:             1001.05 -> 壹仟零壹元零伍分, 2.675 -> 贰元陆角捌分
 //   unit 圆, rules' closing:      1001.05 -> 壹仟零壹圆零伍分
 //   opening 人民币:               -0.5    -> 人民币负伍角整
 //   zero write:                   1680.32 -> 壹仟陆佰捌拾元零叁角贰分整
@@ -78,6 +81,15 @@ struct WritingStyle {
 };
 
 inline constexpr WritingStyle kDefaultStyle{};
+
+// The accountant's form: what every face but the window writes unless told
+// otherwise. The closing of the accounting rules (no 整 after 分, 0 -> 零元整,
+// no 负 on an amount that rounds to zero) and the rounding of the digits as
+// written (2.675 -> 2.68, and a binary number by its shortest text, as a
+// spreadsheet cell shows it); 元, no opening, zero as the window writes it.
+// The window's own form stays one choice away (the vocabulary's style window).
+inline constexpr WritingStyle kAccountantStyle{UnitWord::kYuan, Closing::kRules, Opening::kNone, Rounding::kDigits,
+                                               Zero::kOmit};
 
 // The words a style adds to the program's (core/Words.h), in both
 // encodings. The reader knows them all (圆 as 元, 人民币 at the start).

@@ -17,7 +17,7 @@ constexpr StyleWords kEnglishWord = {"\xD3\xA2\xCE\xC4", "\xE8\x8B\xB1\xE6\x96\x
 constexpr StyleWords kChineseWord = {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"};  // 中文
 constexpr StyleWords kYuanWord = {WordOf(Word::kYuan).cp936, WordOf(Word::kYuan).utf8};
 
-// Each choice's words, the default first.
+// Each choice's words, the window's first (the default is the accountant's form's: StyleChoice::Default).
 constexpr StyleWord kUnitWords[] = {
     {kYuanWord, [](WritingStyle& s) { s.unit = UnitWord::kYuan; }},
     {kYuanRoundWord, [](WritingStyle& s) { s.unit = UnitWord::kYuanRound; }},
@@ -46,7 +46,15 @@ constexpr StyleWord kZeroWords[] = {
     {kWriteZeroWord, [](WritingStyle& s) { s.zero = Zero::kWrite; }},
 };
 
+// The whole form at once, every choice set: the accountant's (every face's
+// default) or the window's own.
+constexpr StyleWord kStyleWords[] = {
+    {Ascii("accountant"), [](WritingStyle& s) { s = kAccountantStyle; }},
+    {Ascii("window"), [](WritingStyle& s) { s = kDefaultStyle; }},
+};
+
 constexpr StyleChoice kChoices[] = {
+    {"style", kStyleWords},
     {"unit", kUnitWords},
     {"closing", kClosingWords},
     {"opening", kOpeningWords},
@@ -70,6 +78,17 @@ constexpr StyleChoice kLanguageChoice = {"lang", kLanguageWords};
 
 std::span<const StyleChoice> StyleChoices() { return kChoices; }
 
+// The one word of the choice that the accountant's form already has: what
+// the form says, not an order of the table.
+const StyleWord& StyleChoice::Default() const {
+  for (const StyleWord& word : words) {
+    WritingStyle style = kAccountantStyle;
+    word.apply(style);
+    if (style == kAccountantStyle) return word;
+  }
+  return words.front();
+}
+
 const StyleChoice* FindStyleChoice(std::string_view name) {
   for (const StyleChoice& choice : kChoices) {
     if (choice.name == name) return &choice;
@@ -81,7 +100,7 @@ StyleFinding SetStyleWord(WritingStyle& style, std::string_view name, std::strin
   const StyleChoice* choice = FindStyleChoice(name);
   if (choice == nullptr) return {StyleFault::kUnknownName, nullptr, name};
   if (word.empty()) {
-    choice->words.front().apply(style);
+    choice->Default().apply(style);
     return {StyleFault::kNone, choice, word};
   }
   for (const StyleWord& known : choice->words) {

@@ -5,6 +5,7 @@
 // capsum_style_set, a database function's 'unit=圆').
 //   SetStyleWord(style, "unit", "圆", kUtf8)     -> ok, style.unit = kYuanRound
 //   SetStyleWord(style, "unit", "", kUtf8)       -> ok, style.unit = kYuan (the default)
+//   SetStyleWord(style, "style", "window", kUtf8) -> ok, style = kDefaultStyle (all five)
 //   SetStyleSetting(style, "zero=write", kUtf8)  -> ok, style.zero = kWrite
 //   SetStyleWord(style, "colour", "red", kUtf8)  -> kUnknownName, style unchanged
 //   SetStyleWord(style, "unit", "园", kUtf8)     -> kUnknownWord, style unchanged
@@ -35,15 +36,18 @@ struct StyleWord {
   }
 };
 
-// A choice of the style: its name and its words, the first of them the
-// default (what the window writes; an empty word sets it).
+// A choice of the style: its name and its words. Its default is the word
+// the accountant's form (kAccountantStyle, every face's default) has; an
+// empty word sets it.
 struct StyleChoice {
   std::string_view name;
   std::span<const StyleWord> words;
+
+  const StyleWord& Default() const;
 };
 
-// Every choice, in the order messages list them: unit, closing, opening,
-// rounding, zero.
+// Every choice, in the order messages list them: style (the whole form:
+// accountant or window), unit, closing, opening, rounding, zero.
 std::span<const StyleChoice> StyleChoices();
 
 // The choice of that name, or nullptr.

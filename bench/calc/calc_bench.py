@@ -10,10 +10,12 @@ ledger-shaped mix of bench/ledger_amounts.py) and recalculates the whole
 document once per formula, ROUNDS times (default 5), with one of:
 
     =CAPITALS(A1)                        the extension
-    =CAPSUMVERSION(A1)                   an add-in function of the same
+    =CAPSUMVERSION()                     an add-in function of the same
                                          extension that returns a constant:
                                          the cost of Calc calling a Python
-                                         add-in at all (the host's floor)
+                                         add-in at all (the host's floor;
+                                         it takes no argument, so the
+                                         cell's value is not handed over)
     =TEXT(A1;"[$-804][DBNum2]General")   Calc's own Chinese numerals, in C++
 
 and prints the median time per cell of each and the ratios."""
@@ -26,7 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "hosts", "calc", "tests"))
 
-FORMULAS = [("CAPITALS", "=CAPITALS(A{n})"), ("constant", "=CAPSUMVERSION(A{n})"),
+FORMULAS = [("CAPITALS", "=CAPITALS(A{n})"), ("constant", "=CAPSUMVERSION()"),
             ("TEXT [DBNum2]", '=TEXT(A{n};"[$-804][DBNum2]General")')]
 
 

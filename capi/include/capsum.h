@@ -1,12 +1,13 @@
 /*
- * capsum: money amounts in Chinese financial capitals, exactly as capsum.exe
- * and capsum-cli write them.  The C library face.
+ * capsum: money amounts in Chinese financial capitals, exactly as capsum-cli
+ * and capsum.exe write them.  The C library face.
  *
  *   char out[CAPSUM_CAPITALS_CAPACITY];
  *   size_t n;
  *   if (capsum_to_capitals("1001.05", 7, '.', CAPSUM_STYLE_DEFAULT,
  *                          CAPSUM_UTF8, out, sizeof out, &n) == CAPSUM_OK)
- *       fwrite(out, 1, n, stdout);               -> 壹仟零壹元零伍分整
+ *       fwrite(out, 1, n, stdout);               -> 壹仟零壹元零伍分
+ *   (with CAPSUM_STYLE_WINDOW, the window's own form: 壹仟零壹元零伍分整)
  *
  * The contract, for every function here:
  *   - plain C99 (and C++ through extern "C"); no C++ type, no struct;
@@ -109,23 +110,39 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
 #define CAPSUM_UTF8 0
 #define CAPSUM_CP936 1 /* code page 936 (GB2312/GBK), the window's own */
 
-/* ---- Writing styles: flags, or-ed; 0 is what the window writes --------- */
+/* ---- Writing styles: flags, or-ed; 0 is the accountant's form ---------- */
 
+/* The accountant's form, what capsum-cli and every other face write unless
+ * told otherwise: the closing of the accounting rules (1001.05 ->
+ * 壹仟零壹元零伍分, 1000.50 -> 壹仟元伍角整, 0 -> 零元整, -0.004 -> 零元整)
+ * and the rounding of the digits as written (2.675 -> 贰元陆角捌分; a double
+ * by its shortest text, as a spreadsheet cell shows it); 元, no opening,
+ * the 零 at 万 and 元 left out as the window does. */
 #define CAPSUM_STYLE_DEFAULT 0u
+/* The window's own form (capsum.exe): 整 closes every amount (1001.05 ->
+ * 壹仟零壹元零伍分整, 0 -> 整, -0.004 -> 负整) and a figure with more than
+ * two decimals is rounded as the window rounds it (the nearest double, then
+ * half up on its digits: 2.675 -> 贰元陆角柒分).  CAPSUM_STYLE_CLOSE_RULES
+ * and CAPSUM_STYLE_ROUND_DIGITS beside it take either choice back.  (Until
+ * the accountant's form became the default, 0 was this form: a caller of
+ * that time gets exactly what it got by or-ing this flag into its style.) */
+#define CAPSUM_STYLE_WINDOW 0x20u
 /* 圆 instead of 元 (as invoices write it). */
 #define CAPSUM_STYLE_UNIT_YUAN_ROUND 0x01u
 /* The closing of the accounting rules: 整 after an amount that ends at 元 or
  * 角, none after 分 (1001.05 -> 壹仟零壹元零伍分, 1000.50 -> 壹仟元伍角整,
- * 0 -> 零元整; an amount that rounds to zero has no 负).  Without it, 整
- * closes every amount, as the window writes. */
+ * 0 -> 零元整; an amount that rounds to zero has no 负).  The default; with
+ * CAPSUM_STYLE_WINDOW, it keeps this closing while the rounding is the
+ * window's. */
 #define CAPSUM_STYLE_CLOSE_RULES 0x02u
 /* 人民币 in front (负 after it: 人民币负伍角整). */
 #define CAPSUM_STYLE_OPEN_RENMINBI 0x04u
 /* A figure with more than two decimals is rounded half up on its digits as
- * written (2.675 -> 2.68, 1.005 -> 1.01, 0.995 -> 1.00), for amounts that are
- * exact decimals.  Without it, the window's rounding: the nearest double,
- * then half up on its digits (2.675 -> 2.67).  Both give the same cents for
- * every figure with at most two decimals. */
+ * written (2.675 -> 2.68, 1.005 -> 1.01, 0.995 -> 1.00).  The default; with
+ * CAPSUM_STYLE_WINDOW, it keeps this rounding while the closing is the
+ * window's.  The window's rounding: the nearest double, then half up on its
+ * digits (2.675 -> 2.67).  Both give the same cents for every figure with
+ * at most two decimals. */
 #define CAPSUM_STYLE_ROUND_DIGITS 0x08u
 /* The 零 the payment-settlement rules leave to the writer, written: when
  * the digit at 万 or at 元 is 0 (alone or ending a run of zeros) and the
@@ -138,13 +155,18 @@ CAPSUM_API const char *capsum_code_name(int code) CAPSUM_NOEXCEPT;
 
 /* The same styles by their names and words, as people type them (what
  * capsum-cli's --unit 圆 and a database function's 'unit=圆' take):
- *   name       words (the first is the default, flag 0)
- *   unit       元 | 圆                  CAPSUM_STYLE_UNIT_YUAN_ROUND
- *   closing    program | rules          CAPSUM_STYLE_CLOSE_RULES
- *   opening    none | 人民币            CAPSUM_STYLE_OPEN_RENMINBI
- *   rounding   program | digits         CAPSUM_STYLE_ROUND_DIGITS
- *   zero       omit | write             CAPSUM_STYLE_ZERO_WRITE
- * Sets the choice `name` of *style to `word`; the other choices stay.
+ *   name       words (* the default, flag 0)
+ *   style      accountant* | window     0 | CAPSUM_STYLE_WINDOW (every choice at once)
+ *   unit       元* | 圆                 CAPSUM_STYLE_UNIT_YUAN_ROUND
+ *   closing    program | rules*         CAPSUM_STYLE_WINDOW (| CAPSUM_STYLE_ROUND_DIGITS)
+ *   opening    none* | 人民币           CAPSUM_STYLE_OPEN_RENMINBI
+ *   rounding   program | digits*        CAPSUM_STYLE_WINDOW (| CAPSUM_STYLE_CLOSE_RULES)
+ *   zero       omit* | write            CAPSUM_STYLE_ZERO_WRITE
+ * (*style comes back in its shortest flags: CAPSUM_STYLE_WINDOW with
+ * CAPSUM_STYLE_CLOSE_RULES or CAPSUM_STYLE_ROUND_DIGITS for a style that
+ * has one of the window's two choices, neither of them otherwise.)
+ * Sets the choice `name` of *style to `word`; the other choices stay
+ * (style sets them all).
  * Names are ASCII; words are matched byte for byte in the encoding
  * (CAPSUM_UTF8, or CAPSUM_CP936: 圆 is the bytes D4 B2).  An empty word
  * (length 0) sets the choice's default.  With name NULL and name_length 0,
@@ -182,7 +204,8 @@ CAPSUM_API int capsum_style_set(unsigned *style, const char *name, size_t name_l
 /* The capitals of an amount typed as a decimal number, read exactly as
  * capsum-cli reads a line: blanks around it, an optional sign, digits with at
  * most one separator, an optional exponent; no grouping.
- *   ("1001.05", '.', 0, CAPSUM_UTF8)  -> CAPSUM_OK, 壹仟零壹元零伍分整
+ *   ("1001.05", '.', 0, CAPSUM_UTF8)  -> CAPSUM_OK, 壹仟零壹元零伍分
+ *   ("1001.05", '.', CAPSUM_STYLE_WINDOW, ...) -> 壹仟零壹元零伍分整
  *   ("1,5", ',', 0, ...)              -> 壹元伍角整
  *   ("abc", ...)                      -> CAPSUM_E_NOT_A_NUMBER
  *   ("1e13", ...)                     -> CAPSUM_E_TOO_LARGE
@@ -231,7 +254,7 @@ CAPSUM_API int capsum_figure(int64_t cents, char *out, size_t capacity, size_t *
 #define CAPSUM_VERDICT_MISMATCH 2    /* capitals saying another amount */
 #define CAPSUM_VERDICT_ERROR 3       /* the figure is no amount, or the capitals say none */
 /* (CAPSUM_STYLE_ZERO_WRITE decides which of the two forms is ok: with it,
- * 壹仟陆佰捌拾元零叁角贰分整 is ok for 1680.32 and 壹仟陆佰捌拾元叁角贰分整
+ * 壹仟陆佰捌拾元零叁角贰分 is ok for 1680.32 and 壹仟陆佰捌拾元叁角贰分
  * same-amount; without it, the other way round.) */
 
 /* A verdict's word, as capsum-cli --check writes it: "ok", "same-amount",
@@ -241,8 +264,9 @@ CAPSUM_API const char *capsum_verdict_name(int verdict) CAPSUM_NOEXCEPT;
 /* Checks capitals (in the encoding) against a figure (read, rounded and
  * limited as when converting, with the style's rounding), as capsum-cli
  * --check does, and sets *verdict (CAPSUM_VERDICT_*).
- *   ("1001.05", "壹仟零壹元零伍分整", 0)    -> CAPSUM_OK, *verdict = CAPSUM_VERDICT_OK
- *   ("1001.05", "壹仟零壹元零伍分", 0)      -> CAPSUM_OK, CAPSUM_VERDICT_SAME_AMOUNT
+ *   ("1001.05", "壹仟零壹元零伍分", 0)      -> CAPSUM_OK, *verdict = CAPSUM_VERDICT_OK
+ *   ("1001.05", "壹仟零壹元零伍分整", 0)    -> CAPSUM_OK, CAPSUM_VERDICT_SAME_AMOUNT
+ *   ("1001.05", "壹仟零壹元零伍分整", CAPSUM_STYLE_WINDOW) -> CAPSUM_VERDICT_OK
  *   ("9080", "玖仟捌佰元整", 0)             -> CAPSUM_OK, CAPSUM_VERDICT_MISMATCH
  *   ("abc", "壹元整", 0)                    -> CAPSUM_OK, CAPSUM_VERDICT_ERROR,
  *                                              *figure_code = CAPSUM_E_NOT_A_NUMBER
@@ -335,11 +359,11 @@ CAPSUM_API int capsum_check_message(const char *figure, size_t figure_length, ch
  * is echoed as above, the names and words listed in the encoding:
  *   ("unit", "园")          -> "unit must be 元 or 圆, not '园'."
  *   ("unit", "园", CHINESE) -> "unit 只能是 元 或 圆，不能是 '园'。"
- *   ("colour", "red")       -> "'colour' is not a writing style: unit,
- *                               closing, opening, rounding or zero."
+ *   ("colour", "red")       -> "'colour' is not a writing style: style,
+ *                               unit, closing, opening, rounding or zero."
  *   (NULL, "unit")          -> "'unit' is not a writing style's name=word:
- *                               the names are unit, closing, opening,
- *                               rounding or zero."
+ *                               the names are style, unit, closing,
+ *                               opening, rounding or zero."
  *   ("zero", "write")       -> "" */
 CAPSUM_API int capsum_style_message(const char *name, size_t name_length, const char *word, size_t word_length,
                                     int encoding, unsigned flags, char *out, size_t capacity,
@@ -368,8 +392,8 @@ CAPSUM_API int capsum_setting_set(unsigned *style, unsigned *flags, const char *
 /* The message of what capsum_setting_set found for the same name, word and
  * encoding, as capsum_style_message words it; lang is among the names:
  *   ("lang", "fr")      -> "lang must be en, zh, 英文 or 中文, not 'fr'."
- *   ("colour", "red")   -> "'colour' is not a setting: unit, closing,
- *                           opening, rounding, zero or lang."
+ *   ("colour", "red")   -> "'colour' is not a setting: style, unit,
+ *                           closing, opening, rounding, zero or lang."
  *   (NULL, "lang=zh")   -> "" */
 CAPSUM_API int capsum_setting_message(const char *name, size_t name_length, const char *word,
                                       size_t word_length, int encoding, unsigned flags, char *out,

@@ -300,24 +300,25 @@ const kPoint = 46;  // "."
 // each shown in four, would need).
 const kMessageFlags = CAPSUM_MESSAGE_SHORT_QUOTE;
 const defaultOptions = { separator: kPoint, style: CAPSUM_STYLE_DEFAULT, flags: kMessageFlags };
-let seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang;
+let seenSeparator, seenStyle, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang;
 let seenOptions = defaultOptions;
 
 function optionsOf(options) {
   if (options === undefined || options === null) return defaultOptions;
   if (typeof options !== "object") throw new TypeError("capsum: options must be an object");
-  const { separator, unit, closing, opening, rounding, zero, lang } = options;
-  if (separator === seenSeparator && unit === seenUnit && closing === seenClosing && opening === seenOpening &&
-      rounding === seenRounding && zero === seenZero && lang === seenLang) {
+  const { separator, style: form, unit, closing, opening, rounding, zero, lang } = options;
+  if (separator === seenSeparator && form === seenStyle && unit === seenUnit && closing === seenClosing &&
+      opening === seenOpening && rounding === seenRounding && zero === seenZero && lang === seenLang) {
     return seenOptions;
   }
   // Checked first: a wrong value throws and is not remembered.
   const flags = flagsOf(lang);
-  const style = styleOf([["unit", unit], ["closing", closing], ["opening", opening], ["rounding", rounding],
-    ["zero", zero]], flags);
+  // The whole form first (accountant or window), then each choice given beside it.
+  const style = styleOf([["style", form], ["unit", unit], ["closing", closing], ["opening", opening],
+    ["rounding", rounding], ["zero", zero]], flags);
   const checked = { separator: separatorOf(separator), style, flags };
-  [seenSeparator, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang] =
-    [separator, unit, closing, opening, rounding, zero, lang];
+  [seenSeparator, seenStyle, seenUnit, seenClosing, seenOpening, seenRounding, seenZero, seenLang] =
+    [separator, form, unit, closing, opening, rounding, zero, lang];
   seenOptions = checked;
   return checked;
 }
@@ -337,7 +338,7 @@ function separatorOf(separator) {
   return separator.charCodeAt(0);
 }
 
-// The language of messages: "en" (the default, the window's words) or "zh",
+// The language of messages: "en" (the default, capsum-cli's words) or "zh",
 // the catalogue's Chinese.
 function flagsOf(lang) {
   if (lang === undefined || lang === "en") return kMessageFlags;
@@ -347,10 +348,11 @@ function flagsOf(lang) {
 }
 
 // The writing style from the options given ([name, word] each), by the C
-// face's vocabulary (capsum_style_set, as capsum-cli's --unit, --closing,
-// --opening, --rounding and --zero take the words); a word it does not know
-// is a RangeError with its message (capsum_style_message, in the language
-// of the flags). An option left out, or "", is the window's.
+// face's vocabulary (capsum_style_set, as capsum-cli's --style, --unit,
+// --closing, --opening, --rounding and --zero take the words); a word it
+// does not know is a RangeError with its message (capsum_style_message, in
+// the language of the flags). An option left out, or "", is the C face's
+// default: the accountant's form.
 function styleOf(choices, flags) {
   let style = CAPSUM_STYLE_DEFAULT;
   for (const [name, word] of choices) {

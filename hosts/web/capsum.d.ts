@@ -34,11 +34,12 @@ export class CapsumError extends Error {
 
 /**
  * The figure's separator and the writing style. Each style option defaults
- * to what the capsum window writes (left out, or ""); a word that is none
+ * to the accountant's form, as capsum-cli writes by default (left out, or
+ * ""); style: "window" is the capsum window's own form. A word that is none
  * of its choices throws a RangeError whose message says the choices, in the
  * language of lang ("unit must be 元 or 圆, not '园'."), a value that is no
- * string a TypeError. The same choices as capsum-cli's --unit, --closing,
- * --opening, --rounding and --zero.
+ * string a TypeError. The same choices as capsum-cli's --style, --unit,
+ * --closing, --opening, --rounding and --zero (and their Chinese words).
  */
 export interface Options {
   /**
@@ -48,38 +49,45 @@ export interface Options {
    * RangeError.
    */
   separator?: string;
-  /** The units word: "元" (default), or "圆" as invoices print it: 1001.05 → 壹仟零壹圆零伍分整. */
+  /**
+   * The whole form at once, before the other options change one choice each:
+   * "accountant" (default: closing "rules", rounding "digits") or "window",
+   * the capsum window's own (closing and rounding "program"):
+   * 1001.05 → 壹仟零壹元零伍分整, 0 → 整, 2.675 → 贰元陆角柒分整.
+   */
+  style?: "accountant" | "window";
+  /** The units word: "元" (default), or "圆" as invoices print it: 1001.05 → 壹仟零壹圆零伍分. */
   unit?: "元" | "圆";
   /**
-   * "program" (default): 整 after every amount, as the window writes it.
-   * "rules": 整 only after an amount that ends at 元 or 角, none after 分, as
-   * the accounting rules (《会计基础工作规范》 art. 52) and the
+   * "rules" (default): 整 only after an amount that ends at 元 or 角, none
+   * after 分, as the accounting rules (《会计基础工作规范》 art. 52) and the
    * payment-settlement rules have it: 1001.05 → 壹仟零壹元零伍分,
    * 1000.50 → 壹仟元伍角整, 0 → 零元整 (an amount that rounds to zero has no 负).
+   * "program": 整 after every amount, as the window writes it.
    */
-  closing?: "program" | "rules";
+  closing?: "program" | "rules" | "程序" | "规范";
   /** "none" (default), or "人民币" in front, as cheque stubs and receipts write it: -0.5 → 人民币负伍角整. */
-  opening?: "none" | "人民币";
+  opening?: "none" | "人民币" | "无";
   /**
-   * How a figure with more than two decimals comes to its cents. "program"
-   * (default): the nearest binary value, then half up, as the window rounds
-   * (2.675 → 贰元陆角柒分整). "digits": half up on the decimal digits as
-   * written, for amounts that are exact decimals (2.675 → 2.68, 1.005 → 1.01).
-   * Both give the same cents for every figure with at most two decimals.
+   * How a figure with more than two decimals comes to its cents. "digits"
+   * (default): half up on the decimal digits as written (2.675 → 贰元陆角捌分,
+   * 1.005 → 1.01). "program": the nearest binary value, then half up, as the
+   * window rounds (2.675 → 2.67). Both give the same cents for every figure
+   * with at most two decimals.
    */
-  rounding?: "program" | "digits";
+  rounding?: "program" | "digits" | "程序" | "按位";
   /**
    * The 零 that the payment-settlement rules let the writer leave out, where
    * the digit at 万 or at 元 is 0 and the next lower one (仟, 角) is not.
-   * "omit" (default), as the window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分整,
-   * 107000.53 → 壹拾万柒仟元伍角叁分整. "write": 壹仟陆佰捌拾元零叁角贰分整,
-   * 壹拾万零柒仟元零伍角叁分整. Both read back alike; checkPair's "ok" is
+   * "omit" (default), as the window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分,
+   * 107000.53 → 壹拾万柒仟元伍角叁分. "write": 壹仟陆佰捌拾元零叁角贰分,
+   * 壹拾万零柒仟元零伍角叁分. Both read back alike; checkPair's "ok" is
    * the chosen form.
    */
-  zero?: "omit" | "write";
+  zero?: "omit" | "write" | "省略" | "写零";
   /**
-   * The language of messages: "en" (default, the words of the window and
-   * capsum-cli) or "zh", the same messages in Simplified Chinese:
+   * The language of messages: "en" (default, the words of capsum-cli) or
+   * "zh", the same messages in Simplified Chinese:
    * "'1,000.00' 不是有效的金额数字。".
    */
   lang?: "en" | "zh";
@@ -87,8 +95,9 @@ export interface Options {
 
 /**
  * The capitals of an amount typed as a decimal number, as the program writes
- * them: toCapitals("1001.05") === "壹仟零壹元零伍分整",
- * toCapitals("-100010000") === "负壹亿零壹万元整".
+ * them: toCapitals("1001.05") === "壹仟零壹元零伍分",
+ * toCapitals("-100010000") === "负壹亿零壹万元整",
+ * toCapitals("1001.05", { style: "window" }) === "壹仟零壹元零伍分整".
  * Blanks around the number, a sign and an exponent are accepted; digit
  * grouping is not. Throws CapsumError for anything the program refuses.
  */

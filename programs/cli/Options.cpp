@@ -262,9 +262,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 std::string_view HelpText(capsum::Language language) {
   if (language == capsum::Language::kChinese) return ChineseHelpText();
   return R"(Usage: capsum-cli [--read | --check] [OPTION]... [--] [LINE]...
-Writes money amounts in Chinese financial capitals, as on cheques:
-1001.05 becomes 壹仟零壹元零伍分整. Reads capitals back, and checks a column
-of figures against a column of capitals.
+Writes money amounts in Chinese financial capitals, as on cheques and
+vouchers: 1001.05 becomes 壹仟零壹元零伍分. Reads capitals back, and checks a
+column of figures against a column of capitals.
 
 Each LINE argument is one line of input, and gives one output line. With no
 LINE, standard input is read, one line at a time, and one line is written
@@ -276,9 +276,9 @@ Modes:
              sign, digits with at most one decimal separator, an optional
              exponent (1e3, 2.5e-1). No digit grouping. It is rounded to
              cents; the largest is 9999999999999.99.
-             '.' alone (or '-.') is 0, written 整; an exponent without
+             '.' alone (or '-.') is 0, written 零元整; an exponent without
              digits (1e, 1e+) is left out: 1e is 壹元整.
-               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分整 / 负伍角整
+               capsum-cli 1001.05 -0.5       壹仟零壹元零伍分 / 负伍角整
   --read     each line is capitals; the output is the amount in figures,
              two decimals, '-' when negative, no grouping.
                capsum-cli --read 壹仟零壹元零伍分整 负伍角整    1001.05 / -0.50
@@ -299,10 +299,10 @@ Modes:
                             (standard error says why)
              The figure is read, rounded and limited as in converting
              (--rounding included); digits below the cent are rounded to
-             cents before they are compared: 0.125 is 0.13 and 0.995 is
-             1.00, but 2.675 is 2.67 (the figure is read as a binary double
-             first, and the nearest one to 2.675 lies below it; with
-             --rounding digits it is 2.68).
+             cents before they are compared: 0.125 is 0.13, 0.995 is 1.00
+             and 2.675 is 2.68 (with --rounding program, 2.67: the window
+             reads the figure as a binary double first, and the nearest one
+             to 2.675 lies below it).
                printf '1001.05\t壹仟零壹元伍分\n' | capsum-cli --check
                1001.05	壹仟零壹元伍分	same-amount
              A line without a tab has empty capitals (error); the verdict
@@ -310,43 +310,53 @@ Modes:
              messages say "figure: " and "capitals: " in front.
 
 Writing style (converting, and what --check takes for capsum's own text;
---read reads every style). Each defaults to what the capsum window writes:
+--read reads every style). The default is the accountant's form: the
+closing of the accounting rules and the rounding of the digits as written.
+Options apply in their order, each changing one choice:
+  --style accountant|window
+                     the whole form at once. accountant (default): closing
+                     rules, rounding digits, unit 元, opening none, zero
+                     omit. window: what the capsum window writes, closing
+                     and rounding program: 1001.05 -> 壹仟零壹元零伍分整,
+                     0 -> 整, 2.675 -> 贰元陆角柒分整
   --unit 元|圆       the word of the units place: 元 (default), or 圆 as
-                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分整
+                     invoices print it: 1001.05 -> 壹仟零壹圆零伍分
   --closing program|rules
-                     program (default): 整 after every amount, as the window
-                     writes it. rules: 整 only after an amount that ends at
+                     rules (default): 整 only after an amount that ends at
                      元 or 角, none after 分, as the accounting rules
                      (《会计基础工作规范》 art. 52) and the payment-settlement
                      rules have it: 1001.05 -> 壹仟零壹元零伍分,
                      1000.50 -> 壹仟元伍角整, 0 -> 零元整 (and an amount that
-                     rounds to zero has no 负)
+                     rounds to zero has no 负). program: 整 after every
+                     amount, as the window writes it: 1001.05 ->
+                     壹仟零壹元零伍分整, 0 -> 整, -0.004 -> 负整
   --opening none|人民币
                      none (default), or 人民币 in front, as cheque stubs and
                      receipts write it; 负 follows it: -0.5 -> 人民币负伍角整
   --rounding program|digits
                      how a figure with more than two decimals comes to its
-                     cents. program (default): the nearest binary value,
-                     then half up, as the window rounds: 2.675 -> 贰元陆角柒分整.
-                     digits: half up on the decimal digits as written, for
-                     amounts that are exact decimals: 2.675 -> 2.68,
-                     1.005 -> 1.01, 0.995 -> 1.00. Both give the same cents
-                     for every figure with at most two decimals.
+                     cents. digits (default): half up on the decimal digits
+                     as written, as a spreadsheet cell shows them:
+                     2.675 -> 贰元陆角捌分, 1.005 -> 1.01, 0.995 -> 1.00.
+                     program: the nearest binary value, then half up, as
+                     the window rounds: 2.675 -> 2.67. Both give the same
+                     cents for every figure with at most two decimals.
   --zero omit|write  the 零 the payment-settlement rules leave to the writer,
                      when the digit at 万 or 元 is 0 and the next lower one
                      (仟 or 角) is not. omit (default), as the window writes:
-                     1680.32 -> 壹仟陆佰捌拾元叁角贰分整,
-                     107000.53 -> 壹拾万柒仟元伍角叁分整. write:
-                     1680.32 -> 壹仟陆佰捌拾元零叁角贰分整,
-                     107000.53 -> 壹拾万零柒仟元零伍角叁分整
+                     1680.32 -> 壹仟陆佰捌拾元叁角贰分,
+                     107000.53 -> 壹拾万柒仟元伍角叁分. write:
+                     1680.32 -> 壹仟陆佰捌拾元零叁角贰分,
+                     107000.53 -> 壹拾万零柒仟元零伍角叁分
   Also --unit=圆 and so on. The Chinese values are typed as such: UTF-8, or
   with --cp936 code page 936 bytes (圆 is D4 B2); on Windows as the command
   line holds them.
-    capsum-cli --unit 圆 --closing rules 1001.05 1000.5   壹仟零壹圆零伍分 /
+    capsum-cli --unit 圆 1001.05 1000.5                   壹仟零壹圆零伍分 /
                                                            壹仟圆伍角整
-    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check --closing rules
+    printf '1001.05\t壹仟零壹元零伍分\n' | capsum-cli --check
     1001.05	壹仟零壹元零伍分	ok
-    capsum-cli --zero write 1680.32                       壹仟陆佰捌拾元零叁角贰分整
+    capsum-cli --style window 1001.05 0                   壹仟零壹元零伍分整 / 整
+    capsum-cli --zero write 1680.32                       壹仟陆佰捌拾元零叁角贰分
 
 An argument that starts with '-' followed by a digit or the decimal
 separator is an amount (capsum-cli -5 -.5); put any other line that starts

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the console converter.
 //   capsum-cli [--read | --check] [--tsv] [--cp936] [--separator C]
-//              [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
+//              [--style accountant|window] [--unit 元|圆] [--closing program|rules] [--opening none|人民币]
 //              [--rounding program|digits] [--zero omit|write] [--lang en|zh]
 //              [--input FILE] [--output FILE] [--] [LINE...]
 // The writing-style options are the core's vocabulary (core/Vocabulary.h):
@@ -47,8 +47,9 @@ struct Options {
   // cli puts its user's locale's, LocaleLanguage()).
   capsum::Language language = capsum::Language::kEnglish;
   // How capitals are written when converting, and what --check takes for
-  // exactly capsum's (--read reads every style).
-  capsum::WritingStyle style;
+  // exactly capsum's (--read reads every style): the accountant's form
+  // unless the options say otherwise.
+  capsum::WritingStyle style = capsum::kAccountantStyle;
   // The places in argv of the lines given as arguments; none means: read
   // standard input.
   std::vector<int> amounts;

@@ -43,6 +43,7 @@ struct conversion {
 };
 
 #define DEF CAPSUM_STYLE_DEFAULT
+#define WIN CAPSUM_STYLE_WINDOW
 #define ROUND CAPSUM_STYLE_UNIT_YUAN_ROUND
 #define RULES CAPSUM_STYLE_CLOSE_RULES
 #define RMB CAPSUM_STYLE_OPEN_RENMINBI
@@ -50,46 +51,64 @@ struct conversion {
 #define ZERO CAPSUM_STYLE_ZERO_WRITE
 
 static const struct conversion conversions[] = {
-    /* The window's own style. */
-    {"0", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "整"},
-    {"0.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "伍分整"},
-    {"0.5", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
-    {"1.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元零伍分整"},
+    /* The accountant's form, the default: no 整 after 分, 零元整 for zero,
+     * half up on the digits as written. */
+    {"0", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "零元整"},
+    {"0.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "伍分"},
     {"1000.50", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟元伍角整"},
-    {"1001.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
-    {"1001.05", '.', DEF, CAPSUM_CP936, CAPSUM_OK,
+    {"1001.05", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分"},
+    {"-0.004", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "零元整"},
+    {"2.675", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分"},
+    {"1.005", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元零壹分"},
+    {"1680.32", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元叁角贰分"},
+    {"9999999999999.995", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+     "Amount too large: the largest is 9999999999999.99."},
+    /* The old flags are still read as they were: the same form. */
+    {"2.675", '.', RULES | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分"},
+    /* The window's form, one choice of it taken back. */
+    {"2.675", '.', WIN | RULES, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角柒分"},
+    {"2.675", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
+    {"2.675", '.', WIN | RULES | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分"},
+    /* The window's own style. */
+    {"0", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "整"},
+    {"0.05", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "伍分整"},
+    {"0.5", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
+    {"1.05", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹元零伍分整"},
+    {"1000.50", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹仟元伍角整"},
+    {"1001.05", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"1001.05", '.', WIN, CAPSUM_CP936, CAPSUM_OK,
      "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
-    {"-0.004", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负整"},
-    {"-0.5", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负伍角整"},
-    {"100010000", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万元整"},
-    {"-100010000", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "负壹亿零壹万元整"},
-    {"9999999999999.99", '.', DEF, CAPSUM_UTF8, CAPSUM_OK,
+    {"-0.004", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "负整"},
+    {"-0.5", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "负伍角整"},
+    {"100010000", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万元整"},
+    {"-100010000", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "负壹亿零壹万元整"},
+    {"9999999999999.99", '.', WIN, CAPSUM_UTF8, CAPSUM_OK,
      "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
-    {"  12.5  ", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹拾贰元伍角整"},
-    {"1,5", ',', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元伍角整"},
-    {"2.5e-1", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "贰角伍分整"},
-    {"2.675", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角柒分整"},
-    {"0.125", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹角叁分整"},
-    {"0.995", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
+    {"  12.5  ", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹拾贰元伍角整"},
+    {"1,5", ',', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹元伍角整"},
+    {"2.5e-1", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "贰角伍分整"},
+    {"2.675", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角柒分整"},
+    {"0.125", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹角叁分整"},
+    {"0.995", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
     /* Faults of the amount, with their messages. */
-    {"abc", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
-    {"1,000.00", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1,000.00' is not a valid floating point value."},
-    {"", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'' is not a valid floating point value."},
-    {"1\x01\x7f", '.', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
+    {"abc", '.', WIN, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
+    {"1,000.00", '.', WIN, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1,000.00' is not a valid floating point value."},
+    {"", '.', WIN, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'' is not a valid floating point value."},
+    {"1\x01\x7f", '.', WIN, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER,
      "'1\\x01\\x7F' is not a valid floating point value."},
-    {"1.5", ',', DEF, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1.5' is not a valid floating point value."},
-    {"1e400", '.', DEF, CAPSUM_UTF8, CAPSUM_E_OVERFLOW, "Floating point overflow."},
-    {"1e13", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE, "Amount too large: the largest is 9999999999999.99."},
+    {"1.5", ',', WIN, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'1.5' is not a valid floating point value."},
+    {"1e400", '.', WIN, CAPSUM_UTF8, CAPSUM_E_OVERFLOW, "Floating point overflow."},
+    {"1e13", '.', WIN, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE, "Amount too large: the largest is 9999999999999.99."},
     /* Its nearest double is below 9999999999999.995. */
-    {"9999999999999.995", '.', DEF, CAPSUM_UTF8, CAPSUM_OK,
+    {"9999999999999.995", '.', WIN, CAPSUM_UTF8, CAPSUM_OK,
      "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
-    {"9999999999999.996", '.', DEF, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+    {"9999999999999.996", '.', WIN, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
      "Amount too large: the largest is 9999999999999.99."},
     /* 圆, as invoices write it. */
-    {"1001.05", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹圆零伍分整"},
-    {"100010000", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万圆整"},
-    {"0.5", '.', ROUND, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
-    {"1001.05", '.', ROUND, CAPSUM_CP936, CAPSUM_OK,
+    {"1001.05", '.', WIN | ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹圆零伍分整"},
+    {"100010000", '.', WIN | ROUND, CAPSUM_UTF8, CAPSUM_OK, "壹亿零壹万圆整"},
+    {"0.5", '.', WIN | ROUND, CAPSUM_UTF8, CAPSUM_OK, "伍角整"},
+    {"1001.05", '.', WIN | ROUND, CAPSUM_CP936, CAPSUM_OK,
      "\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xB2\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
     /* The rules' closing: no 整 after 分. */
     {"0", '.', RULES, CAPSUM_UTF8, CAPSUM_OK, "零元整"},
@@ -103,35 +122,35 @@ static const struct conversion conversions[] = {
     {"9999999999999.99", '.', RULES, CAPSUM_UTF8, CAPSUM_OK,
      "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     /* 人民币 in front, 负 after it. */
-    {"-0.5", '.', RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币负伍角整"},
-    {"1001.05", '.', RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟零壹元零伍分整"},
-    {"1001.05", '.', RMB, CAPSUM_CP936, CAPSUM_OK,
+    {"-0.5", '.', WIN | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币负伍角整"},
+    {"1001.05", '.', WIN | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟零壹元零伍分整"},
+    {"1001.05", '.', WIN | RMB, CAPSUM_CP936, CAPSUM_OK,
      "\xC8\xCB\xC3\xF1\xB1\xD2\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB"},
     /* Half up on the digits as written. */
-    {"2.675", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
-    {"1.005", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元零壹分整"},
-    {"0.995", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
-    {"-0.005", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "负壹分整"},
-    {"2675e-3", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
-    {"1001.05", '.', DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
-    {"9999999999999.995", '.', DIGITS, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
+    {"2.675", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
+    {"1.005", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元零壹分整"},
+    {"0.995", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹元整"},
+    {"-0.005", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "负壹分整"},
+    {"2675e-3", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "贰元陆角捌分整"},
+    {"1001.05", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "壹仟零壹元零伍分整"},
+    {"9999999999999.995", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_E_TOO_LARGE,
      "Amount too large: the largest is 9999999999999.99."},
-    {"abc", '.', DIGITS, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
+    {"abc", '.', WIN | DIGITS, CAPSUM_UTF8, CAPSUM_E_NOT_A_NUMBER, "'abc' is not a valid floating point value."},
     /* All four at once. */
     {"-1001.05", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负壹仟零壹圆零伍分"},
     {"-2.675", '.', ROUND | RULES | RMB | DIGITS, CAPSUM_UTF8, CAPSUM_OK, "人民币负贰圆陆角捌分"},
     {"1000.5", '.', ROUND | RULES | RMB, CAPSUM_UTF8, CAPSUM_OK, "人民币壹仟圆伍角整"},
     /* The payment-settlement rules' 零 after 万 or 元, written. */
-    {"1680.32", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元零叁角贰分整"},
-    {"1680.32", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元叁角贰分整"},
-    {"107000.53", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹拾万零柒仟元零伍角叁分整"},
-    {"107000.53", '.', DEF, CAPSUM_UTF8, CAPSUM_OK, "壹拾万柒仟元伍角叁分整"},
-    {"100.3", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹佰元零叁角整"},
-    {"0.3", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "叁角整"},
+    {"1680.32", '.', WIN | ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元零叁角贰分整"},
+    {"1680.32", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元叁角贰分整"},
+    {"107000.53", '.', WIN | ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹拾万零柒仟元零伍角叁分整"},
+    {"107000.53", '.', WIN, CAPSUM_UTF8, CAPSUM_OK, "壹拾万柒仟元伍角叁分整"},
+    {"100.3", '.', WIN | ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹佰元零叁角整"},
+    {"0.3", '.', WIN | ZERO, CAPSUM_UTF8, CAPSUM_OK, "叁角整"},
     {"-1680.3", '.', ZERO | RULES | RMB | ROUND, CAPSUM_UTF8, CAPSUM_OK, "人民币负壹仟陆佰捌拾圆零叁角整"},
     {"1680.32", '.', ZERO | RULES, CAPSUM_CP936, CAPSUM_OK,
      "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xAA\xC1\xE3\xC8\xFE\xBD\xC7\xB7\xA1\xB7\xD6"},
-    {"1680", '.', ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元整"},
+    {"1680", '.', WIN | ZERO, CAPSUM_UTF8, CAPSUM_OK, "壹仟陆佰捌拾元整"},
 };
 
 static void test_conversions(void) {
@@ -277,46 +296,54 @@ struct check_case {
 };
 
 static const struct check_case check_cases[] = {
-    {"1001.05", "壹仟零壹元零伍分整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
-    {"2500", "贰仟伍佰元整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 250000, CAPSUM_OK, 250000, ""},
-    {"100010.5", "人民币壹拾万零壹拾元伍角", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 10001050, CAPSUM_OK,
+    /* The accountant's form, the default. */
+    {"1001.05", "壹仟零壹元零伍分", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"1001.05", "壹仟零壹元零伍分整", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"-0.004", "零元整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
+    {"2.675", "贰元陆角捌分", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 268, CAPSUM_OK, 268, ""},
+    {"2.675", "贰元陆角柒分", DEF, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 268, CAPSUM_OK, 267,
+     "mismatch: the figure says 2.68, the capitals say 2.67."},
+    /* The window's form. */
+    {"1001.05", "壹仟零壹元零伍分整", WIN, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"2500", "贰仟伍佰元整", WIN, CAPSUM_VERDICT_OK, CAPSUM_OK, 250000, CAPSUM_OK, 250000, ""},
+    {"100010.5", "人民币壹拾万零壹拾元伍角", WIN, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 10001050, CAPSUM_OK,
      10001050, ""},
-    {"60.07", "陆拾元柒分", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 6007, CAPSUM_OK, 6007, ""},
-    {"9080", "玖仟捌佰元整", DEF, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 908000, CAPSUM_OK, 980000,
+    {"60.07", "陆拾元柒分", WIN, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 6007, CAPSUM_OK, 6007, ""},
+    {"9080", "玖仟捌佰元整", WIN, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 908000, CAPSUM_OK, 980000,
      "mismatch: the figure says 9080.00, the capitals say 9800.00."},
-    {"1100", "壹仟壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_OK, 110000, CAPSUM_E_CAPITALS, 0,
+    {"1100", "壹仟壹元整", WIN, CAPSUM_VERDICT_ERROR, CAPSUM_OK, 110000, CAPSUM_E_CAPITALS, 0,
      "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."},
-    {"-0.5", "负伍角整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
-    {"abc", "壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_OK, 100,
+    {"-0.5", "负伍角整", WIN, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
+    {"abc", "壹元整", WIN, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_OK, 100,
      "'abc' is not a valid floating point value."},
-    {"abc", "壹仟壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_E_CAPITALS, 0,
+    {"abc", "壹仟壹元整", WIN, CAPSUM_VERDICT_ERROR, CAPSUM_E_NOT_A_NUMBER, 0, CAPSUM_E_CAPITALS, 0,
      "'abc' is not a valid floating point value."},
-    {"1e13", "壹元整", DEF, CAPSUM_VERDICT_ERROR, CAPSUM_E_TOO_LARGE, 0, CAPSUM_OK, 100,
+    {"1e13", "壹元整", WIN, CAPSUM_VERDICT_ERROR, CAPSUM_E_TOO_LARGE, 0, CAPSUM_OK, 100,
      "Amount too large: the largest is 9999999999999.99."},
-    {"-0.004", "负整", DEF, CAPSUM_VERDICT_OK, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
-    {"-0.004", "整", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
-    {"2.675", "贰元陆角捌分整", DEF, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 267, CAPSUM_OK, 268,
+    {"-0.004", "负整", WIN, CAPSUM_VERDICT_OK, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
+    {"-0.004", "整", WIN, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 0, CAPSUM_OK, 0, ""},
+    {"2.675", "贰元陆角捌分整", WIN, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 267, CAPSUM_OK, 268,
      "mismatch: the figure says 2.67, the capitals say 2.68."},
     /* The verdict is judged against the chosen style. */
     {"1001.05", "壹仟零壹元零伍分整", RULES, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
     {"1001.05", "壹仟零壹元零伍分", RULES, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
-    {"1001.05", "壹仟零壹圆零伍分整", ROUND, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
-    {"1001.05", "壹仟零壹元零伍分整", ROUND, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
-    {"-0.5", "人民币负伍角整", RMB, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
-    {"2.675", "贰元陆角捌分整", DIGITS, CAPSUM_VERDICT_OK, CAPSUM_OK, 268, CAPSUM_OK, 268, ""},
-    {"2.675", "贰元陆角柒分整", DIGITS, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 268, CAPSUM_OK, 267,
+    {"1001.05", "壹仟零壹圆零伍分整", WIN | ROUND, CAPSUM_VERDICT_OK, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"1001.05", "壹仟零壹元零伍分整", WIN | ROUND, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 100105, CAPSUM_OK, 100105, ""},
+    {"-0.5", "人民币负伍角整", WIN | RMB, CAPSUM_VERDICT_OK, CAPSUM_OK, -50, CAPSUM_OK, -50, ""},
+    {"2.675", "贰元陆角捌分整", WIN | DIGITS, CAPSUM_VERDICT_OK, CAPSUM_OK, 268, CAPSUM_OK, 268, ""},
+    {"2.675", "贰元陆角柒分整", WIN | DIGITS, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 268, CAPSUM_OK, 267,
      "mismatch: the figure says 2.68, the capitals say 2.67."},
     /* Zero write: its form is ok, the window's the same amount, and the other way round. */
-    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
-    {"1680.32", "壹仟陆佰捌拾元叁角贰分整", ZERO, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
-    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", DEF, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032,
+    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", WIN | ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
+    {"1680.32", "壹仟陆佰捌拾元叁角贰分整", WIN | ZERO, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032, ""},
+    {"1680.32", "壹仟陆佰捌拾元零叁角贰分整", WIN, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 168032, CAPSUM_OK, 168032,
      ""},
     {"107000.53", "壹拾万零柒仟元零伍角叁分", ZERO | RULES, CAPSUM_VERDICT_OK, CAPSUM_OK, 10700053, CAPSUM_OK,
      10700053, ""},
     {"107000.53", "壹拾万零柒仟元伍角叁分", ZERO | RULES, CAPSUM_VERDICT_SAME_AMOUNT, CAPSUM_OK, 10700053, CAPSUM_OK,
      10700053, ""},
-    {"107000.53", "壹拾万零柒仟元零伍角叁分整", ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 10700053, CAPSUM_OK, 10700053, ""},
-    {"107000.53", "壹拾万零柒仟元零伍角肆分整", ZERO, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 10700053, CAPSUM_OK,
+    {"107000.53", "壹拾万零柒仟元零伍角叁分整", WIN | ZERO, CAPSUM_VERDICT_OK, CAPSUM_OK, 10700053, CAPSUM_OK, 10700053, ""},
+    {"107000.53", "壹拾万零柒仟元零伍角肆分整", WIN | ZERO, CAPSUM_VERDICT_MISMATCH, CAPSUM_OK, 10700053, CAPSUM_OK,
      10700054, "mismatch: the figure says 107000.53, the capitals say 107000.54."},
 };
 
@@ -374,29 +401,38 @@ struct style_case {
 static const struct style_case style_cases[] = {
     /* Every name and word, in both encodings. */
     {"unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_OK, ROUND, "", ""},
-    {"unit", "元", CAPSUM_UTF8, ROUND | RULES, CAPSUM_OK, RULES, "", ""},
+    {"unit", "元", CAPSUM_UTF8, WIN | ROUND | RULES, CAPSUM_OK, WIN | RULES, "", ""},
     {"unit", CP_YUAN_ROUND, CAPSUM_CP936, DEF, CAPSUM_OK, ROUND, "", ""},
     {"unit", CP_YUAN, CAPSUM_CP936, ROUND, CAPSUM_OK, DEF, "", ""},
-    {"closing", "rules", CAPSUM_UTF8, DEF, CAPSUM_OK, RULES, "", ""},
-    {"closing", "program", CAPSUM_CP936, RULES | ZERO, CAPSUM_OK, ZERO, "", ""},
+    {"closing", "rules", CAPSUM_UTF8, WIN, CAPSUM_OK, WIN | RULES, "", ""},
+    {"closing", "program", CAPSUM_CP936, ZERO, CAPSUM_OK, WIN | DIGITS | ZERO, "", ""},
     {"opening", "人民币", CAPSUM_UTF8, DEF, CAPSUM_OK, RMB, "", ""},
     {"opening", CP_RMB, CAPSUM_CP936, DEF, CAPSUM_OK, RMB, "", ""},
-    {"opening", "none", CAPSUM_UTF8, RMB | DIGITS, CAPSUM_OK, DIGITS, "", ""},
-    {"rounding", "digits", CAPSUM_CP936, DEF, CAPSUM_OK, DIGITS, "", ""},
-    {"rounding", "program", CAPSUM_UTF8, DIGITS, CAPSUM_OK, DEF, "", ""},
+    {"opening", "none", CAPSUM_UTF8, WIN | RMB | DIGITS, CAPSUM_OK, WIN | DIGITS, "", ""},
+    {"rounding", "digits", CAPSUM_CP936, WIN, CAPSUM_OK, WIN | DIGITS, "", ""},
+    {"rounding", "program", CAPSUM_UTF8, DEF, CAPSUM_OK, WIN | RULES, "", ""},
+    {"style", "window", CAPSUM_UTF8, ROUND | ZERO, CAPSUM_OK, WIN, "", ""},
+    {"style", "accountant", CAPSUM_CP936, WIN | RMB, CAPSUM_OK, DEF, "", ""},
+    {NULL, "style=window", CAPSUM_UTF8, DEF, CAPSUM_OK, WIN, "", ""},
+    /* Flags the accountant's form has anyway come back without them. */
+    {"rounding", "digits", CAPSUM_UTF8, RULES | DIGITS | ZERO, CAPSUM_OK, ZERO, "", ""},
     {"zero", "write", CAPSUM_UTF8, ROUND, CAPSUM_OK, ROUND | ZERO, "", ""},
     {"zero", "omit", CAPSUM_CP936, ZERO | RMB, CAPSUM_OK, RMB, "", ""},
     /* An empty word: the choice's default. */
     {"unit", "", CAPSUM_UTF8, ROUND | ZERO, CAPSUM_OK, ZERO, "", ""},
     {"zero", "", CAPSUM_CP936, ZERO, CAPSUM_OK, DEF, "", ""},
-    {NULL, "closing=", CAPSUM_UTF8, RULES, CAPSUM_OK, DEF, "", ""},
+    {NULL, "closing=", CAPSUM_UTF8, WIN, CAPSUM_OK, WIN | RULES, "", ""},
+    {NULL, "rounding=", CAPSUM_UTF8, WIN | RULES, CAPSUM_OK, DEF, "", ""},
+    {NULL, "style=", CAPSUM_UTF8, WIN | ROUND, CAPSUM_OK, DEF, "", ""},
     /* name=word, split at the first '='. */
     {NULL, "unit=圆", CAPSUM_UTF8, DEF, CAPSUM_OK, ROUND, "", ""},
     {NULL, "unit=" CP_YUAN_ROUND, CAPSUM_CP936, DEF, CAPSUM_OK, ROUND, "", ""},
-    {NULL, "zero=write", CAPSUM_UTF8, RULES, CAPSUM_OK, RULES | ZERO, "", ""},
+    {NULL, "zero=write", CAPSUM_UTF8, WIN | RULES, CAPSUM_OK, WIN | RULES | ZERO, "", ""},
     {NULL, "opening=人民币", CAPSUM_UTF8, DEF, CAPSUM_OK, RMB, "", ""},
     {NULL, "rounding=digits=", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
      "rounding must be program, digits, 程序 or 按位, not 'digits='.", "rounding 只能是 program、digits、程序 或 按位，不能是 'digits='。"},
+    {"style", "Window", CAPSUM_UTF8, ZERO, CAPSUM_E_STYLE, ZERO, "style must be accountant or window, not 'Window'.",
+     "style 只能是 accountant 或 window，不能是 'Window'。"},
     /* Unknown words: *style unchanged; the words listed in the encoding. */
     {"unit", "园", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES, "unit must be 元 or 圆, not '园'.",
      "unit 只能是 元 或 圆，不能是 '园'。"},
@@ -419,56 +455,81 @@ static const struct style_case style_cases[] = {
     {"unit", "\xFF\xFE", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF, "unit must be 元 or 圆, not '\\xFF\\xFE'.", NULL},
     /* Unknown names; names are ASCII, matched exactly. */
     {"colour", "red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
+     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
     {"Unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'Unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'Unit' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     {"", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     {"--unit", "圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'--unit' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'--unit' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     {"un\x01it", "圆", CAPSUM_CP936, DEF, CAPSUM_E_STYLE, DEF,
-     "'un\\x01it' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'un\\x01it' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     {NULL, "colour=red", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     {NULL, "=圆", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'' is not a writing style: unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style: style, unit, closing, opening, rounding or zero.", NULL},
     /* A setting without '='. */
     {NULL, "unit", CAPSUM_UTF8, DEF, CAPSUM_E_STYLE, DEF,
-     "'unit' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
-     "'unit' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
+     "'unit' is not a writing style's name=word: the names are style, unit, closing, opening, rounding or zero.",
+     "'unit' 不是“样式名=用词”：样式名有 style、unit、closing、opening、rounding 或 zero。"},
     {NULL, "", CAPSUM_UTF8, RULES, CAPSUM_E_STYLE, RULES,
-     "'' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.", NULL},
+     "'' is not a writing style's name=word: the names are style, unit, closing, opening, rounding or zero.", NULL},
 };
 
+/* The style flags as the header describes them, one choice a field: 0 is
+ * the accountant's form; WIN takes the window's closing and rounding, RULES
+ * and DIGITS take either back.  The shortest flags of a style, as
+ * capsum_style_set gives them back, are model_flags. */
+struct model {
+  int round, rules, rmb, digits, zero;
+};
+static struct model model_of(unsigned flags) {
+  struct model m;
+  const int window = (flags & WIN) != 0;
+  m.round = (flags & ROUND) != 0;
+  m.rules = !window || (flags & RULES) != 0;
+  m.rmb = (flags & RMB) != 0;
+  m.digits = !window || (flags & DIGITS) != 0;
+  m.zero = (flags & ZERO) != 0;
+  return m;
+}
+static unsigned model_flags(struct model m) {
+  unsigned flags = DEF;
+  if (!m.rules || !m.digits) flags |= WIN | (m.rules ? RULES : 0u) | (m.digits ? DIGITS : 0u);
+  return flags | (m.round ? ROUND : 0u) | (m.rmb ? RMB : 0u) | (m.zero ? ZERO : 0u);
+}
+
 /* Every word of every name, in both encodings, from every starting style:
- * it sets its own flag (or clears it) and leaves the others. */
+ * it sets its own choice and leaves the others; style sets them all. */
 static void test_every_style_word(void) {
   static const struct {
     const char *name;
     const char *utf8;
     const char *cp936;
-    unsigned flag; /* the choice's flag */
-    int sets;      /* whether the word sets it (else clears it) */
+    int field; /* the choice: 0 unit, 1 closing, 2 opening, 3 rounding, 4 zero, 5 the whole style */
+    int sets;  /* what the word makes it (for style: 1 the accountant's form, 0 the window's) */
   } words[] = {
-      {"unit", "元", CP_YUAN, ROUND, 0},
-      {"unit", "圆", CP_YUAN_ROUND, ROUND, 1},
-      {"closing", "program", "program", RULES, 0},
-      {"closing", "rules", "rules", RULES, 1},
-      {"opening", "none", "none", RMB, 0},
-      {"opening", "人民币", CP_RMB, RMB, 1},
-      {"rounding", "program", "program", DIGITS, 0},
-      {"rounding", "digits", "digits", DIGITS, 1},
-      {"zero", "omit", "omit", ZERO, 0},
-      {"zero", "write", "write", ZERO, 1},
+      {"unit", "元", CP_YUAN, 0, 0},
+      {"unit", "圆", CP_YUAN_ROUND, 0, 1},
+      {"closing", "program", "program", 1, 0},
+      {"closing", "rules", "rules", 1, 1},
+      {"opening", "none", "none", 2, 0},
+      {"opening", "人民币", CP_RMB, 2, 1},
+      {"rounding", "program", "program", 3, 0},
+      {"rounding", "digits", "digits", 3, 1},
+      {"zero", "omit", "omit", 4, 0},
+      {"zero", "write", "write", 4, 1},
+      {"style", "accountant", "accountant", 5, 1},
+      {"style", "window", "window", 5, 0},
       /* The Chinese words beside the English ones. */
-      {"closing", "程序", "\xB3\xCC\xD0\xF2", RULES, 0},
-      {"closing", "规范", "\xB9\xE6\xB7\xB6", RULES, 1},
-      {"opening", "无", "\xCE\xDE", RMB, 0},
-      {"rounding", "程序", "\xB3\xCC\xD0\xF2", DIGITS, 0},
-      {"rounding", "按位", "\xB0\xB4\xCE\xBB", DIGITS, 1},
-      {"zero", "省略", "\xCA\xA1\xC2\xD4", ZERO, 0},
-      {"zero", "写零", "\xD0\xB4\xC1\xE3", ZERO, 1},
+      {"closing", "程序", "\xB3\xCC\xD0\xF2", 1, 0},
+      {"closing", "规范", "\xB9\xE6\xB7\xB6", 1, 1},
+      {"opening", "无", "\xCE\xDE", 2, 0},
+      {"rounding", "程序", "\xB3\xCC\xD0\xF2", 3, 0},
+      {"rounding", "按位", "\xB0\xB4\xCE\xBB", 3, 1},
+      {"zero", "省略", "\xCA\xA1\xC2\xD4", 4, 0},
+      {"zero", "写零", "\xD0\xB4\xC1\xE3", 4, 1},
   };
   size_t i;
   unsigned before;
@@ -476,13 +537,26 @@ static void test_every_style_word(void) {
   for (i = 0; i < sizeof words / sizeof words[0]; ++i) {
     for (encoding = CAPSUM_UTF8; encoding <= CAPSUM_CP936; ++encoding) {
       const char *word = encoding == CAPSUM_UTF8 ? words[i].utf8 : words[i].cp936;
-      for (before = 0; before <= 0x1Fu; ++before) {
-        const unsigned expected = words[i].sets ? before | words[i].flag : before & ~words[i].flag;
+      for (before = 0; before <= 0x3Fu; ++before) {
+        struct model m = model_of(before);
+        unsigned expected;
         char setting[64];
         unsigned style = before;
-        int code = capsum_style_set(&style, words[i].name, strlen(words[i].name), word, strlen(word), encoding);
-        EXPECT(code == CAPSUM_OK && style == expected, "%s %s (encoding %d) on 0x%X: %s 0x%X", words[i].name,
-               words[i].utf8, encoding, before, capsum_code_name(code), style);
+        int code;
+        switch (words[i].field) {
+          case 0: m.round = words[i].sets; break;
+          case 1: m.rules = words[i].sets; break;
+          case 2: m.rmb = words[i].sets; break;
+          case 3: m.digits = words[i].sets; break;
+          case 4: m.zero = words[i].sets; break;
+          default:
+            m = model_of(words[i].sets ? DEF : WIN);
+            break;
+        }
+        expected = model_flags(m);
+        code = capsum_style_set(&style, words[i].name, strlen(words[i].name), word, strlen(word), encoding);
+        EXPECT(code == CAPSUM_OK && style == expected, "%s %s (encoding %d) on 0x%X: %s 0x%X, expected 0x%X",
+               words[i].name, words[i].utf8, encoding, before, capsum_code_name(code), style, expected);
         sprintf(setting, "%s=%s", words[i].name, word);
         style = before;
         code = capsum_style_set(&style, NULL, 0, setting, strlen(setting), encoding);
@@ -505,21 +579,21 @@ static const struct setting_case {
   const char *message; /* of capsum_setting_message; "" when none */
 } setting_cases[] = {
     {NULL, "lang=zh", CAPSUM_UTF8, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
-    {NULL, "lang=en", CAPSUM_UTF8, RULES, CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_OK, RULES,
+    {NULL, "lang=en", CAPSUM_UTF8, WIN | RULES, CAPSUM_MESSAGE_CHINESE | CAPSUM_MESSAGE_SHORT_QUOTE, CAPSUM_OK, WIN | RULES,
      CAPSUM_MESSAGE_SHORT_QUOTE, ""},
     {"lang", "中文", CAPSUM_UTF8, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
     {"lang", "\xD6\xD0\xCE\xC4", CAPSUM_CP936, DEF, 0, CAPSUM_OK, DEF, CAPSUM_MESSAGE_CHINESE, ""},
     {"lang", "英文", CAPSUM_UTF8, ZERO, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, ZERO, 0, ""},
     {"lang", "", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, DEF, 0, ""},
     {NULL, "unit=圆", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_OK, ROUND, CAPSUM_MESSAGE_CHINESE, ""},
-    {NULL, "closing=规范", CAPSUM_UTF8, DEF, 0, CAPSUM_OK, RULES, 0, ""},
+    {NULL, "closing=规范", CAPSUM_UTF8, WIN, 0, CAPSUM_OK, WIN | RULES, 0, ""},
     {"lang", "fr", CAPSUM_UTF8, DEF, CAPSUM_MESSAGE_CHINESE, CAPSUM_E_STYLE, DEF, CAPSUM_MESSAGE_CHINESE,
      "lang must be en, zh, 英文 or 中文, not 'fr'."},
     {NULL, "lang=zh-CN", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0, "lang must be en, zh, 英文 or 中文, not 'zh-CN'."},
     {NULL, "Lang=zh", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
-     "'Lang' is not a setting: unit, closing, opening, rounding, zero or lang."},
+     "'Lang' is not a setting: style, unit, closing, opening, rounding, zero or lang."},
     {NULL, "lang", CAPSUM_UTF8, DEF, 0, CAPSUM_E_STYLE, DEF, 0,
-     "'lang' is not a setting's name=word: the names are unit, closing, opening, rounding, zero or lang."},
+     "'lang' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero or lang."},
     {NULL, "unit=园", CAPSUM_UTF8, RMB, CAPSUM_MESSAGE_CHINESE, CAPSUM_E_STYLE, RMB, CAPSUM_MESSAGE_CHINESE,
      "unit must be 元 or 圆, not '园'."},
 };
@@ -548,7 +622,7 @@ static void test_settings(void) {
   code = capsum_setting_message(NULL, 0, "colour=red", 10, CAPSUM_UTF8, CAPSUM_MESSAGE_CHINESE, out, sizeof out,
                                 &written);
   EXPECT(code == CAPSUM_OK &&
-             same(out, written, "'colour' 不是可用的设置：设置有 unit、closing、opening、rounding、zero 或 lang。"),
+             same(out, written, "'colour' 不是可用的设置：设置有 style、unit、closing、opening、rounding、zero 或 lang。"),
          "setting colour in Chinese: '%.*s'", (int)written, out);
   /* capsum_style_set knows no lang. */
   style = 0;
@@ -634,24 +708,24 @@ static void test_styles(void) {
     EXPECT(code == CAPSUM_E_STYLE && style == (ROUND | ZERO), "a name with a NUL: %s", capsum_code_name(code));
     code = capsum_style_message("unit\0x", 6, "元", 3, CAPSUM_UTF8, 0, out, sizeof out, &written);
     EXPECT(code == CAPSUM_OK &&
-               same(out, written, "'unit\\x00x' is not a writing style: unit, closing, opening, rounding or zero."),
+               same(out, written, "'unit\\x00x' is not a writing style: style, unit, closing, opening, rounding or zero."),
            "a name with a NUL: '%.*s'", (int)written, out);
   }
   /* NULL and wrong arguments. */
   {
-    unsigned style = RULES;
+    unsigned style = (WIN | RULES);
     EXPECT(capsum_style_set(NULL, "unit", 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT, "NULL style");
-    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, 2) == CAPSUM_E_ARGUMENT && style == RULES, "encoding 2");
-    EXPECT(capsum_style_set(&style, NULL, 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == RULES,
+    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, 2) == CAPSUM_E_ARGUMENT && style == (WIN | RULES), "encoding 2");
+    EXPECT(capsum_style_set(&style, NULL, 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == (WIN | RULES),
            "NULL name with a length");
-    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == RULES,
+    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == (WIN | RULES),
            "NULL word with a length");
-    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 0, CAPSUM_UTF8) == CAPSUM_OK && style == RULES,
+    EXPECT(capsum_style_set(&style, "unit", 4, NULL, 0, CAPSUM_UTF8) == CAPSUM_OK && style == (WIN | RULES),
            "NULL word, 0: the default");
-    EXPECT(capsum_style_set(&style, NULL, 0, NULL, 0, CAPSUM_UTF8) == CAPSUM_E_STYLE && style == RULES,
+    EXPECT(capsum_style_set(&style, NULL, 0, NULL, 0, CAPSUM_UTF8) == CAPSUM_E_STYLE && style == (WIN | RULES),
            "NULL name and word: an empty setting");
-    style = RULES | 0x100u;
-    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == (RULES | 0x100u),
+    style = WIN | RULES | 0x100u;
+    EXPECT(capsum_style_set(&style, "unit", 4, "圆", 3, CAPSUM_UTF8) == CAPSUM_E_ARGUMENT && style == (WIN | RULES | 0x100u),
            "an unknown flag in the style");
     EXPECT(capsum_style_message("unit", 4, "x", 1, 5, 0, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
            "message in encoding 5");
@@ -776,10 +850,10 @@ static void test_arguments(void) {
   char *exact = (char *)malloc(7);
   if (exact == NULL) exit(2);
   memcpy(exact, "1001.05", 7); /* no terminator at all */
-  code = capsum_to_capitals(exact, 7, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_to_capitals(exact, 7, '.', WIN, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "unterminated: %s", capsum_code_name(code));
   code = capsum_to_capitals(longer, 7, '.', DEF, CAPSUM_UTF8, out, sizeof out, &written);
-  EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分整"), "a prefix: %s", capsum_code_name(code));
+  EXPECT(code == CAPSUM_OK && same(out, written, "壹仟零壹元零伍分"), "a prefix: %s", capsum_code_name(code));
   code = capsum_amount_message(longer, 3, ',', DEF, CAPSUM_UTF8, 0, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && written == 0, "a prefix that is an amount has no message");
   code = capsum_amount_message(longer, 5, ',', DEF, CAPSUM_UTF8, 0, out, sizeof out, &written);
@@ -832,14 +906,14 @@ static void test_arguments(void) {
   /* Unknown encodings and style flags. */
   EXPECT(capsum_to_capitals("1", 1, '.', DEF, 2, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding 2");
   EXPECT(capsum_to_capitals("1", 1, '.', DEF, -1, out, sizeof out, &written) == CAPSUM_E_ARGUMENT, "encoding -1");
-  EXPECT(capsum_to_capitals("1", 1, '.', 0x20u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
+  EXPECT(capsum_to_capitals("1", 1, '.', 0x40u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
          "style 0x20");
   EXPECT(capsum_to_capitals("1", 1, '.', 0x80000000u, CAPSUM_UTF8, out, sizeof out, &written) == CAPSUM_E_ARGUMENT,
          "style 0x80000000");
   EXPECT(capsum_read_capitals("壹元整", 9, 7, &cents, NULL) == CAPSUM_E_ARGUMENT, "reading in encoding 7");
   {
     int verdict = 77;
-    EXPECT(capsum_check("1", 1, '.', "壹元整", 9, 0x20u, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
+    EXPECT(capsum_check("1", 1, '.', "壹元整", 9, 0x40u, CAPSUM_UTF8, &verdict, NULL, NULL, NULL, NULL) ==
                    CAPSUM_E_ARGUMENT && verdict == 77,
            "the check in style 0x20");
   }
@@ -964,7 +1038,7 @@ static void test_doubles(void) {
     EXPECT(code == CAPSUM_OK && same(text, length, doubles[i].text), "%.17g: text '%.*s', expected '%s'",
            doubles[i].value, (int)length, text, doubles[i].text);
     /* The double converts as its text does, in every style. */
-    for (style = 0; style <= 0x1Fu; ++style) {
+    for (style = 0; style <= 0x3Fu; ++style) {
       char message[128], expected_message[128];
       size_t message_length = 0, expected_message_length = 0;
       code = capsum_double_to_capitals(doubles[i].value, style, CAPSUM_UTF8, out, sizeof out, &written);
@@ -981,16 +1055,18 @@ static void test_doubles(void) {
     }
   }
   /* A double not exactly representable converts as the text a person sees. */
-  code = capsum_double_to_capitals(2.675, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_double_to_capitals(2.675, WIN, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "贰元陆角柒分整"), "2.675: '%.*s'", (int)written, out);
-  code = capsum_double_to_capitals(2.675, DIGITS, CAPSUM_UTF8, out, sizeof out, &written);
-  EXPECT(code == CAPSUM_OK && same(out, written, "贰元陆角捌分整"), "2.675 on its digits: '%.*s'", (int)written, out);
+  code = capsum_double_to_capitals(2.675, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "贰元陆角捌分"), "2.675 on its digits: '%.*s'", (int)written, out);
   code = capsum_double_to_capitals(0.1, DEF, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "壹角整"), "0.1: '%.*s'", (int)written, out);
   code = capsum_double_to_capitals(1e15, DEF, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_E_TOO_LARGE, "1e15: %s", capsum_code_name(code));
-  code = capsum_double_to_capitals(-0.0, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  code = capsum_double_to_capitals(-0.0, WIN, CAPSUM_UTF8, out, sizeof out, &written);
   EXPECT(code == CAPSUM_OK && same(out, written, "整"), "-0: '%.*s'", (int)written, out);
+  code = capsum_double_to_capitals(-0.0, DEF, CAPSUM_UTF8, out, sizeof out, &written);
+  EXPECT(code == CAPSUM_OK && same(out, written, "零元整"), "-0: '%.*s'", (int)written, out);
 
   /* NaN and the infinities: no text, not finite, with the message. */
   {
@@ -1018,7 +1094,7 @@ static void test_doubles(void) {
     EXPECT(code == CAPSUM_OK && length == 326 && memcmp(text, "0.", 2) == 0 && zeros == 323 && text[325] == '5',
            "5e-324: %lu bytes, %lu zeros", (unsigned long)length, (unsigned long)zeros);
     code = capsum_double_to_capitals(5e-324, DEF, CAPSUM_UTF8, out, sizeof out, &written);
-    EXPECT(code == CAPSUM_OK && same(out, written, "整"), "5e-324: '%.*s'", (int)written, out);
+    EXPECT(code == CAPSUM_OK && same(out, written, "零元整"), "5e-324: '%.*s'", (int)written, out);
     code = capsum_double_text(-DBL_MAX, text, sizeof text, &length);
     EXPECT(code == CAPSUM_OK && length == 310 && memcmp(text, "-17976931348623157", 18) == 0,
            "-DBL_MAX: %lu bytes", (unsigned long)length);

@@ -406,9 +406,12 @@ struct Case {
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"arguments", {"1001.05", "0.05", "100010.5"}, "", 0,
-       "壹仟零壹元零伍分整\n伍分整\n壹拾万零壹拾元伍角整\n", ""},
-      {"negative arguments need no --", {"-5", "-.5", "-0.004"}, "", 0, "负伍元整\n负伍角整\n负整\n", ""},
+      // The accountant's form, the default: no 整 after 分, 零元整 for zero.
+      {"arguments", {"1001.05", "0.05", "100010.5", "0"}, "", 0,
+       "壹仟零壹元零伍分\n伍分\n壹拾万零壹拾元伍角整\n零元整\n", ""},
+      {"negative arguments need no --", {"-5", "-.5", "-0.004"}, "", 0, "负伍元整\n负伍角整\n零元整\n", ""},
+      {"--style window: the window's own form", {"--style", "window", "1001.05", "0", "-0.004", "2.675"}, "", 0,
+       "壹仟零壹元零伍分整\n整\n负整\n贰元陆角柒分整\n", ""},
       {"-- ends the options", {"--", "--tsv", "-e"}, "", 1, "\n\n",
        "capsum-cli: argument 1: '--tsv" + kNotANumber + "capsum-cli: argument 2: '-e" + kNotANumber},
       {"options after amounts", {"7", "--tsv"}, "", 0, "7\t柒元整\n", ""},
@@ -419,11 +422,11 @@ const std::vector<Case>& Cases() {
            "capsum-cli: argument 4: Floating point overflow.\n"},
       {"an empty argument is an empty row", {"", "10"}, "", 0, "\n壹拾元整\n", ""},
       {"standard input, LF and CR LF, empty lines", {}, "1\r\n\r\n10.5\n\n60.07\r\n", 0,
-       "壹元整\n\n壹拾元伍角整\n\n陆拾元零柒分整\n", ""},
-      {"a last line without a line end", {}, "1\n-1234.56", 0, "壹元整\n负壹仟贰佰叁拾肆元伍角陆分整\n", ""},
+       "壹元整\n\n壹拾元伍角整\n\n陆拾元零柒分\n", ""},
+      {"a last line without a line end", {}, "1\n-1234.56", 0, "壹元整\n负壹仟贰佰叁拾肆元伍角陆分\n", ""},
       {"empty input", {}, "", 0, "", ""},
       {"failing lines keep the rows aligned", {}, "1.2.3\n7\r\n  \n9999999999999.99\n1e4999\n", 1,
-       "\n柒元整\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整\n\n",
+       "\n柒元整\n\n玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分\n\n",
        "capsum-cli: line 1: '1.2.3" + kNotANumber + "capsum-cli: line 3: '  " + kNotANumber +
            "capsum-cli: line 5: '1e4999" + kNotANumber},
       {"the input is echoed byte for byte, control bytes as \\xHH", {},
@@ -436,13 +439,13 @@ const std::vector<Case>& Cases() {
        "1\\x0A2\t\n3\\x094\t\n5\t伍元整\n",
        "capsum-cli: argument 1: '1\\x0A2" + kNotANumber + "capsum-cli: argument 2: '3\\x094" + kNotANumber},
       {"--tsv", {"--tsv"}, "1\r\nx\n\n123456789.12\n", 1,
-       "1\t壹元整\nx\t\n\n123456789.12\t壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分整\n",
+       "1\t壹元整\nx\t\n\n123456789.12\t壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元壹角贰分\n",
        "capsum-cli: line 2: 'x" + kNotANumber},
       {"--cp936 writes the conversion's bytes", {"--cp936", "1", "-0.5"}, "", 0,
        "\xD2\xBC\xD4\xAA\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n", ""},
       {"--separator ,", {"--separator", ","}, "1,5\n1.5\n", 1, "壹元伍角整\n\n",
        "capsum-cli: line 2: '1.5" + kNotANumber},
-      {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分整\n", ""},
+      {"--separator=,", {"--separator=,", "--tsv", "-2,05"}, "", 0, "-2,05\t负贰元零伍分\n", ""},
       {"with --separator , an argument -,5 is an amount", {"--separator", ",", "-,5", "-5,"}, "", 0,
        "负伍角整\n负伍元整\n", ""},
       {"the separator may come after the amount", {"-,5", "--separator=,"}, "", 0, "负伍角整\n", ""},
@@ -483,7 +486,7 @@ const std::vector<Case>& Cases() {
       // A UTF-8 byte order mark at the very start of the input is no part of
       // line 1, in every mode; with --cp936 it says the input is UTF-8.
       {"a byte order mark at the start is skipped", {}, "\xEF\xBB\xBF" "1001.05\n2\n", 0,
-       "壹仟零壹元零伍分整\n贰元整\n", ""},
+       "壹仟零壹元零伍分\n贰元整\n", ""},
       {"a byte order mark before an empty first line", {}, "\xEF\xBB\xBF\r\n7\n", 0, "\n柒元整\n", ""},
       {"--tsv: the byte order mark is not echoed", {"--tsv"}, "\xEF\xBB\xBF" "1\n", 0, "1\t壹元整\n", ""},
       {"--read: a byte order mark at the start is skipped", {"--read"}, "\xEF\xBB\xBF壹元整\n", 0, "1.00\n", ""},
@@ -532,21 +535,21 @@ const std::vector<Case>& Cases() {
 
       // --check: figure, tab, capitals in; the line, a tab and a verdict out.
       {"--check, one of each verdict", {"--check"},
-       "1001.05\t壹仟零壹元零伍分整\r\n"   // ok
-       "1001.05\t人民币壹仟零壹元伍分\n"     // same-amount
+       "1001.05\t壹仟零壹元零伍分\r\n"     // ok
+       "1001.05\t人民币壹仟零壹元伍分整\n"   // same-amount
        "1001.05\t壹仟零壹元整\n"            // mismatch
        "1001.05\t壹仟壹元整\n"              // error: malformed capitals
        "\n"                                 // empty row
        "\t\n"                               // blank spreadsheet row
        "1,5\t壹元伍角整\n"                  // error: the figure
        "1e13\t壹拾万亿元整\n"                 // error: too large, both sides
-       "-0.004\t整\n"                      // same-amount: 负整 is written, 0.00 either way
+       "-0.004\t整\n"                      // same-amount: 零元整 is written, 0.00 either way
        "-2.5\t负贰元伍角整\n"               // ok
        "7\n"                                // error: no capitals
        "3\t叁元整\tnote\n",                // error: a second tab
        1,
-       "1001.05\t壹仟零壹元零伍分整\tok\n"
-       "1001.05\t人民币壹仟零壹元伍分\tsame-amount\n"
+       "1001.05\t壹仟零壹元零伍分\tok\n"
+       "1001.05\t人民币壹仟零壹元伍分整\tsame-amount\n"
        "1001.05\t壹仟零壹元整\tmismatch\n"
        "1001.05\t壹仟壹元整\terror\n"
        "\n"
@@ -568,8 +571,12 @@ const std::vector<Case>& Cases() {
       {"--check: --separator applies to the figure", {"--check", "--separator", ","},
        "1,5\t壹元伍角整\n-0,5\t负伍角整\n", 0, "1,5\t壹元伍角整\tok\n-0,5\t负伍角整\tok\n", ""},
       {"--check: the figure is rounded as in converting", {"--check"},
-       "0.125\t壹角叁分整\n2.675\t贰元陆角柒分整\n0.995\t壹元整\n", 0,
-       "0.125\t壹角叁分整\tok\n2.675\t贰元陆角柒分整\tok\n0.995\t壹元整\tok\n", ""},
+       "0.125\t壹角叁分\n2.675\t贰元陆角捌分\n0.995\t壹元整\n", 0,
+       "0.125\t壹角叁分\tok\n2.675\t贰元陆角捌分\tok\n0.995\t壹元整\tok\n", ""},
+      {"--check --style window: the window's form and rounding", {"--check", "--style=window"},
+       "0.125\t壹角叁分整\n2.675\t贰元陆角柒分整\n2.675\t贰元陆角捌分\n", 1,
+       "0.125\t壹角叁分整\tok\n2.675\t贰元陆角柒分整\tok\n2.675\t贰元陆角捌分\tmismatch\n",
+       "capsum-cli: line 3: mismatch: the figure says 2.67, the capitals say 2.68.\n"},
       {"--check --cp936", {"--check", "--cp936"}, "1\t\xD2\xBC\xD4\xAA\xD5\xFB\n1\t壹元整\n", 1,
        "1\t\xD2\xBC\xD4\xAA\xD5\xFB\tok\n1\t壹元整\terror\n",
        "capsum-cli: line 2: '\xE5\xA3\xB9\xE5\x85\x83\xE6\x95\\xB4' is not well-formed capitals: "
@@ -635,7 +642,7 @@ TEST(Cli, AMultiMegabyteLineOfDigits) {
 // own error, numbered and in order.
 TEST(Cli, ManyLinesAcrossReads) {
   const std::pair<std::string, std::string> amounts[] = {
-      {"7", "柒元整"}, {"-7", "负柒元整"}, {"0.5", "伍角整"}, {"1000.01", "壹仟元零壹分整"}};
+      {"7", "柒元整"}, {"-7", "负柒元整"}, {"0.5", "伍角整"}, {"1000.01", "壹仟元零壹分"}};
   std::string input, expected, expectedErrors;
   int number = 0;
   for (int i = 0; input.size() < 2'500'000; ++i) {
@@ -920,9 +927,9 @@ TEST(CliLongLines, CheckAMegabyteFigureAndAMegabyteOfCapitals) {
   std::string capitals;
   while (capitals.size() < 1'000'000) capitals += "壹";
   const RunResult result =
-      RunCli({"--check"}, zeros + "1.5\t壹元伍角整\r\n1\t" + capitals + "\n" + zeros + "\t整\n");
+      RunCli({"--check"}, zeros + "1.5\t壹元伍角整\r\n1\t" + capitals + "\n" + zeros + "\t零元整\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t整\tok\n")
+  EXPECT_TRUE(result.out == zeros + "1.5\t壹元伍角整\tok\n1\t" + capitals + "\terror\n" + zeros + "\t零元整\tok\n")
       << result.out.size();
   EXPECT_TRUE(result.err.starts_with("capsum-cli: line 2: '" + capitals + "' is not well-formed capitals: "));
 }
@@ -1011,7 +1018,7 @@ TEST(CliFiles, InputAndOutputFilesAreTheRedirectionByteForByte) {
     }
   }
   // What both agree on, in the converting mode.
-  EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分整\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
+  EXPECT_EQ(RunCli({}, text).out, "壹仟零壹元零伍分\n\n\n负伍角整\n" + std::string(9, '\n') + "壹仟元整\n");
   for (const std::string& path : {inName, outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
 }
 
@@ -1021,7 +1028,7 @@ TEST(CliFiles, ArgumentsIntoAnOutputFile) {
                     stdoutPath = Directory() + "stdout", errPath = Directory() + "stderr";
   WriteFile(emptyPath, "");
   EXPECT_EQ(Spawn({"1001.05", "--output", outName, "x"}, emptyPath, stdoutPath, errPath), 1);
-  EXPECT_EQ(ReadFile(outName), "壹仟零壹元零伍分整\n\n");
+  EXPECT_EQ(ReadFile(outName), "壹仟零壹元零伍分\n\n");
   EXPECT_EQ(ReadFile(stdoutPath), "");
   EXPECT_EQ(ReadFile(errPath), "capsum-cli: argument 2: 'x" + kNotANumber);
   for (const std::string& path : {outName, emptyPath, stdoutPath, errPath}) RemoveFile(path);
@@ -1457,12 +1464,15 @@ TEST(CliHelp, SaysWhatItAcceptsAndDoesIt) {
     std::string out;
   };
   const Claim claims[] = {
-      {"'.' alone (or '-.') is 0, written 整", {".", "-."}, "整\n整\n"},
+      {"'.' alone (or '-.') is 0, written 零元整", {".", "-."}, "零元整\n零元整\n"},
       {"an exponent without digits (1e, 1e+) is left out: 1e is 壹元整", {"1e", "1e+", "2.5E-"},
        "壹元整\n壹元整\n贰元伍角整\n"},
-      {"rounded to cents before they are compared: 0.125 is 0.13 and 0.995 is 1.00, but 2.675 is 2.67",
-       {"--check", "0.125\t壹角叁分整", "0.995\t壹元整", "2.675\t贰元陆角柒分整", "0.004\t整"},
-       "0.125\t壹角叁分整\tok\n0.995\t壹元整\tok\n2.675\t贰元陆角柒分整\tok\n0.004\t整\tok\n"},
+      {"rounded to cents before they are compared: 0.125 is 0.13, 0.995 is 1.00 and 2.675 is 2.68",
+       {"--check", "0.125\t壹角叁分", "0.995\t壹元整", "2.675\t贰元陆角捌分", "0.004\t零元整"},
+       "0.125\t壹角叁分\tok\n0.995\t壹元整\tok\n2.675\t贰元陆角捌分\tok\n0.004\t零元整\tok\n"},
+      {"(with --rounding program, 2.67: the window reads the figure as a binary double first",
+       {"--check", "--rounding", "program", "2.675\t贰元陆角柒分", "0.285\t贰角捌分"},
+       "2.675\t贰元陆角柒分\tok\n0.285\t贰角捌分\tok\n"},
   };
   for (const Claim& claim : claims) {
     EXPECT_NE(help.find(Flowed(claim.words)), std::string::npos) << "--help does not say: " << claim.words;
@@ -1526,25 +1536,35 @@ const std::string kYuanRoundArgument = "\xD4\xB2", kRenminbiArgument = "\xC8\xCB
 // gives against each style: "ok" only for that style's very text.
 const std::vector<Case>& StyleCases() {
   static const std::vector<Case> cases = {
-      {"the default style is the window's", {"0", "0.05", "1.05", "1000.50", "1001.05", "-0.004"}, "", 0,
-       "整\n伍分整\n壹元零伍分整\n壹仟元伍角整\n壹仟零壹元零伍分整\n负整\n", ""},
+      {"the default style is the accountant's", {"0", "0.05", "1.05", "1000.50", "1001.05", "-0.004", "2.675"}, "",
+       0, "零元整\n伍分\n壹元零伍分\n壹仟元伍角整\n壹仟零壹元零伍分\n零元整\n贰元陆角捌分\n", ""},
+      {"--style window", {"--style", "window", "0", "0.05", "1.05", "1000.50", "1001.05", "-0.004", "2.675"}, "", 0,
+       "整\n伍分整\n壹元零伍分整\n壹仟元伍角整\n壹仟零壹元零伍分整\n负整\n贰元陆角柒分整\n", ""},
+      {"--style accountant after --style window: the last one stands",
+       {"--style=window", "--style=accountant", "1001.05"}, "", 0, "壹仟零壹元零伍分\n", ""},
+      {"--style sets every choice, later options change one", {"--unit", "圆", "--style", "window", "--zero", "write",
+       "1680.32"}, "", 0, "壹仟陆佰捌拾元零叁角贰分整\n", ""},
+      {"--style window --closing rules: the window's rounding kept", {"--style", "window", "--closing", "rules",
+       "2.675", "0"}, "", 0, "贰元陆角柒分\n零元整\n", ""},
+      {"--style with a word it does not know", {"--style", "Window", "1"}, "", 2, "",
+       BadValue("--style must be accountant or window, not 'Window'")},
       {"--unit 圆", {"--unit", "圆", "1001.05", "0", "0.5", "-100010000"}, "", 0,
-       "壹仟零壹圆零伍分整\n整\n伍角整\n负壹亿零壹万圆整\n", ""},
+       "壹仟零壹圆零伍分\n零圆整\n伍角整\n负壹亿零壹万圆整\n", ""},
       {"--unit=元 after --unit 圆: the last one stands", {"--unit", "圆", "--unit=元", "1"}, "", 0, "壹元整\n", ""},
       {"--closing rules: 整 after 元 and 角 only", {"--closing", "rules"},
        "0\n0.05\n0.5\n1.05\n1000.50\n1001.05\n-0.004\n-0.5\n100010000\n9999999999999.99\n", 0,
        "零元整\n伍分\n伍角整\n壹元零伍分\n壹仟元伍角整\n壹仟零壹元零伍分\n零元整\n负伍角整\n壹亿零壹万元整\n" + kLargest + "\n",
        ""},
       {"--opening 人民币, 负 after it", {"--opening=人民币", "-0.5", "0", "1001.05"}, "", 0,
-       "人民币负伍角整\n人民币整\n人民币壹仟零壹元零伍分整\n", ""},
+       "人民币负伍角整\n人民币零元整\n人民币壹仟零壹元零伍分\n", ""},
       {"--opening none", {"--opening", "人民币", "--opening", "none", "-0.5"}, "", 0, "负伍角整\n", ""},
       {"--rounding digits: half up on the digits as written", {"--rounding", "digits", "--tsv"},
        "2.675\n1.005\n0.995\n0.125\n-0.005\n2.675e0\n1.00\n9999999999999.995\n", 1,
-       "2.675\t贰元陆角捌分整\n1.005\t壹元零壹分整\n0.995\t壹元整\n0.125\t壹角叁分整\n-0.005\t负壹分整\n"
-       "2.675e0\t贰元陆角捌分整\n1.00\t壹元整\n9999999999999.995\t\n",
+       "2.675\t贰元陆角捌分\n1.005\t壹元零壹分\n0.995\t壹元整\n0.125\t壹角叁分\n-0.005\t负壹分\n"
+       "2.675e0\t贰元陆角捌分\n1.00\t壹元整\n9999999999999.995\t\n",
        "capsum-cli: line 8: Amount too large: the largest is 9999999999999.99.\n"},
       {"--rounding program: the window's", {"--rounding=program", "2.675", "1.005", "9999999999999.995"}, "", 0,
-       "贰元陆角柒分整\n壹元整\n" + kLargest + "整\n", ""},
+       "贰元陆角柒分\n壹元整\n" + kLargest + "\n", ""},
       {"all four at once", {"--unit", "圆", "--closing", "rules", "--opening", "人民币", "--rounding", "digits"},
        "1001.05\n1000.5\n0\n-0.004\n-1.005\n", 0,
        "人民币壹仟零壹圆零伍分\n人民币壹仟圆伍角整\n人民币零圆整\n人民币零圆整\n人民币负壹圆零壹分\n", ""},
@@ -1564,22 +1584,22 @@ const std::vector<Case>& StyleCases() {
        "-0.004\t负整\tsame-amount\n",
        ""},
       {"--check --unit 圆", {"--check", "--unit", "圆"},
-       "1001.05\t壹仟零壹圆零伍分整\n1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆整\n", 1,
-       "1001.05\t壹仟零壹圆零伍分整\tok\n1001.05\t壹仟零壹元零伍分整\tsame-amount\n1001.05\t壹仟零壹圆整\tmismatch\n",
+       "1001.05\t壹仟零壹圆零伍分\n1001.05\t壹仟零壹元零伍分\n1001.05\t壹仟零壹圆整\n", 1,
+       "1001.05\t壹仟零壹圆零伍分\tok\n1001.05\t壹仟零壹元零伍分\tsame-amount\n1001.05\t壹仟零壹圆整\tmismatch\n",
        "capsum-cli: line 3: mismatch: the figure says 1001.05, the capitals say 1001.00.\n"},
       {"--check --opening 人民币", {"--check", "--opening", "人民币"},
        "-0.5\t人民币负伍角整\n-0.5\t负伍角整\n7\t人民币柒元整\n", 0,
        "-0.5\t人民币负伍角整\tok\n-0.5\t负伍角整\tsame-amount\n7\t人民币柒元整\tok\n", ""},
       {"--check --rounding digits rounds the figure as converting does", {"--check", "--rounding", "digits"},
-       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
-       "2.675\t贰元陆角捌分整\tok\n2.675\t贰元陆角柒分整\tmismatch\n1.005\t壹元零壹分整\tok\n"
-       "9999999999999.995\t" + kLargest + "整\terror\n",
+       "2.675\t贰元陆角捌分\n2.675\t贰元陆角柒分\n1.005\t壹元零壹分\n9999999999999.995\t" + kLargest + "\n", 1,
+       "2.675\t贰元陆角捌分\tok\n2.675\t贰元陆角柒分\tmismatch\n1.005\t壹元零壹分\tok\n"
+       "9999999999999.995\t" + kLargest + "\terror\n",
        "capsum-cli: line 2: mismatch: the figure says 2.68, the capitals say 2.67.\n"
        "capsum-cli: line 4: Amount too large: the largest is 9999999999999.99.\n"},
-      {"--check with the program's rounding, the same pairs", {"--check"},
-       "2.675\t贰元陆角捌分整\n2.675\t贰元陆角柒分整\n1.005\t壹元零壹分整\n9999999999999.995\t" + kLargest + "整\n", 1,
-       "2.675\t贰元陆角捌分整\tmismatch\n2.675\t贰元陆角柒分整\tok\n1.005\t壹元零壹分整\tmismatch\n"
-       "9999999999999.995\t" + kLargest + "整\tok\n",
+      {"--check with the program's rounding, the same pairs", {"--check", "--rounding", "program"},
+       "2.675\t贰元陆角捌分\n2.675\t贰元陆角柒分\n1.005\t壹元零壹分\n9999999999999.995\t" + kLargest + "\n", 1,
+       "2.675\t贰元陆角捌分\tmismatch\n2.675\t贰元陆角柒分\tok\n1.005\t壹元零壹分\tmismatch\n"
+       "9999999999999.995\t" + kLargest + "\tok\n",
        "capsum-cli: line 1: mismatch: the figure says 2.67, the capitals say 2.68.\n"
        "capsum-cli: line 3: mismatch: the figure says 1.00, the capitals say 1.01.\n"},
       {"--check with all four", {"--check", "--unit=圆", "--closing=rules", "--opening=人民币", "--rounding=digits"},
@@ -1605,19 +1625,19 @@ const std::vector<Case>& StyleCases() {
 
       // The 零 after 万 and 元, written or (the window's) left out.
       {"--zero write", {"--zero", "write", "1680.32", "107000.53", "100.3", "0.3", "-100000000.3", "100700"}, "", 0,
-       "壹仟陆佰捌拾元零叁角贰分整\n壹拾万零柒仟元零伍角叁分整\n壹佰元零叁角整\n叁角整\n负壹亿元零叁角整\n"
+       "壹仟陆佰捌拾元零叁角贰分\n壹拾万零柒仟元零伍角叁分\n壹佰元零叁角整\n叁角整\n负壹亿元零叁角整\n"
        "壹拾万零柒佰元整\n",
        ""},
       {"--zero=omit is the window's", {"--zero=write", "--zero=omit", "1680.32", "107000.53"}, "", 0,
-       "壹仟陆佰捌拾元叁角贰分整\n壹拾万柒仟元伍角叁分整\n", ""},
+       "壹仟陆佰捌拾元叁角贰分\n壹拾万柒仟元伍角叁分\n", ""},
       {"--zero write with the others", {"--zero=write", "--closing=rules", "--unit=圆", "--opening=人民币", "1680.32"},
        "", 0, "人民币壹仟陆佰捌拾圆零叁角贰分\n", ""},
       {"--check --zero write: its form is ok, the window's the same amount", {"--check", "--zero", "write"},
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tok\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tsame-amount\n", ""},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\n1680.32\t壹仟陆佰捌拾元叁角贰分\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\tok\n1680.32\t壹仟陆佰捌拾元叁角贰分\tsame-amount\n", ""},
       {"--check without --zero: the other way round", {"--check"},
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\n1680.32\t壹仟陆佰捌拾元叁角贰分整\n", 0,
-       "1680.32\t壹仟陆佰捌拾元零叁角贰分整\tsame-amount\n1680.32\t壹仟陆佰捌拾元叁角贰分整\tok\n", ""},
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\n1680.32\t壹仟陆佰捌拾元叁角贰分\n", 0,
+       "1680.32\t壹仟陆佰捌拾元零叁角贰分\tsame-amount\n1680.32\t壹仟陆佰捌拾元叁角贰分\tok\n", ""},
   };
   return cases;
 }
@@ -1627,10 +1647,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, CliCase, testing::ValuesIn(StyleCases()), CaseN
 TEST(Cli, HelpNamesEveryStyleAndItsRule) {
   const RunResult result = RunCli({"--help"}, "");
   EXPECT_EQ(result.status, 0);
-  for (const char* word : {"--unit 元|圆", "--closing program|rules", "--opening none|人民币",
-                           "--rounding program|digits", "--zero omit|write",
+  for (const char* word : {"--style accountant|window", "--unit 元|圆", "--closing program|rules",
+                           "--opening none|人民币", "--rounding program|digits", "--zero omit|write",
                            "107000.53", "会计基础工作规范", "payment-settlement", "invoices",
-                           "cheque stubs", "receipts", "exact decimals", "2.675 -> 2.68"}) {
+                           "cheque stubs", "receipts", "spreadsheet cell", "2.675 -> 贰元陆角捌分",
+                           "accountant (default)"}) {
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
   }
 }
@@ -1663,7 +1684,7 @@ TEST(CliArguments, WithCp936StyleWordsAreCodePage936) {
   RunResult result = RunCli({"--cp936", "--zero", "write", "--unit", "\xD4\xB2", "1680.32"}, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "\xD2\xBC\xC7\xAA\xC2\xBD\xB0\xDB\xB0\xC6\xCA\xB0\xD4\xB2\xC1\xE3\xC8\xFE\xBD\xC7"
-                        "\xB7\xA1\xB7\xD6\xD5\xFB\n");
+                        "\xB7\xA1\xB7\xD6\n");
   result = RunCli({"1", "--unit", "圆", "--cp936"}, "");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,

@@ -43,6 +43,8 @@ struct WordCase {
 };
 
 const WordCase kWords[] = {
+    {"style", "accountant", [](WritingStyle& s) { s = kAccountantStyle; }},
+    {"style", "window", [](WritingStyle& s) { s = kDefaultStyle; }},
     {"unit", "元", [](WritingStyle& s) { s.unit = UnitWord::kYuan; }},
     {"unit", "圆", [](WritingStyle& s) { s.unit = UnitWord::kYuanRound; }},
     {"closing", "program", [](WritingStyle& s) { s.closing = Closing::kProgram; }},
@@ -74,23 +76,37 @@ TEST(Vocabulary, EveryNameAndWordInBothEncodings) {
   }
 }
 
-TEST(Vocabulary, TheChoicesInOrderEachWithTheDefaultFirst) {
+// The default of every choice is the accountant's form's word: from the
+// window's form and from one far from it, the defaults of all the choices
+// together are kAccountantStyle, and so is the style choice's alone.
+TEST(Vocabulary, TheChoicesInOrderEachDefaultingToTheAccountantsForm) {
   std::string names;
   for (const StyleChoice& choice : StyleChoices()) {
     names += std::string(choice.name) + " ";
-    // The first word, and an empty word, set the default: the window's style.
-    WritingStyle style = AllOther();
-    choice.words.front().apply(style);
-    WritingStyle empty = AllOther();
-    EXPECT_EQ(SetStyleWord(empty, choice.name, "", TextEncoding::kUtf8).fault, StyleFault::kNone);
-    EXPECT_EQ(style, empty) << choice.name;
-    for (const StyleChoice& other : StyleChoices()) {
-      if (&other != &choice) other.words.front().apply(style);
+    for (const WritingStyle& before : {kDefaultStyle, AllOther()}) {
+      // Its default word, and an empty word, set the same.
+      WritingStyle style = before;
+      choice.Default().apply(style);
+      WritingStyle empty = before;
+      EXPECT_EQ(SetStyleWord(empty, choice.name, "", TextEncoding::kUtf8).fault, StyleFault::kNone);
+      EXPECT_EQ(style, empty) << choice.name;
+      for (const StyleChoice& other : StyleChoices()) {
+        if (&other != &choice && other.name != "style") other.Default().apply(style);
+      }
+      EXPECT_EQ(style, kAccountantStyle) << choice.name;
     }
-    EXPECT_EQ(style, kDefaultStyle) << choice.name;
     EXPECT_EQ(FindStyleChoice(choice.name), &choice);
   }
-  EXPECT_EQ(names, "unit closing opening rounding zero ");
+  EXPECT_EQ(names, "style unit closing opening rounding zero ");
+  EXPECT_EQ(FindStyleChoice("style")->Default().In(TextEncoding::kUtf8), "accountant");
+  EXPECT_EQ(FindStyleChoice("closing")->Default().In(TextEncoding::kUtf8), "rules");
+  EXPECT_EQ(FindStyleChoice("rounding")->Default().In(TextEncoding::kUtf8), "digits");
+  // The two forms differ, and only in closing and rounding.
+  WritingStyle window = kDefaultStyle;
+  window.closing = kAccountantStyle.closing;
+  window.rounding = kAccountantStyle.rounding;
+  EXPECT_EQ(window, kAccountantStyle);
+  EXPECT_NE(kDefaultStyle, kAccountantStyle);
   EXPECT_EQ(FindStyleChoice("Unit"), nullptr);
   EXPECT_EQ(FindStyleChoice(""), nullptr);
 }
@@ -112,19 +128,21 @@ const Refusal kRefusals[] = {
     {"opening", "人民币 ", TextEncoding::kUtf8, StyleFault::kUnknownWord, "opening must be none, 人民币 or 无, not '人民币 '.",
      "opening 只能是 none、人民币 或 无，不能是 '人民币 '。"},
     {"colour", "red", TextEncoding::kUtf8, StyleFault::kUnknownName,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
+     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
     {std::nullopt, "colour=red", TextEncoding::kCp936, StyleFault::kUnknownName,
-     "'colour' is not a writing style: unit, closing, opening, rounding or zero.",
-     "'colour' 不是书写样式：书写样式有 unit、closing、opening、rounding 或 zero。"},
+     "'colour' is not a writing style: style, unit, closing, opening, rounding or zero.",
+     "'colour' 不是书写样式：书写样式有 style、unit、closing、opening、rounding 或 zero。"},
     {std::nullopt, "zero", TextEncoding::kUtf8, StyleFault::kNoEquals,
-     "'zero' is not a writing style's name=word: the names are unit, closing, opening, rounding or zero.",
-     "'zero' 不是“样式名=用词”：样式名有 unit、closing、opening、rounding 或 zero。"},
+     "'zero' is not a writing style's name=word: the names are style, unit, closing, opening, rounding or zero.",
+     "'zero' 不是“样式名=用词”：样式名有 style、unit、closing、opening、rounding 或 zero。"},
     {std::nullopt, "rounding=digits\x1B[2J", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "rounding must be program, digits, 程序 or 按位, not 'digits\\x1B[2J'.",
      "rounding 只能是 program、digits、程序 或 按位，不能是 'digits\\x1B[2J'。"},
     {"unit", "\xE2\x80\xAE\xFF", TextEncoding::kUtf8, StyleFault::kUnknownWord,
      "unit must be 元 or 圆, not '\\u{202E}\\xFF'.", "unit 只能是 元 或 圆，不能是 '\\u{202E}\\xFF'。"},
+    {"style", "Window", TextEncoding::kUtf8, StyleFault::kUnknownWord, "style must be accountant or window, not 'Window'.",
+     "style 只能是 accountant 或 window，不能是 'Window'。"},
 };
 
 std::string Message(const StyleFinding& finding, TextEncoding encoding, Language language,

@@ -34,7 +34,7 @@ done
 cd "$work" || exit 1
 printf '1001.05\r\n-0.5\r\n' >金额.txt
 cp 金额.txt amounts.txt
-printf '1001.05\t壹仟零壹元零伍分整\r\n100010.5\t人民币壹拾万零壹拾元伍角\n' >两列.txt
+printf '1001.05\t壹仟零壹元零伍分\r\n100010.5\t人民币壹拾万零壹拾元伍角\n' >两列.txt
 cp 两列.txt columns.txt
 
 for command in "${commands[@]}"; do
@@ -56,19 +56,19 @@ expect() {  # file, its bytes as printf writes them
   if [ ! -f "$1" ]; then fail "no $1"
   elif [ "$(od -An -tx1 <"$1")" != "$want" ]; then fail "$1: $(od -An -c <"$1" | sed -n 1,3p)"; fi
 }
-capitals='壹仟零壹元零伍分整\n负伍角整\n'
+capitals='壹仟零壹元零伍分\n负伍角整\n'
 expect 大写.txt "$capitals"
 expect out.txt "$capitals"
-expect 表格.txt '1001.05\t壹仟零壹元零伍分整\n-0.5\t负伍角整\n'
-expect table.txt '1001.05\t壹仟零壹元零伍分整\n-0.5\t负伍角整\n'
-gbk='\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\xD5\xFB\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n'
+expect 表格.txt '1001.05\t壹仟零壹元零伍分\n-0.5\t负伍角整\n'
+expect table.txt '1001.05\t壹仟零壹元零伍分\n-0.5\t负伍角整\n'
+gbk='\xD2\xBC\xC7\xAA\xC1\xE3\xD2\xBC\xD4\xAA\xC1\xE3\xCE\xE9\xB7\xD6\n\xB8\xBA\xCE\xE9\xBD\xC7\xD5\xFB\n'
 expect 大写GBK.txt "$gbk"
 expect gbk.txt "$gbk"
-# --unit 圆 --closing rules: 整 after an amount that ends at 角, none after 分.
+# --unit 圆 (the accountant's form): 整 after an amount that ends at 角, none after 分.
 styled='壹仟零壹圆零伍分\n负伍角整\n'
 expect 圆.txt "$styled"
 expect rules.txt "$styled"
-verdicts='1001.05\t壹仟零壹元零伍分整\tok\n100010.5\t人民币壹拾万零壹拾元伍角\tsame-amount\n'
+verdicts='1001.05\t壹仟零壹元零伍分\tok\n100010.5\t人民币壹拾万零壹拾元伍角\tsame-amount\n'
 expect 核对.txt "$verdicts"
 expect checked.txt "$verdicts"
 

@@ -375,7 +375,7 @@ class Functions(unohelper.Base, XFunctions):
         return self._write(self.lib.capsum_check_message, figure, len(figure), self._separator(), capitals,
                            len(capitals), style, UTF8, self._flags())[1]
 
-    def capsumVersion(self, ignored):
+    def capsumVersion(self):
         # A constant, taken from the library once: the cost of Calc calling
         # this add-in at all, the floor the benchmark measures CAPITALS against.
         if self.version is None:

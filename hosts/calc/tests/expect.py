@@ -13,12 +13,14 @@ import subprocess
 PREFIX = "capsum-cli: line "
 
 # A writing style as the five optional arguments of the Calc functions (unit,
-# closing, opening, rounding, zero; "" keeps the default) and as capsum-cli's
-# options: every combination, and the defaults named.
+# closing, opening, rounding, zero; "" keeps the default, the accountant's
+# form) and as capsum-cli's options: every combination (closing and rounding
+# "program" twice: the window's form), and the defaults named.
 OPTIONS = ("--unit", "--closing", "--opening", "--rounding", "--zero")
-STYLES = [(u, c, o, r, z) for u in ("", "圆") for c in ("", "rules") for o in ("", "人民币") for r in ("", "digits")
+STYLES = [(u, c, o, r, z) for u in ("", "圆") for c in ("", "program") for o in ("", "人民币") for r in ("", "program")
           for z in ("", "write")]
-STYLES.append(("元", "program", "none", "program", "omit"))
+# The defaults named: the accountant's form.
+STYLES.append(("元", "rules", "none", "digits", "omit"))
 DEFAULT = ("", "", "", "", "")
 
 

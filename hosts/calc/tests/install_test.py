@@ -74,7 +74,7 @@ def main():
         if "is registered: no" in listed or "is registered: yes" not in listed:
             failures.append("after unopkg add, not everything is registered:\n%s" % listed)
         got = computed()
-        if got != '1001.05\t"壹仟零壹元零伍分整"\t2002.1\n':  # a formula's text comes quoted
+        if got != '1001.05\t"壹仟零壹元零伍分"\t2002.1\n':  # a formula's text comes quoted
             failures.append("installed: the document computes %r" % got)
 
         office.unopkg("remove", IDENTIFIER)

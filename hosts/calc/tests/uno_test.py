@@ -50,42 +50,48 @@ FORMULAS = [('=CAPITALS(1001.05;"x")', None), ('=CAPITALSMESSAGE(1001.05;"x")', 
             ('=CAPITALS(1001.05;;;"RMB")', None), ('=CAPITALSMESSAGE(1;;;1)', "opening must be none, 人民币 or 无, not '1'."),
             ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"Digits")', None),
             ('=CHECKCAPITALSMESSAGE(2.675;"贰元陆角捌分整";;;;"Digits")', "rounding must be program, digits, 程序 or 按位, not 'Digits'."),
-            ('=CAPITALS(1680.32;;;;;"write")', "壹仟陆佰捌拾元零叁角贰分整"),
+            ('=CAPITALS(1680.32;;;;;"write")', "壹仟陆佰捌拾元零叁角贰分"),
             ('=CAPITALSMESSAGE(1680.32;;;;;"yes")', "zero must be omit, write, 省略 or 写零, not 'yes'."),
-            ('=CHECKCAPITALS(2.675;"贰元陆角捌分整";;;;"digits")', "ok"),
-            ('=CAPITALS(2.675;"";"";"";"digits")', "贰元陆角捌分整"),
-            ('=CAPITALS(2.675)', "贰元陆角柒分整"),
+            # The accountant's form by default; the window's through closing and rounding "program".
+            ('=CHECKCAPITALS(2.675;"贰元陆角捌分";;;;"digits")', "ok"),
+            ('=CAPITALS(2.675;"";"";"";"digits")', "贰元陆角捌分"),
+            ('=CAPITALS(2.675)', "贰元陆角捌分"),
+            ('=CAPITALS(0)', "零元整"),
+            ('=CAPITALS(2.675;;"program";;"program")', "贰元陆角柒分整"),
+            ('=CAPITALS(0;;"程序";;"程序")', "整"),
+            ('=CHECKCAPITALS(1001.05;"壹仟零壹元零伍分整";;"program";;"program")', "ok"),
+            ('=CHECKCAPITALS(1001.05;"壹仟零壹元零伍分整")', "same-amount"),
             ('=CAPITALS(1001.05;"圆";"rules";"人民币")', "人民币壹仟零壹圆零伍分"),
             ("=READCAPITALS(1001.05)", None), ("=CAPSUMVERSION()", "@VERSION@")]
 # Ranges, array formulas and empty cells, as Calc's own one-cell functions
 # take them: the cells set (the others empty), and each formula with the
 # cell or cells it is entered in (an array formula over them when marked),
 # and what each of those cells must show (None: an error value).
-GRID_VALUES = {"A1": 1001.05, "A2": 2.675, "A4": "abc", "A5": 2.6750000000000003, "F1": "壹仟零壹元零伍分整",
-               "F2": "贰元陆角柒分整", "H1": "圆", "H2": "rules", "J1": 0.0,
+GRID_VALUES = {"A1": 1001.05, "A2": 2.675, "A4": "abc", "A5": 2.6750000000000003, "F1": "壹仟零壹元零伍分",
+               "F2": "贰元陆角捌分", "H1": "圆", "H2": "rules", "J1": 0.0,
                "J2": -5e-324, "A6": 1234567.891}
 # Formats of those cells (what the cell shows is not what it hands over).
 GRID_FORMATS = {"A6": '[$¥-804]#,##0.00'}
 ARRAY = True
 GRID = [
     # A range cut to the formula's row; outside it, Calc's error value.
-    ("P2", "=CAPITALS(A$1:A$3)", not ARRAY, ["贰元陆角柒分整"]),
+    ("P2", "=CAPITALS(A$1:A$3)", not ARRAY, ["贰元陆角捌分"]),
     ("P3", "=CAPITALS(A$1:A$3)", not ARRAY, [""]),
     ("P6", "=CAPITALS(A$1:A$3)", not ARRAY, [None]),
     ("P4", "=CAPITALSMESSAGE(A$1:A$5)", not ARRAY, ["'abc' is not a valid floating point value."]),
-    ("T2", "=READCAPITALS(F$1:F$3)", not ARRAY, ["2.67"]),
+    ("T2", "=READCAPITALS(F$1:F$3)", not ARRAY, ["2.68"]),
     ("V2", "=CHECKCAPITALS(A$1:A$3;F$1:F$3)", not ARRAY, ["ok"]),
     # An array formula: one result for each cell.
-    ("Q1:Q3", "=CAPITALS(A1:A3)", ARRAY, ["壹仟零壹元零伍分整", "贰元陆角柒分整", ""]),
-    ("R1", "=SUMPRODUCT(LEN(CAPITALS(A1:A2)))", ARRAY, ["16"]),
-    ("U1:U3", "=READCAPITALS(F1:F3)", ARRAY, ["1001.05", "2.67", ""]),
+    ("Q1:Q3", "=CAPITALS(A1:A3)", ARRAY, ["壹仟零壹元零伍分", "贰元陆角捌分", ""]),
+    ("R1", "=SUMPRODUCT(LEN(CAPITALS(A1:A2)))", ARRAY, ["14"]),
+    ("U1:U3", "=READCAPITALS(F1:F3)", ARRAY, ["1001.05", "2.68", ""]),
     ("W1:W3", "=CHECKCAPITALS(A1:A3;F1:F3)", ARRAY, ["ok", "ok", ""]),
     ("Y1:Y3", "=CAPITALSMESSAGE(A3:A5)", ARRAY, ["", "'abc' is not a valid floating point value.", ""]),
     # An empty style cell (and the number 0, which Calc hands over for one)
     # keeps the default.
-    ("S1", "=CAPITALS(A1;N2)", not ARRAY, ["壹仟零壹元零伍分整"]),
+    ("S1", "=CAPITALS(A1;N2)", not ARRAY, ["壹仟零壹元零伍分"]),
     ("S2", "=CAPITALSMESSAGE(A1;N2;N2;N2;N2)", not ARRAY, [""]),
-    ("S3", "=CAPITALS(A1;J1;N2;N2;N2)", not ARRAY, ["壹仟零壹元零伍分整"]),
+    ("S3", "=CAPITALS(A1;J1;N2;N2;N2)", not ARRAY, ["壹仟零壹元零伍分"]),
     ("S6", "=CHECKCAPITALS(A1;F1;N2;N2;N2;N2)", not ARRAY, ["ok"]),
     # An empty amount, capitals or check row: an empty cell.
     ("S4", "=CAPITALS(A3)", not ARRAY, [""]),
@@ -100,7 +106,7 @@ GRID = [
     # by the argument's name.
     ("X1", "=CAPITALSMESSAGE(A1;H1:H2)", not ARRAY, ["unit is given a range of 2 cells where one word is meant."]),
     ("X2", "=CAPITALS(A1;H1:H2)", not ARRAY, [None]),
-    ("X3", "=CAPITALS(A1;H1:H1)", not ARRAY, ["壹仟零壹圆零伍分整"]),
+    ("X3", "=CAPITALS(A1;H1:H1)", not ARRAY, ["壹仟零壹圆零伍分"]),
     ("X4", "=CHECKCAPITALSMESSAGE(A1;F1;;H1:H2)", not ARRAY,
      ["closing is given a range of 2 cells where one word is meant."]),
     # Another number where a word is meant is refused as the word it is: its
@@ -109,11 +115,13 @@ GRID = [
      ["unit must be 元 or 圆, not '%s'." % expect.shortest_text(-5e-324)]),
     # A number cell in a currency format with grouping: its value, not the
     # text the format shows (¥1,234,567.89), as before.
-    ("X7", "=CAPITALS(A6)", not ARRAY, ["壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分整"]),
+    ("X7", "=CAPITALS(A6)", not ARRAY, ["壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"]),
     ("X8", "=A6", not ARRAY, ["¥1,234,567.89"]),  # the format is there
     # A number is converted as Calc shows it: the double next above 2.675
-    # shows as 2.675, which the window rounds to 2.67.
-    ("X5", "=CAPITALS(A5)", not ARRAY, ["贰元陆角柒分整"]),
+    # shows as 2.675, rounded on those digits to 2.68 (as a cell formatted
+    # 0.00 shows it); the window's rounding gives 2.67.
+    ("X5", "=CAPITALS(A5)", not ARRAY, ["贰元陆角捌分"]),
+    ("X9", '=CAPITALS(A5;;"program";;"program")', not ARRAY, ["贰元陆角柒分整"]),
 ]
 BEGIN, END = "<!-- calc.uno: side-by-side -->", "<!-- /calc.uno -->"
 

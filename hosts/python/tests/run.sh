@@ -56,8 +56,9 @@ for w in "$wheel" "$alone_wheel"; do
 import importlib.util, capsum
 assert importlib.util.find_spec("numpy") is None, "the bare venv has NumPy"
 assert "/bare/" in capsum.__file__, capsum.__file__
-assert capsum.to_capitals("1001.05") == "壹仟零壹元零伍分整"
-assert capsum.to_capitals_many([1001.05, "abc"], errors="coerce") == ["壹仟零壹元零伍分整", None]
+assert capsum.to_capitals("1001.05") == "壹仟零壹元零伍分"
+assert capsum.to_capitals("1001.05", style="window") == "壹仟零壹元零伍分整"
+assert capsum.to_capitals_many([1001.05, "abc"], errors="coerce") == ["壹仟零壹元零伍分", None]
 print("bare venv:", capsum.__file__, capsum.__version__)
 PY
   )

@@ -145,9 +145,9 @@ def test_numpy_float64_arrays():
 def test_pandas_series_and_the_readme_example():
     pandas = pytest.importorskip("pandas")
     frame = pandas.DataFrame({"金额": [1001.05, 2500.0, float("nan"), 60.07],
-                              "大写": ["壹仟零壹元零伍分整", "贰仟伍佰元整", "", "陆拾元柒分"]})
+                              "大写": ["壹仟零壹元零伍分", "贰仟伍佰元整", "", "陆拾元柒分"]})
     frame["capsum"] = capsum.to_capitals_many(frame["金额"], errors="coerce")
-    assert frame["capsum"].tolist() == ["壹仟零壹元零伍分整", "贰仟伍佰元整", None, "陆拾元零柒分整"]
+    assert frame["capsum"].tolist() == ["壹仟零壹元零伍分", "贰仟伍佰元整", None, "陆拾元零柒分"]
     frame["核对"] = [str(r.verdict) for r in capsum.check_many(frame["金额"], frame["大写"])]
     assert frame["核对"].tolist() == ["ok", "ok", "error", "same-amount"]
     texts = pandas.Series(["1001.05", "abc", Decimal("2.675"), 12], dtype=object)

@@ -62,7 +62,7 @@ def outcome(value, **style):
 
 @pytest.mark.parametrize("value, line, expected", HUGE, ids=[f"{i}-{type(c[0]).__name__}" for i, c in enumerate(HUGE)])
 def test_huge_values(cli, value, line, expected):
-    for style in ({}, {"rounding": "digits"}):
+    for style in ({}, {"rounding": "program"}):
         # The conversion makes no text of the value's size: a huge int or
         # Decimal written out in digits would show here as megabytes.
         tracemalloc.start()
@@ -110,14 +110,14 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, separator='.', "
-                   "lang=None)",
-    "check": "(figure, capitals, /, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+                   "separator='.', lang=None)",
+    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
              "separator='.', lang=None)",
     "read_capitals": "(text, /, *, lang=None)",
-    "to_capitals_many": "(values, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
                         "separator='.', errors='raise', lang=None)",
-    "check_many": "(figures, capitals, *, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+    "check_many": "(figures, capitals, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
                   "separator='.', errors='raise', lang=None)",
     "read_capitals_many": "(texts, *, errors='raise', lang=None)",
 }

@@ -39,7 +39,7 @@ def test_a_sub_interpreter_has_its_own_capsum():
             finally:
                 interpreters.destroy(interpreter)
             got = os.read(read, 10000).decode().split("|")
-            assert got == ["壹仟零壹元零伍分整", "贰仟伍佰元整", "伍角整", "['壹元整', None]",
+            assert got == ["壹仟零壹元零伍分", "贰仟伍佰元整", "伍角整", "['壹元整', None]",
                            "NotANumberError: 'abc' is not a valid floating point value.", "1"]
             # The main interpreter's module still raises its own classes and
             # makes its own Decimals and results.

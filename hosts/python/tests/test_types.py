@@ -31,12 +31,22 @@ TOO_LARGE = "Amount too large: the largest is 9999999999999.99."
 
 # amount, keyword arguments, what capsum-cli is given for the same amount
 # (None: nothing it reads), and the outcome when that is not capsum-cli's.
+# Without keywords, the accountant's form; style="window", the window's.
 CASES = [
     (Decimal("2.675"), {}, "2.675", None),
-    (Decimal("2.675"), {"rounding": "digits"}, "2.675", None),
-    (Decimal("2.675"), {"rounding": "digits"}, None, ("ok", "贰元陆角捌分整")),
-    (Decimal("2.675"), {}, None, ("ok", "贰元陆角柒分整")),
-    (Decimal("1.005"), {"rounding": "digits"}, None, ("ok", "壹元零壹分整")),
+    (Decimal("2.675"), {"style": "window"}, "2.675", None),
+    (Decimal("2.675"), {}, None, ("ok", "贰元陆角捌分")),
+    (Decimal("2.675"), {"style": "window"}, None, ("ok", "贰元陆角柒分整")),
+    (Decimal("2.675"), {"style": "window", "rounding": "digits"}, None, ("ok", "贰元陆角捌分整")),
+    (Decimal("1.005"), {}, None, ("ok", "壹元零壹分")),
+    (2.675, {}, None, ("ok", "贰元陆角捌分")),
+    (2.675, {"rounding": "program"}, None, ("ok", "贰元陆角柒分")),
+    (0, {}, None, ("ok", "零元整")),
+    (0, {"style": "window"}, None, ("ok", "整")),
+    (-0.004, {}, None, ("ok", "零元整")),
+    ("1001.05", {}, None, ("ok", "壹仟零壹元零伍分")),
+    ("1001.05", {"style": "window"}, None, ("ok", "壹仟零壹元零伍分整")),
+    ("1001.05", {"closing": "program"}, None, ("ok", "壹仟零壹元零伍分整")),
     (Decimal("-0"), {}, "-0", None),
     (Decimal("1E+3"), {}, "1000", None),
     (Decimal("1E-400"), {}, "1E-400", None),
@@ -64,13 +74,13 @@ CASES = [
     ("1" * 1_000_000, {}, None, (NOT_A_NUMBER, "'" + "1" * 100 + "…" + "1" * 100 +
                                  "' (1,000,000 characters) is not a valid floating point value.")),
     ("1680.32", {}, "1680.32", None),
-    ("1680.32", {"zero": "write"}, None, ("ok", "壹仟陆佰捌拾元零叁角贰分整")),
-    ("107000.53", {"zero": "write", "closing": "rules"}, None, ("ok", "壹拾万零柒仟元零伍角叁分")),
-    ("107000.53", {"zero": "omit", "unit": "", "opening": None}, None, ("ok", "壹拾万柒仟元伍角叁分整")),
+    ("1680.32", {"zero": "write"}, None, ("ok", "壹仟陆佰捌拾元零叁角贰分")),
+    ("107000.53", {"zero": "write", "style": "window"}, None, ("ok", "壹拾万零柒仟元零伍角叁分整")),
+    ("107000.53", {"zero": "omit", "unit": "", "opening": None}, None, ("ok", "壹拾万柒仟元伍角叁分")),
     (Text("1001.05"), {}, "1001.05", None),
     (Figure("1001.05"), {}, "1001.05", None),
     ("1,5", {"separator": ","}, None, ("ok", "壹元伍角整")),
-    ("1001.05", {"unit": "圆", "closing": "rules", "opening": "人民币"}, None, ("ok", "人民币壹仟零壹圆零伍分")),
+    ("1001.05", {"unit": "圆", "opening": "人民币"}, None, ("ok", "人民币壹仟零壹圆零伍分")),
     ("1001.05", {"opening": None}, "1001.05", None),
     (float("nan"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
     (float("inf"), {}, None, (NOT_A_NUMBER, NOT_FINITE)),
@@ -193,15 +203,16 @@ def test_choices_of_a_wrong_type_are_type_errors(options):
 
 # None and '' are each choice's default: what the window writes.
 @pytest.mark.parametrize("options", [{"unit": None}, {"closing": ""}, {"opening": None}, {"rounding": ""},
-                                     {"zero": None}, {"unit": "", "closing": None, "zero": ""}])
+                                     {"zero": None}, {"unit": "", "closing": None, "zero": ""}, {"style": ""},
+                                     {"style": "accountant"}, {"closing": "rules", "rounding": "digits"}])
 def test_none_and_empty_are_the_defaults(options):
     for amount in ("1001.05", Decimal("2.675"), 1680.32):
         assert capsum.to_capitals(amount, **options) == capsum.to_capitals(amount)
 
 
 def test_check_result():
-    r = capsum.check("1001.05", "壹仟零壹元零伍分整")
-    assert r == (capsum.Verdict.OK, "壹仟零壹元零伍分整", Decimal("1001.05"), Decimal("1001.05"), "")
+    r = capsum.check("1001.05", "壹仟零壹元零伍分")
+    assert r == (capsum.Verdict.OK, "壹仟零壹元零伍分", Decimal("1001.05"), Decimal("1001.05"), "")
     r = capsum.check(Decimal("100010.5"), "人民币壹拾万零壹拾元伍角")
     assert (r.verdict, r.figure_amount, r.capitals_amount, r.message) == \
         ("same-amount", Decimal("100010.50"), Decimal("100010.50"), "")
@@ -211,12 +222,14 @@ def test_check_result():
     r = capsum.check(float("nan"), "壹元整")
     assert (r.verdict, r.expected, r.figure_amount, r.capitals_amount, r.message) == \
         ("error", None, None, Decimal("1.00"), NOT_FINITE)
-    r = capsum.check(2.675, "贰元陆角柒分整")
+    r = capsum.check(2.675, "贰元陆角柒分整", style="window")
     assert r.verdict == "ok" and str(r.verdict) == "ok"
-    r = capsum.check(Decimal("2.675"), "贰元陆角捌分整", rounding="digits")
+    r = capsum.check(Decimal("2.675"), "贰元陆角捌分")
     assert r.verdict == capsum.Verdict.OK
-    r = capsum.check("1001.05", "壹仟零壹元零伍分整", closing="rules")
+    r = capsum.check("1001.05", "壹仟零壹元零伍分整")
     assert (r.verdict, r.expected) == ("same-amount", "壹仟零壹元零伍分")
+    r = capsum.check("1001.05", "壹仟零壹元零伍分", style="window")
+    assert (r.verdict, r.expected) == ("same-amount", "壹仟零壹元零伍分整")
     r = capsum.check("abc", "壹仟壹元整")
     assert (r.verdict, r.figure_amount, r.capitals_amount) == ("error", None, None)
     assert r.message == "'abc' is not a valid floating point value."

@@ -164,13 +164,13 @@ static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, c
 }
 
 /* The style from the settings from argument `first` on, starting from the
- * default for the amount's kind (an exact decimal, integers included:
- * rounded on its digits).  Returns 0; 1 for a NULL setting (NULL result);
+ * C face's default (the accountant's form), whatever the amount's kind.
+ * Returns 0; 1 for a NULL setting (NULL result);
  * -1 after raising the error of a text that is no setting. */
 static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, unsigned *flags, char *error)
 {
     unsigned i;
-    *style = args->arg_type[0] == DECIMAL_RESULT ? CAPSUM_STYLE_ROUND_DIGITS : CAPSUM_STYLE_DEFAULT;
+    *style = CAPSUM_STYLE_DEFAULT;
     for (i = first; i < args->arg_count; i++) {
         if (args->args[i] == NULL)
             return 1;

@@ -6,13 +6,15 @@
 -- shard of a distributed table (PARALLEL SAFE).
 --
 -- The optional style arguments, each one setting name=word: the names and
--- words of capsum-cli's style options (capsum-cli --help), and lang=en|zh,
--- the language of the messages (without it: the capsum.lang setting, else
+-- words of capsum-cli's style options (capsum-cli --help). Without them, the
+-- accountant's form (no 整 after 分, 零元整, half up on the digits as
+-- written); 'style=window' is the window's own form. And lang=en|zh, the
+-- language of the messages (without it: the capsum.lang setting, else
 -- lc_messages's language).
 
 -- capitals(amount [, style, ...]) -> the capitals, as capsum-cli writes them.
---   numeric: its exact digits, by default rounded half up on them
---   text: read as capsum-cli reads a line, by default rounded as the window rounds
+--   numeric: its exact digits
+--   text: read as capsum-cli reads a line
 --   double precision: its shortest text (0.1 is '0.1')
 CREATE FUNCTION capitals(amount numeric) RETURNS text
   AS 'MODULE_PATHNAME', 'pg_capsum_capitals_numeric'

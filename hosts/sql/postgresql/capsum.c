@@ -414,13 +414,14 @@ figure_of_numeric(FunctionCallInfo fcinfo, int argument, char *buf, size_t *leng
 	}
 }
 
-/* numeric: its exact digits (numeric_out writes no exponent), by default
- * rounded half up on those digits, as an exact decimal is expected to be. */
+/* numeric: its exact digits (numeric_out writes no exponent), rounded as
+ * the style says (by default half up on those digits, as the accountant's
+ * form of the C face has it). */
 PG_FUNCTION_INFO_V1(pg_capsum_capitals_numeric);
 Datum
 pg_capsum_capitals_numeric(PG_FUNCTION_ARGS)
 {
-	unsigned	style = CAPSUM_STYLE_ROUND_DIGITS;
+	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	char		buf[NUMERIC_BUFFER];
 	size_t		length;
 	const char *figure;
@@ -432,7 +433,7 @@ pg_capsum_capitals_numeric(PG_FUNCTION_ARGS)
 	return capitals_of_text(figure, length, style, flags);
 }
 
-/* text: read as capsum-cli reads a line, the window's rounding by default. */
+/* text: read as capsum-cli reads a line. */
 PG_FUNCTION_INFO_V1(pg_capsum_capitals_text);
 Datum
 pg_capsum_capitals_text(PG_FUNCTION_ARGS)
@@ -537,7 +538,7 @@ figure_of(FunctionCallInfo fcinfo, figure_type type, char *buf, size_t *length, 
 static Datum
 check(FunctionCallInfo fcinfo, figure_type type, bool message)
 {
-	unsigned	style = type == FIGURE_NUMERIC ? CAPSUM_STYLE_ROUND_DIGITS : CAPSUM_STYLE_DEFAULT;
+	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	char		buf[CAPSUM_DOUBLE_TEXT_CAPACITY > NUMERIC_BUFFER ? CAPSUM_DOUBLE_TEXT_CAPACITY : NUMERIC_BUFFER];
 	size_t		figure_length = 0;
 	size_t		capitals_length;

@@ -471,21 +471,32 @@ def identity(host, cli, name, function, lines, reference, options, extract):
 
 
 def worked_examples(host):
-    """The worked examples, written out, and NULL in, NULL out."""
+    """The worked examples, written out, and NULL in, NULL out: the
+    accountant's form by default, the window's with style=window."""
+    window = host.text(b"style=window")
     cases = [
-        ("capitals(%s)" % host.text(b"1001.05"), "壹仟零壹元零伍分整"),
+        ("capitals(%s)" % host.text(b"1001.05"), "壹仟零壹元零伍分"),
+        ("capitals(%s, %s)" % (host.text(b"1001.05"), window), "壹仟零壹元零伍分整"),
+        ("capitals(%s)" % host.text(b"0"), "零元整"),
+        ("capitals(%s, %s)" % (host.text(b"0"), window), "整"),
+        ("capitals(%s)" % host.text(b"-0.004"), "零元整"),
+        ("capitals(%s, %s)" % (host.text(b"-0.004"), window), "负整"),
         ("capitals(%s)" % host.text(b"-0.5"), "负伍角整"),
         ("capitals(%s)" % host.text(b"100010000"), "壹亿零壹万元整"),
         ("capitals(%s)" % host.text(b"1000.50"), "壹仟元伍角整"),
-        ("capitals(%s)" % host.text(b"2.675"), "贰元陆角柒分整"),
-        ("capitals(%s)" % host.text(b"9999999999999.99"), "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"),
-        ("capitals(1001.05)", "壹仟零壹元零伍分整"),
+        ("capitals(%s)" % host.text(b"2.675"), "贰元陆角捌分"),
+        ("capitals(%s, %s)" % (host.text(b"2.675"), window), "贰元陆角柒分整"),
+        ("capitals(%s)" % host.text(b"9999999999999.99"), "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"),
+        ("capitals(1001.05)", "壹仟零壹元零伍分"),
         ("capitals(100)", "壹佰元整"),
         ("read_capitals(%s)" % host.text("壹仟零壹元零伍分整".encode()), "1001.05"),
         ("read_capitals(%s)" % host.text("人民币：壹拾万柒仟圆正".encode()), "107000.00"),
         ("read_capitals(%s)" % host.text("负伍角整".encode()), "-0.50"),
         ("read_capitals(%s)" % host.text("壹仟元伍角整".encode()), "1000.50"),
-        ("check_capitals(%s, %s)" % (host.text(b"1001.05"), host.text("壹仟零壹元零伍分整".encode())), "ok"),
+        ("check_capitals(%s, %s)" % (host.text(b"1001.05"), host.text("壹仟零壹元零伍分".encode())), "ok"),
+        ("check_capitals(%s, %s)" % (host.text(b"1001.05"), host.text("壹仟零壹元零伍分整".encode())), "same-amount"),
+        ("check_capitals(%s, %s, %s)" % (host.text(b"1001.05"), host.text("壹仟零壹元零伍分整".encode()), window),
+         "ok"),
         ("check_capitals(%s, %s)" % (host.text(b"100010.5"), host.text("人民币壹拾万零壹拾元伍角".encode())), "same-amount"),
         ("check_capitals(%s, %s)" % (host.text(b"9080"), host.text("玖仟捌佰元整".encode())), "mismatch"),
         ("check_capitals(%s, %s)" % (host.text(b"1100"), host.text("壹仟壹元整".encode())), "error"),
@@ -493,24 +504,31 @@ def worked_examples(host):
     ]
     if host.name == "postgresql":
         cases += [
-            ("capitals(1001.05::numeric)", "壹仟零壹元零伍分整"),
-            ("capitals(1001.05::float8)", "壹仟零壹元零伍分整"),
+            ("capitals(1001.05::numeric)", "壹仟零壹元零伍分"),
+            ("capitals(1001.05::float8)", "壹仟零壹元零伍分"),
             ("capitals(0.1::float8)", "壹角整"),
-            ("capitals(2.675::numeric)", "贰元陆角捌分整"),   # an exact decimal: half up on its digits
-            ("capitals(2.675::float8)", "贰元陆角柒分整"),    # a double: the window's rounding
-            ("capitals(1.005::numeric)", "壹元零壹分整"),
+            # numeric, text and a double by its shortest text: half up on the digits, alike
+            ("capitals(2.675::numeric)", "贰元陆角捌分"),
+            ("capitals(2.675::float8)", "贰元陆角捌分"),
+            ("capitals(2.675::float8, %s)" % window, "贰元陆角柒分整"),
+            ("capitals(2.675::numeric, %s)" % window, "贰元陆角柒分整"),
+            ("capitals(1.005::numeric)", "壹元零壹分"),
             ("capitals(0.995::numeric)", "壹元整"),
+            ("capitals(0::numeric)", "零元整"),
             ("read_capitals(%s)::text" % host.text("壹仟元伍角整".encode()), "1000.50"),
-            ("check_capitals(2.675::numeric, %s)" % host.text("贰元陆角捌分整".encode()), "ok"),
+            ("check_capitals(2.675::numeric, %s)" % host.text("贰元陆角捌分".encode()), "ok"),
+            ("check_capitals(2.675::float8, %s)" % host.text("贰元陆角捌分".encode()), "ok"),
         ]
     if host.name == "mariadb":
         cases += [
-            ("capitals(CAST(2.675 AS DECIMAL(10,3)))", "贰元陆角捌分整"),
-            ("capitals(CAST(2.675 AS DOUBLE))", "贰元陆角柒分整"),
+            ("capitals(CAST(2.675 AS DECIMAL(10,3)))", "贰元陆角捌分"),
+            ("capitals(CAST(2.675 AS DOUBLE))", "贰元陆角捌分"),
+            ("capitals(CAST(2.675 AS DOUBLE), %s)" % window, "贰元陆角柒分整"),
             ("capitals(CAST(0.1 AS DOUBLE))", "壹角整"),
         ]
     if host.name == "sqlite":
-        cases += [("capitals(0.1)", "壹角整"), ("capitals(2.675)", "贰元陆角柒分整")]
+        cases += [("capitals(0.1)", "壹角整"), ("capitals(2.675)", "贰元陆角捌分"),
+                  ("capitals(2.675, %s)" % window, "贰元陆角柒分整")]
     nulls = ["capitals(NULL)", "read_capitals(NULL)", "check_capitals(NULL, %s)" % host.text("壹元整".encode()),
              "check_capitals(%s, NULL)" % host.text(b"1")]
     script = "".join("SELECT %s;\n" % e for e, _ in cases)
@@ -570,11 +588,12 @@ def styles(host, cli, rng):
                             [f + b"\t" + c for f, c in zip(figures, default_capitals)])
         out, errors = host.sql("SELECT id, capitals(a, %s), check_capitals(a, %s, %s) FROM t_style WHERE id IN (%s) ORDER BY id;\n"
                                % (settings, "capitals(a)", settings,
-                                  ",".join(str(i) for i, m in enumerate(want_messages) if m is None)))
+                                  ",".join(str(i) for i, m in enumerate(want_messages)
+                                           if m is None and messages[i] is None)))
         if errors:
             fail("styles %s raised %r" % (options, errors[:3]))
         got = rows(out)
-        if len(got) != sum(m is None for m in want_messages):
+        if len(got) != sum(m is None and d is None for m, d in zip(want_messages, messages)):
             fail("styles %s: %d rows" % (options, len(got)))
         for row in got:
             i = int(row[0])
@@ -590,12 +609,16 @@ def styles(host, cli, rng):
         ("closing=rules", b"1000.50", "壹仟元伍角整"),
         ("closing=rules", b"0", "零元整"),
         ("closing=rules", b"-0.004", "零元整"),
-        ("unit=圆", b"1001.05", "壹仟零壹圆零伍分整"),
+        ("closing=program", b"1001.05", "壹仟零壹元零伍分整"),
+        ("closing=program", b"0", "整"),
+        ("unit=圆", b"1001.05", "壹仟零壹圆零伍分"),
         ("opening=人民币", b"-0.5", "人民币负伍角整"),
-        ("rounding=digits", b"2.675", "贰元陆角捌分整"),
-        ("rounding=digits", b"1.005", "壹元零壹分整"),
+        ("rounding=digits", b"2.675", "贰元陆角捌分"),
+        ("rounding=digits", b"1.005", "壹元零壹分"),
         ("rounding=digits", b"0.995", "壹元整"),
-        ("rounding=program", b"2.675", "贰元陆角柒分整"),
+        ("rounding=program", b"2.675", "贰元陆角柒分"),
+        ("style=window", b"1001.05", "壹仟零壹元零伍分整"),
+        ("style=accountant", b"1001.05", "壹仟零壹元零伍分"),
     ]
     out, errors = host.sql("".join("SELECT capitals(%s, %s);\n" % (host.text(f), host.text(w.encode()))
                                    for w, f, _ in expected))
@@ -619,18 +642,21 @@ def styles(host, cli, rng):
                  [(figures[int(r[0])], r[1]) for r, w in zip(got, want) if r[1] != w.rsplit(b"\t", 1)[1]][:3]))
         compared += len(got)
     # the zero style, and an empty word: that choice's default
-    worked = [(["zero=write"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分整"),
-              (["zero=write"], b"107000.53", "壹拾万零柒仟元零伍角叁分整"),
-              (["zero=omit"], b"107000.53", "壹拾万柒仟元伍角叁分整"),
-              (["zero=write", "closing=rules"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分"),
+    worked = [(["zero=write"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分"),
+              (["zero=write"], b"107000.53", "壹拾万零柒仟元零伍角叁分"),
+              (["zero=omit"], b"107000.53", "壹拾万柒仟元伍角叁分"),
+              (["zero=write", "style=window"], b"1680.32", "壹仟陆佰捌拾元叁角贰分整"),
+              (["style=window", "zero=write"], b"1680.32", "壹仟陆佰捌拾元零叁角贰分整"),
               (["unit=圆", "unit="], b"1", "壹元整"),
-              (["rounding=digits", "rounding="], b"2.675", "贰元陆角柒分整")]
+              (["rounding=program", "rounding="], b"2.675", "贰元陆角捌分"),
+              (["style=window", "closing="], b"2.675", "贰元陆角柒分"),
+              (["style=window", "style="], b"2.675", "贰元陆角捌分")]
     for settings, f, want in worked:
         out, errors = host.sql("SELECT capitals(%s, %s);\n" % (host.text(f), ", ".join(host.text(w.encode()) for w in settings)))
         if errors or out.rstrip(b"\n") != want.encode():
             fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
     # settings that are none, each refused with the C face's words; a NULL setting
-    names = b"unit, closing, opening, rounding, zero or lang."
+    names = b"style, unit, closing, opening, rounding, zero or lang."
     bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a setting: " + names),
            (b"rounding=half", "rounding must be program, digits, 程序 or 按位, not 'half'.".encode()),
            (b"zero=yes", "zero must be omit, write, 省略 or 写零, not 'yes'.".encode()),
@@ -767,7 +793,7 @@ def typed_cases(host, cli):
         # the check's message: why error or mismatch, '' when all is well
         ("check_capitals_message(%s, %s)" % (t(b"9080"), t("玖仟捌佰元整".encode())), pair(b"9080", "玖仟捌佰元整".encode())),
         ("check_capitals_message(%s, %s)" % (t(b"abc"), t("壹元整".encode())), pair(b"abc", "壹元整".encode())),
-        ("check_capitals_message(%s, %s)" % (t(b"1001.05"), t("壹仟零壹元零伍分整".encode())), b""),
+        ("check_capitals_message(%s, %s)" % (t(b"1001.05"), t("壹仟零壹元零伍分".encode())), b""),
         ("check_capitals_message(%s, %s)" % (t(long_figure), t("整".encode())), short_quoted(pair(long_figure, "整".encode()))),
         ("(check_capitals_message(NULL, %s)) IS NULL" % t("壹元整".encode()), b"t" if host.name == "postgresql" else b"1"),
     ]
@@ -775,8 +801,8 @@ def typed_cases(host, cli):
     if host.name == "sqlite":
         cases += [
             # the shortest text of a tiny double is longer than any capitals
-            ("check_capitals(1e-200, %s)" % t("整".encode()), b"ok"),
-            ("capitals(1e-200)", "整".encode()),
+            ("check_capitals(1e-200, %s)" % t("零元整".encode()), b"ok"),
+            ("capitals(1e-200)", "零元整".encode()),
             # a value of any type is a verdict, never a failure
             ("check_capitals(%s, 12)" % t(b"12"), b"error"),
             ("check_capitals(%s, 1.5)" % t(b"1.5"), b"error"),
@@ -794,8 +820,8 @@ def typed_cases(host, cli):
                  "INSERT INTO t_unsigned VALUES (1, 18446744073709551516, -9223372036854775808, 255),"
                  " (2, 9999999999999, -5, 0);\n")
         cases += [
-            ("check_capitals(1e-130, %s)" % t("整".encode()), b"ok"),
-            ("capitals(1e-130)", "整".encode()),
+            ("check_capitals(1e-130, %s)" % t("零元整".encode()), b"ok"),
+            ("capitals(1e-130)", "零元整".encode()),
             # unsigned integers: their own digits, never a sign
             ("capitals(18446744073709551615)", ("range", too_large)),
             ("capitals(CAST(-100 AS UNSIGNED))", ("range", too_large)),
@@ -807,7 +833,7 @@ def typed_cases(host, cli):
             ("capitals(s) FROM t_unsigned WHERE id = 1", ("range", too_large)),
             ("capitals(s) FROM t_unsigned WHERE id = 2", "负伍元整".encode()),
             ("check_capitals(s, %s) FROM t_unsigned WHERE id = 2" % t("负伍元整".encode()), b"ok"),
-            ("capitals(CAST(1001.05 AS DECIMAL(65,30)))", "壹仟零壹元零伍分整".encode()),
+            ("capitals(CAST(1001.05 AS DECIMAL(65,30)))", "壹仟零壹元零伍分".encode()),
             ("capitals(CAST(CONCAT('1', REPEAT('0', 6000)) AS DOUBLE))", ("range", too_large)),
             # a number where capitals belong is the verdict error
             ("check_capitals(1, 12)", b"error"),
@@ -816,12 +842,12 @@ def typed_cases(host, cli):
             # the result is UTF-8 text, in the binary character set the
             # server gives every loadable function's string: CONVERT makes
             # it characters
-            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"9"),
+            ("CHAR_LENGTH(CONVERT(capitals(1001.05) USING utf8mb4))", b"8"),
             ("SUBSTRING(CONVERT(capitals(1001.05) USING utf8mb4), 2, 2)", "仟零".encode()),
         ]
     else:
         cases += [
-            ("check_capitals(1e-200::float8, %s)" % t("整".encode()), b"ok"),
+            ("check_capitals(1e-200::float8, %s)" % t("零元整".encode()), b"ok"),
             ("check_capitals_message(1e-200::float8, %s)" % t("壹元整".encode()), pair(b"0.0" + b"0" * 198 + b"1", "壹元整".encode())),
             ("check_capitals('Infinity'::float8, %s)" % t("整".encode()), b"error"),
             ("check_capitals_message('Infinity'::float8, %s)" % t("整".encode()), b"Amount is not a finite number."),
@@ -958,10 +984,10 @@ def wrong_arguments(host):
                    ("check_capitals('1')", b"check_capitals: a figure and capitals are needed."),
                    ("read_capitals()", b"read_capitals: the capitals are missing."),
                    # after the capitals, settings (lang=zh): 'b' is none
-                   ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are unit, closing, opening, rounding, zero or lang.")],
+                   ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero or lang.")],
         "mariadb": [("capitals()", b"Can't initialize function 'capitals'; capitals() takes 1 argument, then style settings."),
                     ("read_capitals()", b"Can't initialize function 'read_capitals'; read_capitals() takes 1 argument, then style settings."),
-                    ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are unit, closing, opening, rounding, zero or lang."),
+                    ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero or lang."),
                     ("check_capitals('1')", b"Can't initialize function 'check_capitals'; check_capitals() takes 2 arguments, then style settings.")],
         "postgresql": [("capitals(true)", b"function capitals(boolean) does not exist"),
                        ("read_capitals(12)", b"function read_capitals(integer) does not exist")],
@@ -983,7 +1009,7 @@ def other_encoding(host):
     out, errors = host.sql("SET client_encoding = 'UTF8';\nCREATE EXTENSION capsum;\n"
                            "SELECT capitals('1001.05', 'opening=人民币'), read_capitals('壹仟零壹圆零伍分正'),"
                            " check_capitals(9080, '玖仟捌佰元整');\nSELECT read_capitals('壹仟壹元整');\n", database="gb")
-    want = "人民币壹仟零壹元零伍分整\t1001.05\tmismatch".encode()
+    want = "人民币壹仟零壹元零伍分\t1001.05\tmismatch".encode()
     if out.strip() != want or len(errors) != 1 or errors[0][1] != \
             "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.".encode():
         fail("an EUC_CN database: %r %r" % (out, errors))

@@ -15,8 +15,9 @@ const { toCapitals, convertMany, readCapitals, checkPair, checkMany, CapsumError
   pathToFileURL(path.join(dist, "capsum.mjs")).href
 );
 
-// Each amount gives exactly the capitals beside it.
-const examples = [
+// Each amount gives exactly the capitals beside it in the window's form
+// (style "window").
+const windowExamples = [
   ["0", "整"],
   ["0.004", "整"],
   ["-0.004", "负整"],
@@ -88,8 +89,47 @@ const examples = [
   ["00001001.0500", "壹仟零壹元零伍分整"],
 ];
 
-test("the worked examples give exactly their capitals", () => {
+// And in the accountant's form, the default: no 整 after 分, 零元整 for an
+// amount that rounds to zero, half up on the digits as written.
+const examples = [
+  ["0", "零元整"],
+  ["0.004", "零元整"],
+  ["-0.004", "零元整"],
+  ["-0", "零元整"],
+  [".", "零元整"],
+  ["0.05", "伍分"],
+  ["0.5", "伍角整"],
+  ["0.55", "伍角伍分"],
+  ["1", "壹元整"],
+  ["1.05", "壹元零伍分"],
+  ["60.07", "陆拾元零柒分"],
+  ["1000.50", "壹仟元伍角整"],
+  ["1001.05", "壹仟零壹元零伍分"],
+  ["100010.5", "壹拾万零壹拾元伍角整"],
+  ["100010000", "壹亿零壹万元整"],
+  ["-1234.56", "负壹仟贰佰叁拾肆元伍角陆分"],
+  ["9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"],
+  ["0.005", "壹分"],
+  ["-0.005", "负壹分"],
+  ["0.015", "贰分"],
+  ["0.125", "壹角叁分"],
+  ["0.995", "壹元整"],
+  ["1.005", "壹元零壹分"],
+  ["1.115", "壹元壹角贰分"],
+  ["2.675", "贰元陆角捌分"],
+  ["10.005", "壹拾元零壹分"],
+  ["2.675e0", "贰元陆角捌分"],
+  ["1680.32", "壹仟陆佰捌拾元叁角贰分"],
+];
+
+test("the worked examples give exactly their capitals, in the accountant's form and the window's", () => {
   for (const [amount, capitals] of examples) assert.equal(toCapitals(amount), capitals, amount);
+  for (const [amount, capitals] of windowExamples) {
+    assert.equal(toCapitals(amount, { style: "window" }), capitals, amount);
+    // The window's two choices by their own words: the same text.
+    assert.equal(toCapitals(amount, { closing: "program", rounding: "program" }), capitals, amount);
+  }
+  assert.throws(() => toCapitals("9999999999999.995"), { kind: "out-of-range", message: tooLarge });
 });
 
 const notANumber = (text) => `'${text}' is not a valid floating point value.`;
@@ -148,7 +188,7 @@ test("refused amounts throw CapsumError with the kind and the completed message"
 
 test("a separator given is the one between whole and fraction digits", () => {
   assert.equal(toCapitals("1,5", { separator: "," }), "壹元伍角整");
-  assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分整");
+  assert.equal(toCapitals("-0,05", { separator: "," }), "负伍分");
   assert.equal(toCapitals("1.5", { separator: "." }), "壹元伍角整");
   assert.equal(toCapitals("1.5", {}), "壹元伍角整");
   assert.throws(() => toCapitals("1.5", { separator: "," }), { kind: "convert", message: notANumber("1.5") });
@@ -170,7 +210,7 @@ test("convertMany gives one result per line, in order, a failing line in place",
   const result = convertMany(["1001.05", "abc", "", "1e500", "-0.5", "1e15", " "]);
   assert.deepEqual(result, {
     amounts: ["1001.05", "abc", "", "1e500", "-0.5", "1e15", " "],
-    texts: ["壹仟零壹元零伍分整", notANumber("abc"), "", "Floating point overflow.", "负伍角整", tooLarge, notANumber(" ")],
+    texts: ["壹仟零壹元零伍分", notANumber("abc"), "", "Floating point overflow.", "负伍角整", tooLarge, notANumber(" ")],
     errors: [null, "convert", null, "overflow", null, "out-of-range", "convert"],
   });
 });
@@ -243,7 +283,7 @@ test("a megabyte line is refused, its message quoting its ends, and the module g
   assert.equal(many.texts[1], `'${quoted}) is not a valid floating point value.`);
   assert.equal(many.texts[2], `'${"壹".repeat(100)}…${"壹".repeat(100)}' (400,000 characters) is not a valid floating point value.`);
   assert.deepEqual([many.texts[0], many.texts[3]], ["伍元整", "陆元整"]);
-  assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
+  assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分");
 });
 
 // Capitals read back: [text, cents, figure]
@@ -298,11 +338,12 @@ test("readCapitals refuses what says no amount, naming the place", () => {
 
 // [figure, capitals, verdict, expected, message]
 const checks = [
-  ["1001.05", "壹仟零壹元零伍分整", "ok", "壹仟零壹元零伍分整", ""],
-  ["1001.05", "壹仟零壹圆零伍分正", "same-amount", "壹仟零壹元零伍分整", ""],
-  ["1001.05", "人民币壹仟零壹元零伍分整", "same-amount", "壹仟零壹元零伍分整", ""],
-  ["1001.050", "壹仟零壹元零伍分整", "ok", "壹仟零壹元零伍分整", ""],
-  ["1001.05", "壹仟零壹元整", "mismatch", "壹仟零壹元零伍分整", ""],
+  ["1001.05", "壹仟零壹元零伍分", "ok", "壹仟零壹元零伍分", ""],
+  ["1001.05", "壹仟零壹元零伍分整", "same-amount", "壹仟零壹元零伍分", ""],
+  ["1001.05", "壹仟零壹圆零伍分正", "same-amount", "壹仟零壹元零伍分", ""],
+  ["1001.05", "人民币壹仟零壹元零伍分整", "same-amount", "壹仟零壹元零伍分", ""],
+  ["1001.050", "壹仟零壹元零伍分", "ok", "壹仟零壹元零伍分", ""],
+  ["1001.05", "壹仟零壹元整", "mismatch", "壹仟零壹元零伍分", ""],
   ["-5", "伍元整", "mismatch", "负伍元整", ""],
   ["x", "壹元整", "error", "", notANumber("x")],
   ["1e20", "壹元整", "error", "", tooLarge],
@@ -317,6 +358,9 @@ test("checkPair gives capsum-cli --check's verdicts", () => {
     assert.deepEqual(checkPair(figure, capitals), { verdict, expected, message }, `${figure} ${capitals}`);
   }
   assert.equal(checkPair("1,5", "壹元伍角整", { separator: "," }).verdict, "ok");
+  assert.deepEqual(checkPair("1001.05", "壹仟零壹元零伍分整", { style: "window" }),
+    { verdict: "ok", expected: "壹仟零壹元零伍分整", message: "" });
+  assert.equal(checkPair("2.675", "贰元陆角捌分").verdict, "ok");
   assert.throws(() => checkPair("1", 1), TypeError);
 });
 
@@ -324,9 +368,14 @@ test("checkPair gives capsum-cli --check's verdicts", () => {
 
 // [options, amount, capitals]: each style's text for the worked amounts.
 const styled = [
-  [{ unit: "圆" }, "1001.05", "壹仟零壹圆零伍分整"],
-  [{ unit: "圆" }, "0", "整"],
+  [{ unit: "圆" }, "1001.05", "壹仟零壹圆零伍分"],
+  [{ unit: "圆" }, "0", "零圆整"],
   [{ unit: "元" }, "1", "壹元整"],
+  [{ style: "window" }, "1001.05", "壹仟零壹元零伍分整"],
+  [{ style: "window" }, "0", "整"],
+  [{ style: "window" }, "-0.004", "负整"],
+  [{ style: "window", unit: "圆" }, "0", "整"],
+  [{ style: "accountant" }, "1001.05", "壹仟零壹元零伍分"],
   [{ closing: "rules" }, "1001.05", "壹仟零壹元零伍分"],
   [{ closing: "rules" }, "1000.50", "壹仟元伍角整"],
   [{ closing: "rules" }, "0", "零元整"],
@@ -334,22 +383,25 @@ const styled = [
   [{ closing: "rules" }, "0.05", "伍分"],
   [{ closing: "rules" }, "100010000", "壹亿零壹万元整"],
   [{ closing: "program" }, "1001.05", "壹仟零壹元零伍分整"],
+  [{ closing: "程序" }, "0", "整"],
   [{ opening: "人民币" }, "-0.5", "人民币负伍角整"],
   [{ opening: "none" }, "-0.5", "负伍角整"],
-  [{ rounding: "digits" }, "2.675", "贰元陆角捌分整"],
-  [{ rounding: "digits" }, "1.005", "壹元零壹分整"],
+  [{ rounding: "digits" }, "2.675", "贰元陆角捌分"],
+  [{ rounding: "digits" }, "1.005", "壹元零壹分"],
   [{ rounding: "digits" }, "0.995", "壹元整"],
-  [{ rounding: "program" }, "2.675", "贰元陆角柒分整"],
+  [{ rounding: "program" }, "2.675", "贰元陆角柒分"],
+  [{ style: "window", rounding: "digits" }, "2.675", "贰元陆角捌分整"],
   [{ unit: "圆", closing: "rules", opening: "人民币", rounding: "digits" }, "-1.005", "人民币负壹圆零壹分"],
   [{ unit: "圆", closing: "rules", opening: "人民币", separator: "," }, "0,5", "人民币伍角整"],
-  [{ zero: "write" }, "1680.32", "壹仟陆佰捌拾元零叁角贰分整"],
-  [{ zero: "write" }, "107000.53", "壹拾万零柒仟元零伍角叁分整"],
+  [{ zero: "write" }, "1680.32", "壹仟陆佰捌拾元零叁角贰分"],
+  [{ zero: "write" }, "107000.53", "壹拾万零柒仟元零伍角叁分"],
   [{ zero: "write" }, "0.3", "叁角整"],
-  [{ zero: "omit" }, "1680.32", "壹仟陆佰捌拾元叁角贰分整"],
-  [{ zero: "omit" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
+  [{ zero: "omit" }, "1680.32", "壹仟陆佰捌拾元叁角贰分"],
+  [{ zero: "omit" }, "107000.53", "壹拾万柒仟元伍角叁分"],
+  [{ zero: "write", style: "window" }, "1680.32", "壹仟陆佰捌拾元零叁角贰分整"],
   [{ zero: "write", unit: "圆", closing: "rules" }, "1680.32", "壹仟陆佰捌拾圆零叁角贰分"],
   // An empty word is the option's default, as the C face takes it.
-  [{ zero: "", unit: "", closing: "", opening: "", rounding: "" }, "107000.53", "壹拾万柒仟元伍角叁分整"],
+  [{ zero: "", unit: "", closing: "", opening: "", rounding: "", style: "" }, "107000.53", "壹拾万柒仟元伍角叁分"],
 ];
 
 test("each writing style writes its own text; toCapitals, convertMany and checkPair alike", () => {
@@ -359,16 +411,19 @@ test("each writing style writes its own text; toCapitals, convertMany and checkP
     assert.deepEqual(convertMany([amount, "x"], options).texts, [capitals, notANumber("x")], where);
     assert.deepEqual(convertMany(`${amount}\r\n`, options).texts, [capitals], where);
     assert.deepEqual(checkPair(amount, capitals, options), { verdict: "ok", expected: capitals, message: "" }, where);
-    // Read back, it is the same amount as the window's text.
+    // Read back, it is the same amount as the plain text in the same rounding.
     assert.equal(readCapitals(capitals).cents, readCapitals(toCapitals(amount, { ...options, unit: "元", closing: "program", opening: "none", zero: "omit" })).cents, where);
   }
   // Another style's text of the same amount is the same amount, not ok.
   assert.equal(checkPair("1001.05", "壹仟零壹元零伍分整", { closing: "rules" }).verdict, "same-amount");
-  assert.equal(checkPair("2.675", "贰元陆角柒分整", { rounding: "digits" }).verdict, "mismatch");
+  assert.equal(checkPair("1001.05", "壹仟零壹元零伍分").verdict, "ok");
+  assert.equal(checkPair("2.675", "贰元陆角柒分", { rounding: "digits" }).verdict, "mismatch");
   // Either form of the 零 is the same amount; ok is the chosen one.
-  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元叁角贰分整", { zero: "write" }).verdict, "same-amount");
-  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元零叁角贰分整").verdict, "same-amount");
+  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元叁角贰分", { zero: "write" }).verdict, "same-amount");
+  assert.equal(checkPair("1680.32", "壹仟陆佰捌拾元零叁角贰分").verdict, "same-amount");
   assert.throws(() => toCapitals("9999999999999.995", { rounding: "digits" }), { kind: "out-of-range", message: tooLarge });
+  assert.equal(toCapitals("9999999999999.995", { rounding: "program" }),
+    "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
 });
 
 // Words the C face's vocabulary does not know: [options, the message of
@@ -383,6 +438,7 @@ const wrongStyles = [
   // The echo shows what the eye cannot check, as every message does.
   [{ zero: "write\u200b" }, "zero must be omit, write, 省略 or 写零, not 'write\\u{200B}'.", "zero 只能是 omit、write、省略 或 写零，不能是 'write\\u{200B}'。"],
   [{ unit: "\ud800" }, "unit must be 元 or 圆, not '\\u{D800}'.", "unit 只能是 元 或 圆，不能是 '\\u{D800}'。"],
+  [{ style: "Window" }, "style must be accountant or window, not 'Window'.", "style 只能是 accountant 或 window，不能是 'Window'。"],
   // The first option that fails is the one named.
   [{ unit: "圆", closing: "x", zero: "y" }, "closing must be program, rules, 程序 or 规范, not 'x'.", "closing 只能是 program、rules、程序 或 规范，不能是 'x'。"],
 ];
@@ -407,12 +463,12 @@ test("a style word that is none of its choices is a RangeError with the C face's
     assert.throws(() => toCapitals("1", options),
       (error) => error instanceof TypeError && error.message.includes(`option ${name} must be a string`), JSON.stringify(options));
   }
-  // Options left out, or undefined, are the window's; a wrong word is not
+  // Options left out, or undefined, are the default's; a wrong word is not
   // remembered as a choice.
-  assert.equal(toCapitals("1.5", { unit: undefined, closing: undefined, zero: undefined }), "壹元伍角整");
+  assert.equal(toCapitals("1.05", { unit: undefined, closing: undefined, zero: undefined, style: undefined }), "壹元零伍分");
   assert.throws(() => toCapitals("1680.32", { zero: "Write" }), RangeError);
-  assert.equal(toCapitals("1680.32", { zero: "write" }), "壹仟陆佰捌拾元零叁角贰分整");
-  assert.equal(toCapitals("1680.32"), "壹仟陆佰捌拾元叁角贰分整");
+  assert.equal(toCapitals("1680.32", { zero: "write" }), "壹仟陆佰捌拾元零叁角贰分");
+  assert.equal(toCapitals("1680.32"), "壹仟陆佰捌拾元叁角贰分");
 });
 
 test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
@@ -437,11 +493,11 @@ test("checkMany checks pasted pairs by capsum-cli --check's row rules", () => {
 test("checkMany: a line typed without a tab is split at the first run of blanks after the figure", () => {
   // [line, figure, capitals, verdict]
   const lines = [
-    ["1001.05 壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
-    ["1001.05   壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
-    ["  1001.05 壹仟零壹元零伍分整 ", "  1001.05", "壹仟零壹元零伍分整 ", "same-amount"],
-    ["1001.05\u3000壹仟零壹元零伍分整", "1001.05", "壹仟零壹元零伍分整", "ok"],
-    ["1001.05 壹仟 零壹元零伍分整", "1001.05", "壹仟 零壹元零伍分整", "same-amount"],
+    ["1001.05 壹仟零壹元零伍分", "1001.05", "壹仟零壹元零伍分", "ok"],
+    ["1001.05   壹仟零壹元零伍分", "1001.05", "壹仟零壹元零伍分", "ok"],
+    ["  1001.05 壹仟零壹元零伍分 ", "  1001.05", "壹仟零壹元零伍分 ", "same-amount"],
+    ["1001.05\u3000壹仟零壹元零伍分", "1001.05", "壹仟零壹元零伍分", "ok"],
+    ["1001.05 壹仟 零壹元零伍分", "1001.05", "壹仟 零壹元零伍分", "same-amount"],
     ["1001.05 壹仟零壹元整", "1001.05", "壹仟零壹元整", "mismatch"],
     ["-0.5 负伍角整", "-0.5", "负伍角整", "ok"],
     // A tab decides before any blank: the blanks then belong to the cells.
@@ -482,14 +538,14 @@ test("a byte order mark at the very start of a pasted text is skipped, once; any
     assert.deepEqual(result.amounts, lines, JSON.stringify(text));
     assert.deepEqual(result.texts, convertMany(lines).texts, JSON.stringify(text));
   }
-  assert.deepEqual(convertMany(`${bom}1001.05\n`).texts, ["壹仟零壹元零伍分整"]);
+  assert.deepEqual(convertMany(`${bom}1001.05\n`).texts, ["壹仟零壹元零伍分"]);
   assert.equal(convertMany(`1\n${bom}2\n`).errors[1], "convert");
   // An array's elements are amounts, not a text: a mark there is the amount's.
   assert.deepEqual(convertMany([`${bom}1`]).errors, ["convert"]);
   // toCapitals takes one amount, not a pasted text: the mark is refused.
   assert.throws(() => toCapitals(`${bom}1`), { name: "CapsumError", kind: "convert" });
   // checkMany reads a pasted text's lines alike.
-  assert.deepEqual(checkMany(`${bom}1001.05\t壹仟零壹元零伍分整\n`).map((row) => [row.figure, row.verdict]), [["1001.05", "ok"]]);
+  assert.deepEqual(checkMany(`${bom}1001.05\t壹仟零壹元零伍分\n`).map((row) => [row.figure, row.verdict]), [["1001.05", "ok"]]);
   assert.deepEqual(checkMany(`1\t壹元整\n${bom}1\t壹元整\n`).map((row) => row.verdict), ["ok", "error"]);
 });
 

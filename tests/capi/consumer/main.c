@@ -7,7 +7,7 @@
 
 int main(void) {
   static const char expected[] = "\xE5\xA3\xB9\xE4\xBB\x9F\xE9\x9B\xB6\xE5\xA3\xB9\xE5\x85\x83\xE9\x9B\xB6"
-                                 "\xE4\xBC\x8D\xE5\x88\x86\xE6\x95\xB4"; /* 壹仟零壹元零伍分整 */
+                                 "\xE4\xBC\x8D\xE5\x88\x86"; /* 壹仟零壹元零伍分 */
   char out[CAPSUM_CAPITALS_CAPACITY];
   size_t n = 0;
   int64_t cents = 0;

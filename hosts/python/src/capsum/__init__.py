@@ -1,8 +1,11 @@
-"""capsum: money amounts in Chinese financial capitals, exactly as capsum.exe
-and capsum-cli write them, and capitals read back and checked.
+"""capsum: money amounts in Chinese financial capitals, exactly as capsum-cli
+writes them (the accountant's form, or capsum.exe's own with
+style='window'), and capitals read back and checked.
 
 >>> import capsum
 >>> capsum.to_capitals("1001.05")
+'壹仟零壹元零伍分'
+>>> capsum.to_capitals("1001.05", style="window")
 '壹仟零壹元零伍分整'
 >>> capsum.read_capitals("人民币壹仟零壹圆零伍分正")
 Decimal('1001.05')
@@ -48,18 +51,21 @@ __version__ = _capsum.version()
 _STYLE_DOC = """
     The writing style, each choice a word of capsum's vocabulary (as
     capsum-cli's options take them); None or '' is the choice's default,
-    what capsum.exe writes:
+    the accountant's form, as capsum-cli writes by default:
+      style:    'accountant' (default) or 'window' (capsum.exe's own form:
+                closing and rounding 'program'): every choice at once, the
+                others given beside it then change one each;
       unit:     '元' (default), or '圆' as invoices write it;
-      closing:  'program' (default: 整 after every amount) or 'rules' (整 only
-                after an amount that ends at 元 or 角, as the accounting rules
-                write);
+      closing:  'rules' (default: 整 only after an amount that ends at 元 or
+                角, as the accounting rules write; 0 -> 零元整) or 'program'
+                (整 after every amount, as the window writes);
       opening:  'none' (default) or '人民币' in front;
-      rounding: 'program' (default: a figure with more than two decimals goes
-                to the nearest double, then half up: 2.675 -> 2.67, as in the
-                window) or 'digits' (half up on the digits as written: 2.675
-                -> 2.68);
-      zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分整, as the
-                window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分整): the 零
+      rounding: 'digits' (default: a figure with more than two decimals is
+                rounded half up on its digits as written, a float on its
+                repr: 2.675 -> 2.68) or 'program' (the nearest double, then
+                half up: 2.675 -> 2.67, as in the window);
+      zero:     'omit' (default: 1680.32 -> 壹仟陆佰捌拾元叁角贰分, as the
+                window writes) or 'write' (壹仟陆佰捌拾元零叁角贰分): the 零
                 the payment-settlement rules leave to the writer.
     The Chinese words work as well: closing '程序' | '规范', opening '无' |
     '人民币', rounding '程序' | '按位', zero '省略' | '写零'.
@@ -69,7 +75,7 @@ _STYLE_DOC = """
     A word the vocabulary does not know is a ValueError saying the words.
 """
 
-_STYLE_NAMES = ("unit", "closing", "opening", "rounding", "zero")
+_STYLE_NAMES = ("style", "unit", "closing", "opening", "rounding", "zero")
 _OPTIONS = {}
 
 # ---- The language of messages ------------------------------------------------
@@ -163,20 +169,20 @@ def using_lang(lang: str):
 _capsum.lang_source(lambda: get_lang() == "zh")
 
 
-def _options(unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any, separator: Any,
-             lang: Any = None) -> Tuple[int, int]:
+def _options(style: Any, unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any,
+             separator: Any, lang: Any = None) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
-    C face from the words given; the language first, so that a refusal of
-    a word is said in it."""
-    style = _capsum.STYLE_DEFAULT
+    C face from the words given: the language first, so that a refusal of
+    a word is said in it, then the whole style, then each choice."""
+    number = _capsum.STYLE_DEFAULT
     if lang is not None:
-        style = _capsum.style_set(style, "lang", _lang_word(lang))
-    for name, word in zip(_STYLE_NAMES, (unit, closing, opening, rounding, zero)):
+        number = _capsum.style_set(number, "lang", _lang_word(lang))
+    for name, word in zip(_STYLE_NAMES, (style, unit, closing, opening, rounding, zero)):
         if word is not None:
             if not isinstance(word, str):
                 raise TypeError(f"{name} is a str, not {type(word).__name__}")
-            style = _capsum.style_set(style, name, word)
-    return style, _capsum.separator(separator)
+            number = _capsum.style_set(number, name, word)
+    return number, _capsum.separator(separator)
 
 
 def _styled(function: str, keywords: dict) -> int:
@@ -188,7 +194,7 @@ def _styled(function: str, keywords: dict) -> int:
         if name not in _STYLE_NAMES and name != "separator" and name != "lang":
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
-    style, byte = _options(get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
+    style, byte = _options(get("style"), get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
                            get("separator", "."), get("lang"))
     options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
@@ -214,6 +220,7 @@ def _to_capitals(
     amount: Any,
     /,
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -229,6 +236,7 @@ def _check(
     capitals: str,
     /,
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -265,17 +273,23 @@ to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes
     capsum-cli's message, TypeError for any other type (bool and None too).
 
     >>> to_capitals('1001.05')
-    '壹仟零壹元零伍分整'
+    '壹仟零壹元零伍分'
+    >>> to_capitals(0)
+    '零元整'
     >>> to_capitals(-100010000)
     '负壹亿零壹万元整'
     >>> to_capitals(0.1 + 0.2)
     '叁角整'
+    >>> to_capitals(Decimal('2.675')), to_capitals(2.675)
+    ('贰元陆角捌分', '贰元陆角捌分')
     >>> to_capitals(Decimal('1E+3'))
     '壹仟元整'
     >>> to_capitals('1,5', separator=',')
     '壹元伍角整'
-    >>> to_capitals(1680.32, zero='write', closing='rules')
+    >>> to_capitals(1680.32, zero='write')
     '壹仟陆佰捌拾元零叁角贰分'
+    >>> to_capitals('2.675', style='window')
+    '贰元陆角柒分整'
     >>> to_capitals('1,000.00')
     Traceback (most recent call last):
       ...
@@ -317,7 +331,7 @@ def read_capitals(text: str, /, *, lang: Optional[str] = None) -> Decimal:
     """
     if lang is None:
         return _capsum.read(text)
-    return _capsum.read_styled(text, _options(None, None, None, None, None, ".", lang)[0])
+    return _capsum.read_styled(text, _options(None, None, None, None, None, None, ".", lang)[0])
 
 
 def check(figure, capitals, /, **style):
@@ -341,7 +355,11 @@ check.__doc__ = """Checks capitals against their figure, as capsum-cli --check d
     (capsum-cli's, empty for OK and SAME_AMOUNT).  It raises only for a wrong
     type or a bad choice.
 """ + _STYLE_DOC + """
+    >>> check('1001.05', '壹仟零壹元零伍分').verdict
+    <Verdict.OK: 'ok'>
     >>> check('1001.05', '壹仟零壹元零伍分整').verdict
+    <Verdict.SAME_AMOUNT: 'same-amount'>
+    >>> check('1001.05', '壹仟零壹元零伍分整', style='window').verdict
     <Verdict.OK: 'ok'>
     >>> r = check('9080', '玖仟捌佰元整')
     >>> r.verdict, r.expected, r.capitals_amount
@@ -386,6 +404,7 @@ def _float64_values(values: Any) -> Optional[bytes]:
 def to_capitals_many(
     values: Iterable[Any],
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -404,17 +423,17 @@ def to_capitals_many(
     works.  The style as to_capitals takes it.
 
     >>> to_capitals_many(["1001.05", 2500, "abc"], errors="coerce")
-    ['壹仟零壹元零伍分整', '贰仟伍佰元整', None]
+    ['壹仟零壹元零伍分', '贰仟伍佰元整', None]
     >>> to_capitals_many(["1", "abc"])
     Traceback (most recent call last):
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator, lang)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, lang)
     coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
-    return _capsum.convert_many(values if doubles is None else None, doubles, style, byte, coerce)
+    return _capsum.convert_many(values if doubles is None else None, doubles, number, byte, coerce)
 
 
 def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise",
@@ -424,7 +443,7 @@ def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise",
     >>> read_capitals_many(["壹仟零壹元零伍分整", "壹仟壹元整"], errors="coerce")
     [Decimal('1001.05'), None]
     """
-    style = _options(None, None, None, None, None, ".", lang)[0]
+    style = _options(None, None, None, None, None, None, ".", lang)[0]
     coerce = _coerce(errors)
     _column(texts)
     return _capsum.read_many(texts, coerce, style)
@@ -434,6 +453,7 @@ def check_many(
     figures: Iterable[Any],
     capitals: Iterable[Any],
     *,
+    style: Optional[str] = None,
     unit: Optional[str] = None,
     closing: Optional[str] = None,
     opening: Optional[str] = None,
@@ -448,12 +468,12 @@ def check_many(
     A refused figure or capitals give a verdict, not an error; errors= decides
     only for values of a wrong type (TypeError, or None with "coerce").
 
-    >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分整", "玖仟捌佰元整"])]
+    >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
-    style, byte = _options(unit, closing, opening, rounding, zero, separator, lang)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, lang)
     coerce = _coerce(errors)
     _column(figures)
     _column(capitals)
     doubles = _float64_values(figures)
-    return _capsum.check_many(figures if doubles is None else None, doubles, capitals, style, byte, coerce)
+    return _capsum.check_many(figures if doubles is None else None, doubles, capitals, number, byte, coerce)
