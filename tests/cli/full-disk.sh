@@ -53,7 +53,7 @@ echo "ok: a full disk leaves the old file whole, nothing beside it, and says: $s
 
 # Room enough: replaced, with its mode.
 "$cli" --input "$work/one" --output "$disk/out.txt"
-[ "$(cat "$disk/out.txt")" = 壹仟零壹元零伍分整 ] || fail "the results did not replace the file"
+[ "$(cat "$disk/out.txt")" = 壹仟零壹元零伍分 ] || fail "the results did not replace the file"
 [ "$(stat -c %a "$disk/out.txt")" = 640 ] || fail "the replaced file's mode changed"
 left=$(ls -A "$disk")
 [ "$left" = out.txt ] || fail "left beside it: $left"
