@@ -111,7 +111,10 @@ def capitals_lines(rng, count, cli):
 
 def cli_run(cli, options, lines):
     """capsum-cli's output line and message (None for none) for each line."""
-    p = subprocess.run([cli] + options, input=b"".join(l + b"\n" for l in lines), capture_output=True)
+    # capsum-cli follows the locale when --lang is not given: none here, so
+    # that its words are the English ones the databases say by default.
+    env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_MESSAGES", "LANG")}
+    p = subprocess.run([cli] + options, input=b"".join(l + b"\n" for l in lines), capture_output=True, env=env)
     out = p.stdout.split(b"\n")
     assert out[-1] == b"" and len(out) == len(lines) + 1, "capsum-cli wrote %d lines for %d" % (len(out) - 1, len(lines))
     messages = [None] * len(lines)
