@@ -37,14 +37,15 @@ node -e '
 cat > check.mjs <<'JS'
 import assert from "node:assert/strict";
 import { toCapitals, convertMany, readCapitals, checkPair, CapsumError } from "capsum";
-assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分整");
+assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分");
+assert.equal(toCapitals("1001.05", { style: "window" }), "壹仟零壹元零伍分整");
 assert.throws(() => toCapitals("1,5"), CapsumError);
 assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
 assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
 assert.equal(checkPair("1", "壹元整").verdict, "ok");
 assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
 assert.throws(() => toCapitals("1", { unit: "园" }), { name: "RangeError", message: "unit must be 元 or 圆, not '园'." });
-assert.equal(toCapitals("107000.53", { zero: "write" }), "壹拾万零柒仟元零伍角叁分整");
+assert.equal(toCapitals("107000.53", { zero: "write" }), "壹拾万零柒仟元零伍角叁分");
 console.log("node: import { toCapitals } from \"capsum\": " + toCapitals("-100010000"));
 JS
 node check.mjs
@@ -101,9 +102,9 @@ HTML
 profile="$work/chromium-profile"
 dom="$(timeout 120 chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$profile" \
   --allow-file-access-from-files --virtual-time-budget=10000 --dump-dom "file://$work/project/page.html" 2>/dev/null)"
-if ! grep -q '<title>壹仟零壹元零伍分整</title>' <<<"$dom"; then
+if ! grep -q '<title>壹仟零壹元零伍分</title>' <<<"$dom"; then
   echo "FAIL: the page did not import the module from node_modules:" >&2
   echo "$dom" >&2
   exit 1
 fi
-echo "browser: import from ./node_modules/capsum/capsum.mjs: 壹仟零壹元零伍分整"
+echo "browser: import from ./node_modules/capsum/capsum.mjs: 壹仟零壹元零伍分"

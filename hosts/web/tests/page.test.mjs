@@ -588,8 +588,9 @@ test("a column of a million lines: converted in slices with a progress bar while
   // failing row's capitals (capsum-cli writes it to standard error).
   const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
   const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
-    const [, number, message] = /^capsum-cli: line (\d+): (.*)$/.exec(line);
-    return [Number(number), message];
+    // "line N: ", or "第 N 行：" in Chinese
+    const [, english, chinese, message] = /^capsum-cli: (?:line (\d+): |第 (\d+) 行：)(.*)$/.exec(line);
+    return [Number(english ?? chinese), message];
   }));
   const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
     (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");
