@@ -4,7 +4,7 @@
 #   capsum.mjs    the module (ES module; the WebAssembly inside it)
 #   capsum.d.ts   its TypeScript declarations
 #   index.html    the page: one file, the module inside it, works from file://
-#   package.json  for npm pack
+#   package.json  for npm pack (with README.md and the LICENSE)
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: hosts/web/build.sh OUTDIR" >&2
@@ -83,6 +83,9 @@ em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" -I"$root/capi/includ
 } > "$out/capsum.mjs"
 
 cp "$web/capsum.d.ts" "$out/"
+# The package carries its guide and the project's licence.
+cp "$web/README.md" "$out/README.md"
+cp "$root/LICENSE" "$out/LICENSE"
 # The package's version is the project's one version.
 sed "s/\"version\": \"@PROJECT_VERSION@\"/\"version\": \"$version\"/" "$web/package.json" > "$out/package.json"
 grep -q "\"version\": \"$version\"" "$out/package.json" || { echo "build.sh: package.json has no version to write" >&2; exit 1; }

@@ -30,7 +30,8 @@ amount.addEventListener("compositionend", (event) => {
 // The writing style: the choices of the page's 写法 boxes, each box named
 // as the module's option it sets and offering its words, remembered in this
 // browser between visits (where it keeps nothing, as in a private window,
-// each visit starts with the window's style).
+// each visit starts with each box's first word: the module's default, the
+// accountant's form).
 const styleKey = "capsum.style";
 const styleBoxes = Array.from(document.querySelectorAll("#style select"), (box) => [box.name, box]);
 
@@ -59,7 +60,7 @@ function restoreStyle() {
   }
   if (saved === null || typeof saved !== "object") return;
   for (const [name, box] of styleBoxes) {
-    // Only a value the box offers: anything else leaves the window's.
+    // Only a value the box offers: anything else leaves the default.
     if (Array.from(box.options, (option) => option.value).includes(saved[name])) box.value = saved[name];
   }
 }

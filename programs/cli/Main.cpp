@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <unistd.h>
 #endif
 
 #include "cli/Converter.h"
@@ -145,6 +146,16 @@ void SayLine(OutputStream& errors, const Options& options, capsum::TextId id) {
   errors.EndLine();
 }
 
+// Whether standard input is a terminal (a console on Windows): someone who
+// typed capsum-cli alone, not a pipe or a file.
+bool StandardInputIsTerminal() {
+#ifdef _WIN32
+  return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR;
+#else
+  return isatty(0) == 1;
+#endif
+}
+
 int Run(int argc, char** argv) {
   Options options;
   options.language = LocaleLanguage();
@@ -239,6 +250,18 @@ int Run(int argc, char** argv) {
       }
     }
   } else {
+    // capsum-cli alone at a terminal would wait without a word: it says
+    // what it reads and how to end, and still reads what is typed.
+    if (options.input.index == 0 && StandardInputIsTerminal()) {
+      capsum::MessageOptions language;
+      language.language = options.language;
+      errors.Append("capsum-cli: ");
+      capsum::WriteProgramMessage(capsum::TextId::kCliTerminalInput,
+                                  options.cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8,
+                                  [&](std::string_view piece) { errors.Append(piece); }, language);
+      errors.EndLine();
+      errors.Flush();
+    }
     // Before the reader may wait for more input, what was converted so far is
     // written: someone typing at a terminal sees each answer at once, and a
     // file goes through a read's worth of lines at a time.

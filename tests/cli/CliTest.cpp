@@ -849,6 +849,42 @@ std::string ReadAll(int fd) {
 
 // A standard input in non-blocking mode (another program set it so) has no
 // data yet: capsum-cli must wait for it, not take EAGAIN as the end.
+// capsum-cli alone at a terminal says what it reads and how to end, then
+// reads what is typed there; from a pipe or a file it says nothing of it.
+TEST(CliStreams, AtATerminalItSaysHowToUseItAndStillReads) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const char* name = ptsname(master);
+  ASSERT_NE(name, nullptr);
+  const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  // Typed before it starts: a line, then Ctrl+D (the terminal's end of
+  // input) at the start of the next.
+  const std::string typed = "1001.05\n\x04";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const std::string outPath = Directory() + "terminal-out", errPath = Directory() + "terminal-err";
+  const int out = OpenStream(outPath, true), err = OpenStream(errPath, true);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(err, 0);
+  const int status = Wait(Start({"--lang", "en"}, terminal, out, err));
+  for (const int fd : {terminal, master, out, err}) close(fd);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(outPath), "壹仟零壹元零伍分\n");
+  const std::string said = ReadFile(errPath);
+  EXPECT_TRUE(said.starts_with("capsum-cli: reading amounts typed here, one a line")) << said;
+  for (const char* words : {"Ctrl+D", "Ctrl+Z", "capsum-cli 1001.05", "--input FILE", "--help"}) {
+    EXPECT_NE(said.find(words), std::string::npos) << words;
+  }
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  const RunResult piped = RunCli({"--lang", "en"}, "1001.05\n");
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, "壹仟零壹元零伍分\n");
+}
+
 TEST(CliStreams, ANonBlockingStandardInputIsWaitedFor) {
   const IgnoreSigpipe ignore;  // should it have gone, writing to it must not end the test
   int input[2], output[2];

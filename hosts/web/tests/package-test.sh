@@ -20,6 +20,12 @@ fi
 export npm_config_cache="$work/npm-cache" npm_config_audit=false npm_config_fund=false npm_config_update_notifier=false
 tarball="$(cd "$dist" && npm pack --silent --pack-destination "$work")"
 echo "packed: $tarball ($(wc -c < "$work/$tarball") bytes): $(tar -tzf "$work/$tarball" | sort | tr '\n' ' ')"
+# The package carries its README and the project's licence, as they are.
+for file in README.md LICENSE; do
+  tar -xzOf "$work/$tarball" "package/$file" > "$work/packed-$file" 2>/dev/null || { echo "FAIL: no $file in the package" >&2; exit 1; }
+done
+cmp -s "$work/packed-README.md" "$here/../README.md" || { echo "FAIL: the package's README.md is not hosts/web/README.md" >&2; exit 1; }
+cmp -s "$work/packed-LICENSE" "$here/../../../LICENSE" || { echo "FAIL: the package's LICENSE is not the project's" >&2; exit 1; }
 
 mkdir "$work/project"
 cd "$work/project"
@@ -41,7 +47,7 @@ assert.equal(toCapitals("1001.05"), "壹仟零壹元零伍分");
 assert.equal(toCapitals("1001.05", { style: "window" }), "壹仟零壹元零伍分整");
 assert.throws(() => toCapitals("1,5"), CapsumError);
 assert.deepEqual(convertMany("1\nx\n").errors, [null, "convert"]);
-assert.equal(readCapitals("壹仟零壹元零伍分整").cents, 100105n);
+assert.equal(readCapitals("壹仟零壹元零伍分").cents, 100105n);
 assert.equal(checkPair("1", "壹元整").verdict, "ok");
 assert.equal(toCapitals("1001.05", { unit: "圆", closing: "rules", opening: "人民币" }), "人民币壹仟零壹圆零伍分");
 assert.throws(() => toCapitals("1", { unit: "园" }), { name: "RangeError", message: "unit must be 元 or 圆, not '园'." });

@@ -228,7 +228,7 @@ test("editing clears the error; Alt+C converts and leaves the focus in 金额", 
   assert.equal(await errorShown(), null);
   assert.equal(await evaluate(`amount.hasAttribute("aria-invalid")`), false);
   await press("c", "Alt");
-  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分");
   assert.equal(await focused(), "amount");
   await replaceAmount("-100010000");
   await press("Enter");
@@ -273,13 +273,13 @@ test("复制 puts the capitals on the clipboard", async () => {
   await press("Enter");
   await click("#copy");
   await waitFor(async () => (await evaluate(`document.getElementById("copy-status").textContent`)) === "已复制", "已复制");
-  assert.equal(await clipboard(), "陆拾元零柒分整");
+  assert.equal(await clipboard(), "陆拾元零柒分");
 });
 
 test("Alt+D and Alt+J move to the boxes with their text selected", async () => {
   await press("d", "Alt");
   assert.equal(await focused(), "capitals");
-  assert.deepEqual(await evaluate(`[capitals.selectionStart, capitals.selectionEnd]`), [0, 7]);
+  assert.deepEqual(await evaluate(`[capitals.selectionStart, capitals.selectionEnd]`), [0, 6]);
   await press("j", "Alt");
   assert.equal(await focused(), "amount");
   assert.deepEqual(await evaluate(`[amount.selectionStart, amount.selectionEnd]`), [0, 5]);
@@ -290,7 +290,7 @@ test("the column panel converts a pasted column, failures in place, and copies i
   await client.Input.insertText({ text: "1001.05\r\nabc\n\n-0.5\n1e500\n1\t2\u0001\n" });
   await run("batch");
   assert.deepEqual(await rows("batch-table"), [
-    ["", "", "1001.05", "壹仟零壹元零伍分整"],
+    ["", "", "1001.05", "壹仟零壹元零伍分"],
     ["failed", "", "abc", notANumber("abc")],
     ["", "", "", ""],
     ["", "", "-0.5", "负伍角整"],
@@ -303,7 +303,7 @@ test("the column panel converts a pasted column, failures in place, and copies i
   // The amount column escaped as capsum-cli --tsv escapes it: a tab in a
   // cell adds no column where the copy is pasted.
   assert.equal(await clipboard(),
-    `1001.05\t壹仟零壹元零伍分整\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\t${overflow}\n` +
+    `1001.05\t壹仟零壹元零伍分\nabc\t${notANumber("abc")}\n\t\n-0.5\t负伍角整\n1e500\t${overflow}\n` +
     `1\\x092\\x01\t${notANumber("1\\x092\\x01")}\n`);
 });
 
@@ -327,12 +327,12 @@ test("a lone surrogate in a column: \\u{D800} in its message, kept as it was in 
 test("the check panel marks each pair with its verdict", async () => {
   await evaluate(`document.getElementById("check-input").focus()`);
   await client.Input.insertText({
-    text: "1001.05\t壹仟零壹元零伍分整\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12\n",
+    text: "1001.05\t壹仟零壹元零伍分\n1001.05\t壹仟零壹圆零伍分正\n1001.05\t壹仟零壹元整\nx\t壹元整\n\n12\n",
   });
   await run("check");
   const checked = await rows("check-table");
   assert.deepEqual(checked.map((row) => row.slice(1, 4)), [
-    ["ok", "1001.05", "壹仟零壹元零伍分整"],
+    ["ok", "1001.05", "壹仟零壹元零伍分"],
     ["same-amount", "1001.05", "壹仟零壹圆零伍分正"],
     ["mismatch", "1001.05", "壹仟零壹元整"],
     ["error", "x", "壹元整"],
@@ -340,7 +340,7 @@ test("the check panel marks each pair with its verdict", async () => {
     ["error", "12", ""],
   ]);
   assert.deepEqual(checked.map((row) => row[4]), [
-    "一致", "金额相同:应为 壹仟零壹元零伍分整", "不符:应为 壹仟零壹元零伍分整", `错误:${notANumber("x")}`, "",
+    "一致", "金额相同:应为 壹仟零壹元零伍分", "不符:应为 壹仟零壹元零伍分", `错误:${notANumber("x")}`, "",
     "错误:没有大写金额：这一行的小写金额和大写金额之间没有制表符。",
   ]);
   // Each message's English original on hover.
@@ -379,7 +379,7 @@ test("the screenshot: a conversion, a column and a check", async () => {
   await replaceAmount("1001.05");
   await press("Enter");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n-100010000\\n0.995\\n1,000.00\\n";
-    document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分整\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
+    document.getElementById("check-input").value = "1001.05\\t壹仟零壹元零伍分\\n1001.05\\t壹仟零壹圆零伍分正\\n1001.05\\t壹仟零壹元整\\n"`);
   await run("batch");
   await run("check");
   await evaluate(`document.querySelectorAll("textarea").forEach((t) => { t.scrollTop = 0; })`);
@@ -409,22 +409,22 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
     (e) => [e.id, e.value, Array.from(e.labels, (l) => l.textContent.trim())[0] ?? null])`), [
     ["style-unit", "元", "单位"],
-    ["style-closing", "program", "“整”字"],
+    ["style-closing", "rules", "“整”字"],
     ["style-opening", "none", "前缀"],
-    ["style-rounding", "program", "舍入"],
+    ["style-rounding", "digits", "舍入"],
     ["style-zero", "omit", "万、元后的“零”"],
   ]);
   // Each box offers the words of the module's option it is named for.
   assert.deepEqual(await evaluate(`Array.from(document.querySelectorAll("#style select"),
     (e) => [e.name, Array.from(e.options, (o) => o.value)])`), [
-    ["unit", ["元", "圆"]], ["closing", ["program", "rules"]], ["opening", ["none", "人民币"]],
-    ["rounding", ["program", "digits"]], ["zero", ["omit", "write"]],
+    ["unit", ["元", "圆"]], ["closing", ["rules", "program"]], ["opening", ["none", "人民币"]],
+    ["rounding", ["digits", "program"]], ["zero", ["omit", "write"]],
   ]);
   assert.equal(await evaluate(`document.querySelector("#style legend").textContent.includes("写法")`), true);
   // The capitals on show follow the style as it is chosen.
   await replaceAmount("1001.05");
   await press("Enter");
-  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分");
   // From 金额, Shift+Tab goes back through the style's boxes; arrow keys choose.
   await evaluate(`document.getElementById("amount").focus()`);
   const backwards = [];
@@ -435,62 +435,62 @@ test("the writing style: chosen from the keyboard, used by all three panels, sti
   assert.deepEqual(backwards, styleBoxes.slice().reverse());
   await press("ArrowDown");  // 圆
   await press("Tab");
-  await press("ArrowDown");  // the rules' closing
-  assert.deepEqual([await value("style-unit"), await value("style-closing")], ["圆", "rules"]);
-  assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
+  await press("ArrowDown");  // the window's closing
+  assert.deepEqual([await value("style-unit"), await value("style-closing")], ["圆", "program"]);
+  assert.equal(await value("capitals"), "壹仟零壹圆零伍分整");
   // On to the 零 after 万 and 元, past the opening and the rounding.
   await replaceAmount("1680.32");
   await press("Enter");
-  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆叁角贰分");
+  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆叁角贰分整");
   await evaluate(`document.getElementById("style-closing").focus()`);
   for (let i = 0; i < 3; i++) await press("Tab");
   assert.equal(await focused(), "style-zero");
   await press("ArrowDown");  // write
   assert.equal(await value("style-zero"), "write");
-  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆零叁角贰分");
+  assert.equal(await value("capitals"), "壹仟陆佰捌拾圆零叁角贰分整");
   // 转换, 整列转换 and 核对 all write and judge in it.
   await replaceAmount("1000.5");
   await press("Enter");
   assert.equal(await value("capitals"), "壹仟圆零伍角整");
   await evaluate(`document.getElementById("batch-input").value = "1001.05\\n0\\n107000.53\\n";
-    document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分\\n1001.05\\t壹仟零壹元零伍分整\\n" +
-      "1680.32\\t壹仟陆佰捌拾圆零叁角贰分\\n1680.32\\t壹仟陆佰捌拾圆叁角贰分\\n"`);
+    document.getElementById("check-input").value = "1001.05\\t壹仟零壹圆零伍分整\\n1001.05\\t壹仟零壹元零伍分整\\n" +
+      "1680.32\\t壹仟陆佰捌拾圆零叁角贰分整\\n1680.32\\t壹仟陆佰捌拾圆叁角贰分整\\n"`);
   await run("batch");
   await run("check");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)),
-    [["1001.05", "壹仟零壹圆零伍分"], ["0", "零圆整"], ["107000.53", "壹拾万零柒仟圆零伍角叁分"]]);
+    [["1001.05", "壹仟零壹圆零伍分整"], ["0", "整"], ["107000.53", "壹拾万零柒仟圆零伍角叁分整"]]);
   assert.deepEqual((await rows("check-table")).map((row) => row[1]), ["ok", "same-amount", "ok", "same-amount"]);
 
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "rules", "none", "program", "write"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["圆", "program", "none", "digits", "write"]);
   await replaceAmount("1001.05");
   await press("Enter");
-  assert.equal(await value("capitals"), "壹仟零壹圆零伍分");
-  // Back to the window's style, and that too is kept.
+  assert.equal(await value("capitals"), "壹仟零壹圆零伍分整");
+  // Back to the default, the accountant's form, and that too is kept.
   await evaluate(`for (const id of ${JSON.stringify(styleBoxes)}) {
     const box = document.getElementById(id); box.selectedIndex = 0; box.dispatchEvent(new Event("change", { bubbles: true })); }`);
-  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分");
   await client.Page.reload();
   await waitFor(() => evaluate("document.documentElement?.dataset.ready === 'true'"), "the page to start again");
-  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "program", "none", "program", "omit"]);
+  assert.deepEqual(await Promise.all(styleBoxes.map(value)), ["元", "rules", "none", "digits", "omit"]);
 });
 
 test("a byte order mark at the very start of a pasted column is skipped; on a later line it is shown", async () => {
   await paste("batch-input", JSON.stringify("\ufeff1001.05\r\n\ufeff2\r\n"));
   await run("batch");
   assert.deepEqual((await rows("batch-table")).map((row) => row.slice(2)), [
-    ["1001.05", "壹仟零壹元零伍分整"],
+    ["1001.05", "壹仟零壹元零伍分"],
     ["\ufeff2", notANumber("\\u{FEFF}2")],
   ]);
-  await paste("check-input", JSON.stringify("\ufeff1001.05\t壹仟零壹元零伍分整\n"));
+  await paste("check-input", JSON.stringify("\ufeff1001.05\t壹仟零壹元零伍分\n"));
   await run("check");
   assert.deepEqual((await rows("check-table")).map((row) => row.slice(1, 3)), [["ok", "1001.05"]]);
 });
 
 test("核对 from the keyboard alone: blanks after the figure stand for the tab", async () => {
   await evaluate(`document.getElementById("check-input").value = ""; document.getElementById("check-input").focus()`);
-  await type("1001.05 壹仟零壹元零伍分整");
+  await type("1001.05 壹仟零壹元零伍分");
   await press("Enter");
   await type("60.07  陆拾元柒分");
   await press("Enter");
@@ -501,8 +501,8 @@ test("核对 from the keyboard alone: blanks after the figure stand for the tab"
   await press(" ");
   await settled("check");
   assert.deepEqual((await rows("check-table")).map((row) => row.slice(1)), [
-    ["ok", "1001.05", "壹仟零壹元零伍分整", "一致"],
-    ["same-amount", "60.07", "陆拾元柒分", "金额相同:应为 陆拾元零柒分整"],
+    ["ok", "1001.05", "壹仟零壹元零伍分", "一致"],
+    ["same-amount", "60.07", "陆拾元柒分", "金额相同:应为 陆拾元零柒分"],
     ["mismatch", "9080", "玖仟捌佰元整", "不符:应为 玖仟零捌拾元整"],
   ]);
 });
@@ -510,7 +510,7 @@ test("核对 from the keyboard alone: blanks after the figure stand for the tab"
 test("figures stay on one line in the tables, even at phone width", async () => {
   await client.Emulation.setDeviceMetricsOverride({ width: 360, height: 740, deviceScaleFactor: 3, mobile: true });
   await evaluate(`document.getElementById("batch-input").value = "1234567890123.45\\n-1001.05\\n";
-    document.getElementById("check-input").value = "1234567890123.45\\t壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分整\\n"`);
+    document.getElementById("check-input").value = "1234567890123.45\\t壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元肆角伍分\\n"`);
   await run("batch");
   await run("check");
   // The lines a cell's text takes: the distinct tops of its text's boxes.
@@ -539,7 +539,7 @@ test("ten million characters pasted into 金额 and Enter: answered within a sec
   // Typing lets the held text go: the box's own text is converted again.
   await replaceAmount("1001.05");
   await press("Enter");
-  assert.equal(await value("capitals"), "壹仟零壹元零伍分整");
+  assert.equal(await value("capitals"), "壹仟零壹元零伍分");
   assert.equal(await evaluate(`document.getElementById("amount-held").hidden`), true);
 });
 
@@ -588,9 +588,9 @@ test("a column of a million lines: converted in slices with a progress bar while
   // failing row's capitals (capsum-cli writes it to standard error).
   const run = spawnSync(cli, ["--tsv", "--lang", "zh"], { input: text, maxBuffer: 1 << 30, encoding: "utf8" });
   const messages = new Map(run.stderr.split("\n").filter(Boolean).map((line) => {
-    // "line N: ", or "第 N 行：" in Chinese
-    const [, english, chinese, message] = /^capsum-cli: (?:line (\d+): |第 (\d+) 行：)(.*)$/.exec(line);
-    return [Number(english ?? chinese), message];
+    // capsum-cli --lang zh numbers its lines in Chinese too.
+    const [, number, chineseNumber, message] = /^capsum-cli: (?:line (\d+): |第 (\d+) 行：)(.*)$/.exec(line);
+    return [Number(number ?? chineseNumber), message];
   }));
   const expected = run.stdout.split("\n").slice(0, count).map((line, i) =>
     (line === "" ? "\t" : messages.has(i + 1) ? line + messages.get(i + 1) : line) + "\n").join("");
