@@ -31,8 +31,8 @@ static_assert(CAPSUM_CAPITALS_CAPACITY >= capsum::kStyledCapitalsBufferSize,
               "a buffer of CAPSUM_CAPITALS_CAPACITY must hold the core's whole capitals buffer");
 static_assert(CAPSUM_FIGURE_CAPACITY >= capsum::kFigureCapacity);
 
-// The largest amount in cents a figure is written for (9999999999999.99).
-constexpr std::int64_t kLargestCents = 999'999'999'999'999;
+// The largest amount in cents a figure is written for: the cheque's.
+using capsum::kLargestCents;
 
 // The caller's arguments, checked once: a text is a pointer and a length, a
 // NULL pointer only with length 0.

@@ -11,6 +11,7 @@
 #include "core/Digits.h"
 #include "core/Errors.h"
 #include "core/Extended.h"
+#include "core/FigureGrammar.h"
 
 namespace capsum {
 
@@ -33,12 +34,6 @@ constexpr Extended kTen = ExactSmall(10);
 // Beyond this the scaling gives zero whatever the significand; clamping keeps
 // a text with thousands of fraction digits inside int.
 constexpr long long kLowestScale = -5120;
-
-// The exponent's digits are read while it is below this; one more digit would
-// overflow the extended range whatever the significand.
-constexpr int kExponentReadLimit = 500;
-
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // v.BinaryExponent(), read straight from a normalized encoding (leading bit
 // set, exponent field not zero: every amount of 10 or more, and every step of
@@ -118,10 +113,26 @@ class DigitAccumulator {
   Extended value_;
 };
 
-// The limit of a plain text's digits read as one number N, and the factor
-// that makes N cents, by the number of decimals (0, 1 or 2).
-constexpr std::uint64_t kPlainLimits[3] = {kPlainCentsLimit / 100, kPlainCentsLimit / 10, kPlainCentsLimit};
-constexpr std::uint64_t kPlainScales[3] = {100, 10, 1};
+// The cents of the figure a message ends with ("... the largest is
+// 9999999999999.99"): its integer digits, '.', two decimals; -1 for words
+// that end otherwise.
+constexpr std::int64_t CentsStatedAtEnd(std::string_view words) {
+  std::size_t begin = words.size();
+  while (begin > 0 && ((words[begin - 1] >= '0' && words[begin - 1] <= '9') || words[begin - 1] == '.')) --begin;
+  const std::string_view figure = words.substr(begin);
+  if (figure.size() < 4 || figure[figure.size() - 3] != '.') return -1;
+  std::int64_t cents = 0;
+  for (const char c : figure) {
+    if (c == '.') continue;
+    cents = cents * 10 + (c - '0');
+  }
+  return cents;
+}
+
+// The catalogue states the cheque's limit in words, in both languages: they
+// say the largest amount that is kept here, or the program does not build.
+static_assert(CentsStatedAtEnd(Utf8Text(TextId::kTooLarge, Language::kEnglish)) == kLargestCents);
+static_assert(CentsStatedAtEnd(Utf8Text(TextId::kTooLarge, Language::kChinese)) == kLargestCents);
 
 }  // namespace
 
@@ -136,75 +147,21 @@ Fault TryParseAmount(std::string_view text, char separator, Amount& amount) noex
   // One pass reads the grammar and the digits' value together. A text that
   // fails the grammar and one whose digits overflow fail alike, with the same
   // message, so it does not matter which is found first.
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  while (i < length && text[i] == ' ') ++i;
-
-  bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-
   // The value: all digits into one integer N, N <- N * 10 + digit, each step
   // rounded to 64 bits, so that up to nineteen digits are exact and the rest
-  // round once per digit.
+  // round once per digit. Once infinite it stays so (a downward scale must
+  // not rescue it): the scan stops there.
   DigitAccumulator value;
-  bool digitsOverflowed = false;
-  const auto readDigits = [&] {
-    const std::size_t begin = i;
-    for (; i < length; ++i) {
-      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-      if (digit > 9) break;
-      // Once infinite it stays so; a downward scale must not rescue it.
-      if (!value.Take(digit)) {
-        digitsOverflowed = true;
-        break;
-      }
-    }
-    return i - begin;
-  };
+  FigureParts parts;
+  if (!ScanFigure(text, separator, value, parts)) return Fault::kNotANumber;
 
-  const std::size_t integerCount = readDigits();
-  if (digitsOverflowed) return Fault::kNotANumber;
-  bool hasSeparator = false;
-  std::size_t fractionCount = 0;
-  if (i < length && text[i] == separator) {
-    hasSeparator = true;
-    ++i;
-    fractionCount = readDigits();
-    if (digitsOverflowed) return Fault::kNotANumber;
-  }
-  // "." alone is a number (zero); a sign or an exponent alone is not.
-  if (integerCount == 0 && !hasSeparator) return Fault::kNotANumber;
-
-  int exponent = 0;
-  if (i < length && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool exponentNegative = false;
-    if (i < length && (text[i] == '+' || text[i] == '-')) {
-      exponentNegative = text[i] == '-';
-      ++i;
-    }
-    // A digit left unread once the exponent reaches 500 stays in the text and
-    // fails it below: "1e5000" is not a number, "1e4999" is (and overflows).
-    while (i < length && IsDigit(text[i]) && exponent < kExponentReadLimit) {
-      exponent = exponent * 10 + (text[i] - '0');
-      ++i;
-    }
-    if (exponentNegative) exponent = -exponent;
-  }
-
-  while (i < length && text[i] == ' ') ++i;
-  if (i != length) return Fault::kNotANumber;
-
-  long long scale = static_cast<long long>(exponent) - static_cast<long long>(fractionCount);
+  long long scale = static_cast<long long>(parts.exponent) - static_cast<long long>(parts.fraction.size());
   if (scale < kLowestScale) scale = kLowestScale;
   Extended scaled = ScaleByPowerOfTen(value.Value(), static_cast<int>(scale));
   if (scaled.IsInfinite()) return Fault::kNotANumber;
 
   // "-0" and "-." are negative zero: the sign bit is flipped, not subtracted.
-  if (negative) scaled = scaled.Negated();
+  if (parts.negative) scaled = scaled.Negated();
 
   bool overflow = false;
   const double result = scaled.ToDouble(overflow);
@@ -290,49 +247,6 @@ AmountField RenderAmount(Amount magnitude) {
   *out++ = static_cast<unsigned char>(digits[decimalExponent + 3]);
   field.length_ = textLength;
   return field;
-}
-
-bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept {
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at != end && *at == ' ') ++at;
-  negative = false;
-  if (at != end && (*at == '+' || *at == '-')) {
-    negative = *at == '-';
-    ++at;
-  }
-  // Eighteen digits at most: N stays far below 2^64 and needs no check.
-  constexpr std::ptrdiff_t kMostDigits = 18;
-  const char* const integerBegin = at;
-  const char* const integerEnd = end - at > kMostDigits ? at + kMostDigits : end;
-  std::uint64_t n = 0;
-  for (; at != integerEnd; ++at) {
-    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-    if (digit > 9) break;
-    n = n * 10 + digit;
-  }
-  const bool hasInteger = at != integerBegin;
-  std::size_t fractionCount = 0;
-  if (at != end && *at == separator) {
-    ++at;
-    for (; at != end && fractionCount < 2; ++at, ++fractionCount) {
-      const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-      if (digit > 9) break;
-      n = n * 10 + digit;
-    }
-  } else if (!hasInteger) {
-    return false;
-  }
-  while (at != end && *at == ' ') ++at;
-  // Anything else (a third decimal, an exponent, a nineteenth digit, a
-  // stray character) is left to the general path, which reads it or fails.
-  if (at != end) return false;
-  // N holds the integer digits and fractionCount decimals: below 10^13 in
-  // whole units is below 10^(13 + fractionCount) in N. Compared and scaled
-  // by tables of constants: a division here would cost more than the rest.
-  if (n >= kPlainLimits[fractionCount]) return false;
-  cents = n * kPlainScales[fractionCount];
-  return true;
 }
 
 AmountField FieldOfCents(std::uint64_t cents) noexcept {

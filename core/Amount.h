@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/Errors.h"
+#include "core/FigureGrammar.h"
 
 namespace capsum {
 
@@ -76,13 +77,56 @@ AmountField RenderAmount(Amount magnitude);
 // ParseAmount(text) < 0 exactly when negative and cents != 0 ("-0.00" is
 // negative zero). Returns false, touching nothing else, for any other text.
 //   ReadPlainCents(" -1001.05", '.', cents, negative): cents == 100105, negative
-bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept;
+// (Inline, below: the callers' hot path, whose out-parameters then stay in
+// registers.)
+inline bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept;
 
-// Values of plain texts stay below this many cents (10^13 in whole units).
-inline constexpr std::uint64_t kPlainCentsLimit = 1'000'000'000'000'000;
+// The cheque's limit, the one definition of it: the amount field's sixteen
+// places are thirteen integer places, the point and two decimals, so the
+// first amount a cheque cannot hold is 10^13 yuan, 10^15 cents, and the
+// largest is 9999999999999.99 (the catalogue's kTooLarge says so, checked
+// against this in Amount.cpp). Converting refuses a field longer than
+// sixteen; the readers of figures and of capitals compare cents with this.
+inline constexpr int kIntegerPlaces = 13;
+inline constexpr std::uint64_t kCentsLimit = [] {
+  std::uint64_t limit = 100;  // the two decimals
+  for (int place = 0; place < kIntegerPlaces; ++place) limit *= 10;
+  return limit;
+}();
+inline constexpr std::int64_t kLargestCents = static_cast<std::int64_t>(kCentsLimit) - 1;
+static_assert(kIntegerPlaces + 3 == AmountField::kWidth, "the field is the integer places, the point, two decimals");
+
+// Values of plain texts stay below the cheque's limit.
+inline constexpr std::uint64_t kPlainCentsLimit = kCentsLimit;
+
+inline bool ReadPlainCents(std::string_view text, char separator, std::uint64_t& cents, bool& negative) noexcept {
+  // Eighteen integer digits at most, two decimals: N stays far below 2^64
+  // and needs no check. Anything else (a third decimal, an exponent, a
+  // nineteenth digit, a stray character) is left to the general path, which
+  // reads it or fails.
+  struct PlainDigits {
+    std::uint64_t n = 0;
+    bool Take(unsigned digit) {
+      n = n * 10 + digit;
+      return true;
+    }
+  } digits;
+  FigureParts parts;
+  if (!ScanFigure<FigureBounds{18, 2, false}>(text, separator, digits, parts)) return false;
+  // N holds the integer digits and the decimals: below 10^13 in whole units
+  // is below 10^(13 + decimals) in N. Compared and scaled by tables of
+  // constants: a division here would cost more than the rest.
+  constexpr std::uint64_t kLimits[3] = {kCentsLimit / 100, kCentsLimit / 10, kCentsLimit};
+  constexpr std::uint64_t kScales[3] = {100, 10, 1};
+  const std::size_t decimals = parts.fraction.size();
+  if (digits.n >= kLimits[decimals]) return false;
+  cents = digits.n * kScales[decimals];
+  negative = parts.negative;
+  return true;
+}
 
 // The sixteen-character field that shows cents / 100 exactly, cents below
-// kPlainCentsLimit: FieldOfCents(100105).Text() == "         1001.05".
+// kCentsLimit: FieldOfCents(100105).Text() == "         1001.05".
 AmountField FieldOfCents(std::uint64_t cents) noexcept;
 
 }  // namespace capsum

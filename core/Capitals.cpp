@@ -60,6 +60,15 @@ constexpr std::size_t kWanPosition = 9;
 constexpr std::size_t kWanGroupBegin = 6;
 constexpr std::size_t kYuanPosition = 13;
 
+// The step tables write the one form capsum gives each amount, position by
+// position of a fixed sixteen-place field. The reader (Reader.cpp) reads the
+// same grammar the other way, but is not derived from these tables, nor
+// they from it: it takes the many forms people write (人民币, 圆, a bare 拾,
+// 零角, blanks) and must name the place and reason of every fault, which a
+// table of what to write cannot tell. What they share lives once (the words
+// in Words.h, the limit in Amount.h); that they agree is tested by reading
+// back what is written (ReaderTest's sweeps, the fuzz targets).
+//
 // What one character of the field does in the walk. A 零 appended by a '0'
 // sets the zero flag and stays the text's last word until the next character
 // that is not a blank or the point: if that is a '0', the flag is still set and

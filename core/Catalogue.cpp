@@ -4,31 +4,20 @@ namespace capsum {
 
 namespace {
 
-struct Entry {
-  std::string_view english;
-  std::string_view chinese;
-};
-
-constexpr Entry kUtf8[] = {
-#define CAPSUM_TEXT(id, english, chinese) {english, chinese},
-#include "core/Catalogue.inc"
-#undef CAPSUM_TEXT
-};
-
-constexpr Entry kCp936[] = {
+constexpr CatalogueEntry kCp936[] = {
 #define CAPSUM_TEXT(id, english, chinese) {english, chinese},
 #include "core/CatalogueCp936.inc"
 #undef CAPSUM_TEXT
 };
 
-static_assert(std::size(kUtf8) == kTextCount && std::size(kCp936) == kTextCount);
+static_assert(std::size(kCp936) == kTextCount);
 
 }  // namespace
 
 std::string_view CatalogueText(TextId id, Language language, TextEncoding encoding) {
   const auto index = static_cast<std::size_t>(id);
   if (index >= kTextCount) return {};
-  const Entry& entry = encoding == TextEncoding::kCp936 ? kCp936[index] : kUtf8[index];
+  const CatalogueEntry& entry = encoding == TextEncoding::kCp936 ? kCp936[index] : kUtf8Catalogue[index];
   return language == Language::kChinese ? entry.chinese : entry.english;
 }
 

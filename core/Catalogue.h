@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "core/Words.h"  // TextEncoding
@@ -31,6 +32,25 @@ inline constexpr std::size_t kReasonCount =
 
 // A message's words, with their placeholders, in a language and encoding.
 std::string_view CatalogueText(TextId id, Language language, TextEncoding encoding);
+
+// The UTF-8 words, also at compile time (the messages that the errors carry
+// are made of them, and the limit they state is checked against the one the
+// program keeps).
+struct CatalogueEntry {
+  std::string_view english;
+  std::string_view chinese;
+};
+inline constexpr CatalogueEntry kUtf8Catalogue[] = {
+#define CAPSUM_TEXT(id, english, chinese) {english, chinese},
+#include "core/Catalogue.inc"
+#undef CAPSUM_TEXT
+};
+static_assert(std::size(kUtf8Catalogue) == kTextCount);
+
+constexpr std::string_view Utf8Text(TextId id, Language language) {
+  const CatalogueEntry& entry = kUtf8Catalogue[static_cast<std::size_t>(id)];
+  return language == Language::kChinese ? entry.chinese : entry.english;
+}
 
 // A language by its name as front ends take it: "en" or "zh"; false for
 // any other name.

@@ -2,18 +2,12 @@
 
 namespace capsum {
 
-namespace {
-
-constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
 TextStep Utf8Step(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
   if (lead < 0x80) return {1, true, lead};
   if (lead < 0xC2 || lead > 0xF4) return {1, false, 0};
   if (lead < 0xE0) {
-    if (left < 2 || !IsContinuation(p[1])) return {1, false, 0};
+    if (left < 2 || !IsUtf8Continuation(p[1])) return {1, false, 0};
     return {2, true, static_cast<char32_t>((lead & 0x1F) << 6 | (p[1] & 0x3F))};
   }
   unsigned char low = 0x80, high = 0xBF;
@@ -21,12 +15,20 @@ TextStep Utf8Step(const unsigned char* p, std::size_t left) {
   if (lead == 0xED) high = 0x9F;
   if (lead == 0xF0) low = 0x90;
   if (lead == 0xF4) high = 0x8F;
-  if (left < 2 || p[1] < low || p[1] > high) return {1, false, 0};
-  if (left < 3 || !IsContinuation(p[2])) return {2, false, 0};
+  if (left < 2 || p[1] < low || p[1] > high) {
+    // A surrogate's three bytes (ED A0..BF xx: what a host whose strings are
+    // UTF-16 hands over for a lone one, as Python's surrogatepass and the
+    // web module do) are no UTF-8, but one step, its code the surrogate.
+    if (lead == 0xED && left >= 3 && p[1] >= 0xA0 && IsUtf8Continuation(p[1]) && IsUtf8Continuation(p[2])) {
+      return {3, false, static_cast<char32_t>(0xD000 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};
+    }
+    return {1, false, 0};
+  }
+  if (left < 3 || !IsUtf8Continuation(p[2])) return {2, false, 0};
   if (lead < 0xF0) {
     return {3, true, static_cast<char32_t>((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F))};
   }
-  if (left < 4 || !IsContinuation(p[3])) return {3, false, 0};
+  if (left < 4 || !IsUtf8Continuation(p[3])) return {3, false, 0};
   return {4, true,
           static_cast<char32_t>((lead & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F))};
 }
@@ -35,9 +37,8 @@ TextStep Cp936Step(const unsigned char* p, std::size_t left) {
   const unsigned char lead = p[0];
   if (lead < 0x80) return {1, true, lead};
   if (lead == 0x80) return {1, true, 0x20AC};
-  if (lead == 0xFF || left < 2) return {1, false, 0};
+  if (!cp936::IsLeadByte(lead) || left < 2 || !IsCp936Trail(p[1])) return {1, false, 0};
   const unsigned char trail = p[1];
-  if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return {1, false, 0};
   return {2, true, lead == 0xA1 && trail == 0xA1 ? char32_t{0x3000} : char32_t{0xFFFF}};
 }
 

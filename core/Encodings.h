@@ -10,22 +10,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/CodePage936.h"
 #include "core/Words.h"  // TextEncoding
 
 namespace capsum {
+
+// The bytes of code page 936 as Windows has it: a lead byte (0x81-0xFE,
+// CodePage936.h) and a trail byte 0x40-0xFE but 0x7F form a character.
+constexpr bool IsCp936Trail(unsigned char byte) { return byte >= 0x40 && byte != 0x7F && byte != 0xFF; }
+constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+constexpr bool IsSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
 // One step through a text: a character, or bytes that are none.
 struct TextStep {
   std::size_t length = 1;   // bytes, at least 1
   bool valid = true;        // false: bytes that are no character of the encoding
   char32_t code = 0;        // the character (Unicode) when valid; for code page 936
-                            // only U+3000 (A1A1) and ASCII are told, others are 0xFFFF
+                            // only U+3000 (A1A1) and ASCII are told, others are 0xFFFF;
+                            // not valid: a lone surrogate's (UTF-8 ED A0..BF xx), else 0
 };
 
 // UTF-8 as Unicode defines it (no overlong forms, no surrogates, nothing
 // above U+10FFFF); an ill-formed sequence is one step as long as its
-// longest start that could have been well-formed. The same reading as the
-// capitals reader's, so that a message counts characters as it does.
+// longest start that could have been well-formed, but for a lone
+// surrogate's three bytes, one step. The one rule of what is
+// valid in either encoding: the capitals reader decodes with it too, so
+// that a message counts characters as the reader does.
 TextStep Utf8Step(const unsigned char* p, std::size_t left);
 // Code page 936: a lead byte 0x81-0xFE and a trail byte 0x40-0xFE but 0x7F
 // form a character; 0x80 (the euro sign) and ASCII stand alone; 0xFF and a

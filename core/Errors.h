@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/Catalogue.h"
+
 namespace capsum {
 
 class Exception : public std::exception {
@@ -69,10 +71,11 @@ enum class Fault : std::uint8_t {
   kNotFinite,   // EAmountOutOfRange "Amount is not a finite number"
 };
 
-// The messages of the amounts a cheque cannot hold; the capitals reader says
-// the same of capitals beyond the largest amount.
-inline constexpr std::string_view TooLargeMessage = "Amount too large: the largest is 9999999999999.99";
-inline constexpr std::string_view NotFiniteMessage = "Amount is not a finite number";
+// The messages of the amounts a cheque cannot hold, as the catalogue words
+// them; the capitals reader says the same of capitals beyond the largest
+// amount.
+inline constexpr std::string_view TooLargeMessage = Utf8Text(TextId::kTooLarge, Language::kEnglish);
+inline constexpr std::string_view NotFiniteMessage = Utf8Text(TextId::kNotFinite, Language::kEnglish);
 
 // A fault's message in parts, so that it can be written out without being
 // built (the text of a failing line may be a hundred megabytes): before,

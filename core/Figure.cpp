@@ -13,13 +13,14 @@
 #include "core/Amount.h"
 #include "core/Digits.h"
 #include "core/Errors.h"
+#include "core/FigureGrammar.h"
 
 namespace capsum {
 
 namespace {
 
 // 10^0 .. 10^14: the cents each place from 10^-2 to 10^12 is worth.
-constexpr std::uint64_t kPowersOfTenCents[15] = {
+constexpr std::uint64_t kPowersOfTenCents[kIntegerPlaces + 2] = {
     1,          10,          100,          1'000,          10'000,          100'000,          1'000'000,
     10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
     10'000'000'000'000, 100'000'000'000'000,
@@ -46,44 +47,16 @@ Fault ProgramCents(Amount amount, FigureCents& figure) {
   return Fault::kNone;
 }
 
-// The written digits' rounding of a text that TryParseAmount has accepted
-// (so its grammar holds and nothing in it is left unread): each digit's place
-// is counted from the separator and moved by the exponent, the places from
-// 10^12 down to 10^-2 are the cents, and the digit at 10^-3 rounds them half
-// up (only that digit decides: half up on the magnitude never looks further).
-// A digit other than 0 at 10^13 or above, or a carry to 10^15 cents, is too
-// large. A place is counted in 64 bits: a text of zeros may be as long as
-// memory, its exponent is below 600.
-Fault DigitsCents(std::string_view text, char separator, FigureCents& figure) {
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  while (i < length && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  const std::size_t integerBegin = i;
-  while (i < length && IsDigit(text[i])) ++i;
-  const std::size_t integerEnd = i;
-  std::size_t fractionBegin = i, fractionEnd = i;
-  if (i < length && text[i] == separator) {
-    fractionBegin = ++i;
-    while (i < length && IsDigit(text[i])) ++i;
-    fractionEnd = i;
-  }
-  long long exponent = 0;
-  if (i < length && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool exponentNegative = false;
-    if (i < length && (text[i] == '+' || text[i] == '-')) {
-      exponentNegative = text[i] == '-';
-      ++i;
-    }
-    while (i < length && IsDigit(text[i])) exponent = exponent * 10 + (text[i++] - '0');
-    if (exponentNegative) exponent = -exponent;
-  }
-
+// The written digits' rounding of a text that the grammar has accepted, by
+// the parts ScanFigure found in it: each digit's place is counted from the
+// separator and moved by the exponent, the places from 10^12 down to 10^-2
+// are the cents, and the digit at 10^-3 rounds them half up (only that digit
+// decides: half up on the magnitude never looks further). A digit other than
+// 0 at 10^13 or above, or a carry to 10^15 cents, is too large. A place is
+// counted in 64 bits: a text of zeros may be as long as memory, its exponent
+// is below 5000.
+Fault DigitsCents(const FigureParts& parts, FigureCents& figure) {
+  const long long exponent = parts.exponent;
   std::uint64_t cents = 0;
   bool roundUp = false;
   bool tooLarge = false;
@@ -92,7 +65,7 @@ Fault DigitsCents(std::string_view text, char separator, FigureCents& figure) {
   const auto take = [&](char c, long long place) {
     const unsigned digit = static_cast<unsigned>(c - '0');
     nonZero |= digit != 0;
-    if (place >= 13) {
+    if (place >= kIntegerPlaces) {
       tooLarge |= digit != 0;
     } else if (place >= -2) {
       cents += digit * kPowersOfTenCents[static_cast<std::size_t>(place + 2)];
@@ -100,20 +73,33 @@ Fault DigitsCents(std::string_view text, char separator, FigureCents& figure) {
       roundUp = digit >= 5;
     }
   };
-  const long long integerCount = static_cast<long long>(integerEnd - integerBegin);
-  // Only the digits that can reach places 12..-3 are looked at one by one;
-  // the others need only be known to be zeros or not.
-  for (std::size_t k = integerBegin; k < integerEnd; ++k) {
-    take(text[k], integerCount - 1 - static_cast<long long>(k - integerBegin) + exponent);
+  const long long integerCount = static_cast<long long>(parts.integer.size());
+  for (std::size_t k = 0; k < parts.integer.size(); ++k) {
+    take(parts.integer[k], integerCount - 1 - static_cast<long long>(k) + exponent);
   }
-  for (std::size_t k = fractionBegin; k < fractionEnd; ++k) {
-    take(text[k], -1 - static_cast<long long>(k - fractionBegin) + exponent);
+  for (std::size_t k = 0; k < parts.fraction.size(); ++k) {
+    take(parts.fraction[k], -1 - static_cast<long long>(k) + exponent);
   }
   if (roundUp) ++cents;
-  if (tooLarge || cents >= kPlainCentsLimit) return Fault::kTooLarge;
+  if (tooLarge || cents >= kCentsLimit) return Fault::kTooLarge;
   figure.cents = cents;
-  figure.negative = negative && nonZero;
+  figure.negative = parts.negative && nonZero;
   return Fault::kNone;
+}
+
+// Any other figure: both roundings accept and refuse what ParseAmount does,
+// with its faults; the written digits' rounding then takes the parts of the
+// text as the grammar finds them. Kept out of the plain amount's way.
+[[gnu::noinline]] Fault ReadGeneralFigure(std::string_view text, char separator, Rounding rounding,
+                                          FigureCents& figure) noexcept {
+  Amount amount = 0;
+  const Fault fault = TryParseAmount(text, separator, amount);
+  if (fault != Fault::kNone) return fault;
+  if (rounding == Rounding::kProgram) return ProgramCents(amount, figure);
+  FigureParts parts;
+  NoDigits none;
+  ScanFigure(text, separator, none, parts);  // accepted above
+  return DigitsCents(parts, figure);
 }
 
 }  // namespace
@@ -201,19 +187,18 @@ Fault TryReadFigure(std::string_view text, char separator, Rounding rounding, Fi
     figure.negative = negative && cents != 0;
     return Fault::kNone;
   }
-  // Both roundings accept and refuse what ParseAmount does, with its faults.
-  Amount amount = 0;
-  const Fault fault = TryParseAmount(text, separator, amount);
-  if (fault != Fault::kNone) return fault;
-  return rounding == Rounding::kDigits ? DigitsCents(text, separator, figure) : ProgramCents(amount, figure);
+  return ReadGeneralFigure(text, separator, rounding, figure);
 }
 
 Fault TryCentsOfAmount(Amount amount, Rounding rounding, FigureCents& figure) noexcept {
   if (!std::isfinite(amount)) return Fault::kNotFinite;
   if (rounding == Rounding::kProgram) return ProgramCents(amount, figure);
   char text[kDoubleTextCapacity];
-  const std::size_t length = WriteDoubleText(amount, text);
-  return DigitsCents(std::string_view(text, length), '.', figure);
+  const std::string_view digits(text, WriteDoubleText(amount, text));
+  FigureParts parts;
+  NoDigits none;
+  ScanFigure(digits, '.', none, parts);  // the shortest text: a sign, digits, '.', digits
+  return DigitsCents(parts, figure);
 }
 
 std::size_t WriteDoubleText(double value, char (&out)[kDoubleTextCapacity]) noexcept {

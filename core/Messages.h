@@ -1,7 +1,8 @@
 #pragma once
-// The one writer of the messages every front end shows for a fault: the
-// words capsum-cli writes after its "capsum-cli: line N: " (and the web
-// module and the C face the same), handed to a sink piece by piece.
+// The messages every front end shows for a fault, written by the one
+// message writer (MessageWriter.h): the words capsum-cli writes after its
+// "capsum-cli: line N: " (and the web module and the C face the same),
+// handed to a sink piece by piece.
 //   "'abc' is not a valid floating point value."
 //   "Amount too large: the largest is 9999999999999.99."
 //   "'壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3."
@@ -34,32 +35,12 @@
 #include "core/Catalogue.h"
 #include "core/Check.h"
 #include "core/Errors.h"
+#include "core/MessageWriter.h"
 #include "core/Reader.h"
 #include "core/Vocabulary.h"
 #include "core/Words.h"
 
 namespace capsum {
-
-// Which cell of a --check line a message is about, said in front of it when
-// both cells fail ("figure: ..." and "capitals: ...").
-enum class Cell : std::uint8_t { kNone, kFigure, kCapitals };
-
-struct MessageOptions {
-  Language language = Language::kEnglish;
-  // 0: an echoed text is quoted whole (capsum-cli streams it to the error
-  // stream). Otherwise a text of more than twice this many characters is
-  // quoted by its first and last quoteEnds characters around "…", with its
-  // length after the quote:
-  //   '1234…7890' (10,000,000 characters) is not a valid floating point value.
-  //   '1234…7890'（共 10,000,000 个字符） 不是有效的金额数字。
-  // Characters are counted as the reader counts them (bytes that are no
-  // text of the encoding count as one character for each run of them).
-  std::size_t quoteEnds = 0;
-  Cell cell = Cell::kNone;
-};
-
-// The bound the web module and page quote huge texts with.
-inline constexpr std::size_t kQuoteEnds = 100;
 
 // The message of a fault (not kNone) about a figure's text, as converting
 // reports it. Nothing for kNone. Without an encoding the text is UTF-8.

@@ -1,10 +1,10 @@
 #include "core/Reader.h"
 
 #include "core/Catalogue.h"
+#include "core/Encodings.h"
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -191,7 +191,7 @@ constexpr CharacterTable BuildTable(TextEncoding encoding) {
     table.multiplier = multiplier;
     bool distinct = true;
     for (const Vocable& v : words) {
-      // The blank U+3000 is decoded (DecodeOther*), so that every word
+      // The blank U+3000 is decoded (DecodeOther), so that every word
       // the table holds can become a token as it is.
       if (v.kind == Kind::kBlank) continue;
       const std::uint32_t key = KeyOf(v, encoding);
@@ -223,55 +223,14 @@ inline Character AsciiCharacter(unsigned char byte) {
   return {Kind::kOther, 0, 1};
 }
 
-// Microsoft's code page 936: a lead byte 0x81..0xFE and a trail byte
-// 0x40..0x7E or 0x80..0xFE make one character; 0x80 alone is the euro sign;
-// 0xFF, and a lead byte without its trail, are not text. (A character outside
-// the vocabulary, past the look-up.)
-[[gnu::noinline]] Character DecodeOtherCp936(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  if (lead == 0x80) return {Kind::kOther, 0, 1};
-  if (lead == 0xFF || left < 2) return {Kind::kInvalid, 0, 1};
-  const unsigned char trail = p[1];
-  if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return {Kind::kInvalid, 0, 1};
-  if (lead == 0xA1 && trail == 0xA1) return {Kind::kBlank, 0, 2};  // U+3000
-  return {Kind::kOther, 0, 2};
-}
-
-constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing above
-// U+10FFFF. An ill-formed sequence is one invalid character as long as its
-// longest start that could still have been well-formed (at least one byte).
-// (A character outside the vocabulary, past the look-up.)
-[[gnu::noinline]] Character DecodeOtherUtf8(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  if (lead < 0xC2 || lead > 0xF4) return {Kind::kInvalid, 0, 1};
-  if (lead < 0xE0) {
-    if (left < 2 || !IsContinuation(p[1])) return {Kind::kInvalid, 0, 1};
-    return {Kind::kOther, 0, 2};
-  }
-  // The second byte's range keeps out overlong forms, surrogates and
-  // code points above U+10FFFF.
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (left < 2 || p[1] < low || p[1] > high) {
-    // A surrogate's three bytes (a lone one, as a UTF-16 host hands it
-    // over) are one character, as a message shows it.
-    if (lead == 0xED && left >= 3 && p[1] >= 0xA0 && IsContinuation(p[1]) && IsContinuation(p[2])) {
-      return {Kind::kInvalid, 0, 3};
-    }
-    return {Kind::kInvalid, 0, 1};
-  }
-  if (left < 3 || !IsContinuation(p[2])) return {Kind::kInvalid, 0, 2};
-  if (lead < 0xF0) {
-    if (lead == 0xE3 && p[1] == 0x80 && p[2] == 0x80) return {Kind::kBlank, 0, 3};  // U+3000
-    return {Kind::kOther, 0, 3};
-  }
-  if (left < 4 || !IsContinuation(p[3])) return {Kind::kInvalid, 0, 3};
-  return {Kind::kOther, 0, 4};
+// A character outside the vocabulary, past the look-up: what the one rule
+// of each encoding (Encodings.h) makes of its bytes; U+3000 is a blank.
+template <TextEncoding kEncoding>
+[[gnu::noinline]] Character DecodeOther(const unsigned char* p, std::size_t left) {
+  const TextStep step = kEncoding == TextEncoding::kCp936 ? Cp936Step(p, left) : Utf8Step(p, left);
+  const auto length = static_cast<std::uint8_t>(step.length);
+  if (!step.valid) return {Kind::kInvalid, 0, length};
+  return {step.code == 0x3000 ? Kind::kBlank : Kind::kOther, 0, length};
 }
 
 // One character. The words of the vocabulary are found by their bytes alone
@@ -288,11 +247,7 @@ inline Character Decode(const unsigned char* p, std::size_t left) {
     const Slot& slot = table.slots[table.SlotOf(key)];
     if (slot.key == key) return {slot.kind(), slot.value(), kWidth};
   }
-  if constexpr (kEncoding == TextEncoding::kCp936) {
-    return DecodeOtherCp936(p, left);
-  } else {
-    return DecodeOtherUtf8(p, left);
-  }
+  return DecodeOther<kEncoding>(p, left);
 }
 
 // One character that is not a blank, with where it stands in the text. Its
@@ -395,44 +350,57 @@ std::size_t CharacterPlace(std::string_view text, std::size_t offset) {
 
 // ---- The reasons a text is refused ------------------------------------------
 
-enum Fault : std::uint8_t {
-  kNoFault = 0,
-  kEmpty,               // the text says no amount at all
-  kTooLarge,            // well-formed, but 10000000000000 or more
-  kInvalidEncoding,     // bytes that are not text of the encoding
-  kNotCapitals,         // a character capitals do not hold
-  kOrdinaryNumeral,     // 一二三..., 两 兩, 〇, 兆; detail: what to write
-  kIncompletePrefix,    // 人民币 broken off
-  kPrefixPlace,         // 人民币 anywhere but at the start
-  kColonPlace,          // a colon anywhere but after 人民币
-  kMinusPlace,          // 负 anywhere but at the start (after 人民币)
-  kCloseNotAtEnd,       // 整 or 正 before the end
-  kZeroNeeded,          // a missing 零 leaves the places ambiguous
-  kZeroNotNeeded,       // a 零 where no place is left out
-  kZeroTwice,           // 零零
-  kSecondZeroInGap,     // 零角 and a 零 before the same digit
-  kLeadingZero,         // a 零 before the first digit, other than 零元
-  kZeroBefore,          // 零 directly before a place word or 整
-  kEndsInZero,          // the text ends in 零
-  kPlaceOrder,          // places out of order or repeated
-  kDigitWithoutPlace,   // a digit not followed by its place word
-  kDigitAfterFen,       // a digit (or 零) after 分
-  kPlaceWithoutDigit,   // a place word with no digit before it
-  kYuanNeededBefore,    // the integer part lacks 元, and a fraction or 整 follows
-  kYuanNeededAfter,     // the integer part lacks 元 at the end of the text
+// A reason's code (ReadResult::fault) is its place among the catalogue's
+// reasons (Catalogue.inc, counted from kReasonNone), given here by the
+// name of its words: reordering either list cannot give a reason another's
+// words. (Named Reason, not Fault: capsum::Fault is converting's.)
+constexpr std::uint8_t ReasonCode(TextId words) {
+  return static_cast<std::uint8_t>(static_cast<std::size_t>(words) - static_cast<std::size_t>(TextId::kReasonNone));
+}
+
+enum Reason : std::uint8_t {
+  kNoFault = ReasonCode(TextId::kReasonNone),
+  kEmpty = ReasonCode(TextId::kReasonEmpty),                      // the text says no amount at all
+  kTooLarge = ReasonCode(TextId::kReasonTooLarge),                // well-formed, but 10000000000000 or more
+  kInvalidEncoding = ReasonCode(TextId::kReasonInvalidEncoding),  // bytes that are not text of the encoding
+  kNotCapitals = ReasonCode(TextId::kReasonNotCapitals),          // a character capitals do not hold
+  kOrdinaryNumeral = ReasonCode(TextId::kReasonOrdinaryNumeral),  // 一二三..., 两 兩, 〇, 兆; detail: what to write
+  kIncompletePrefix = ReasonCode(TextId::kReasonIncompletePrefix),    // 人民币 broken off
+  kPrefixPlace = ReasonCode(TextId::kReasonPrefixPlace),              // 人民币 anywhere but at the start
+  kColonPlace = ReasonCode(TextId::kReasonColonPlace),                // a colon anywhere but after 人民币
+  kMinusPlace = ReasonCode(TextId::kReasonMinusPlace),                // 负 anywhere but at the start (after 人民币)
+  kCloseNotAtEnd = ReasonCode(TextId::kReasonCloseNotAtEnd),          // 整 or 正 before the end
+  kZeroNeeded = ReasonCode(TextId::kReasonZeroNeeded),                // a missing 零 leaves the places ambiguous
+  kZeroNotNeeded = ReasonCode(TextId::kReasonZeroNotNeeded),          // a 零 where no place is left out
+  kZeroTwice = ReasonCode(TextId::kReasonZeroTwice),                  // 零零
+  kSecondZeroInGap = ReasonCode(TextId::kReasonSecondZeroInGap),      // 零角 and a 零 before the same digit
+  kLeadingZero = ReasonCode(TextId::kReasonLeadingZero),              // a 零 before the first digit, other than 零元
+  kZeroBefore = ReasonCode(TextId::kReasonZeroBefore),                // 零 directly before a place word or 整
+  kEndsInZero = ReasonCode(TextId::kReasonEndsInZero),                // the text ends in 零
+  kPlaceOrder = ReasonCode(TextId::kReasonPlaceOrder),                // places out of order or repeated
+  kDigitWithoutPlace = ReasonCode(TextId::kReasonDigitWithoutPlace),  // a digit not followed by its place word
+  kDigitAfterFen = ReasonCode(TextId::kReasonDigitAfterFen),          // a digit (or 零) after 分
+  kPlaceWithoutDigit = ReasonCode(TextId::kReasonPlaceWithoutDigit),  // a place word with no digit before it
+  kYuanNeededBefore =
+      ReasonCode(TextId::kReasonYuanNeededBefore),  // the integer part lacks 元, and a fraction or 整 follows
+  kYuanNeededAfter = ReasonCode(TextId::kReasonYuanNeededAfter),  // the integer part lacks 元 at the end of the text
 };
 
-// The reasons' words are the catalogue's (Catalogue.inc, kReasonNone + the
-// code): "%c" is the offending character (quoted), "%n" its place, "%w"
-// what to write instead, "%e" the encoding's name.
-static_assert(kYuanNeededAfter + 1 == kReasonCount, "a reason for every fault code in the catalogue");
+// The reasons' words are the catalogue's: "%c" is the offending character
+// (quoted), "%n" its place, "%w" what to write instead, "%e" the encoding's
+// name. A result's fault 0 is no fault.
+static_assert(kNoFault == 0 && kYuanNeededAfter + 1 == kReasonCount,
+              "the reasons are the catalogue's, kReasonNone first");
 
 // ---- The reading ------------------------------------------------------------
 
 constexpr std::int64_t kPowers[] = {1, 10, 100, 1000, 10000};
-// 10000000000000.00 in cents: the first amount a cheque cannot hold.
-constexpr std::int64_t kLimitCents = 1'000'000'000'000'000;
 
+// This grammar is the writer's (Capitals.cpp's step tables) read the other
+// way, written out by hand rather than derived from those tables: the tables
+// hold the one form written for each amount, the reader takes every form
+// people write for it and names the fault of any other text. See there.
+//
 // Where a place stands is counted in powers of ten. Within the integer part
 // the count is relative to the section being read (so that a 万 or a 亿 that
 // closes sections later only shifts what came before); once 元 is read it
@@ -534,7 +502,7 @@ class Reader {
   }
 
   // The first fault found is the one reported.
-  void Refuse(Fault fault, const Token& t, std::uint8_t detail = 0) {
+  void Refuse(Reason fault, const Token& t, std::uint8_t detail = 0) {
     if (result_.fault != kNoFault) return;
     result_.fault = fault;
     result_.detail = detail;
@@ -745,7 +713,7 @@ class Reader {
     }
     if (!hasPrevious_ && !closed) return Refuse(kEmpty, Token{});
     const std::int64_t cents = integer_ * 100 + fraction_;
-    if (cents >= kLimitCents) return Refuse(kTooLarge, Token{});
+    if (cents > kLargestCents) return Refuse(kTooLarge, Token{});
     result_.ok = true;
     result_.cents = negative_ ? -cents : cents;
   }
@@ -780,60 +748,12 @@ class Reader {
   Token deferredZero_;
 };
 
-// ---- Messages -----------------------------------------------------------------
-
-// Writes UTF-8 words of the reader's vocabulary (and ASCII) in the encoding.
-void WriteWords(const FaultMessageWriter& write, std::string_view utf8, TextEncoding encoding) {
-  if (encoding == TextEncoding::kUtf8) {
-    if (!utf8.empty()) write(utf8);
-    return;
-  }
-  while (!utf8.empty()) {
-    if (static_cast<unsigned char>(utf8[0]) < 0x80) {
-      std::size_t ascii = 1;
-      while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
-      write(utf8.substr(0, ascii));
-      utf8.remove_prefix(ascii);
-      continue;
-    }
-    const std::string_view character = utf8.substr(0, 3);
-    std::string_view cp936 = "?";
-    for (const ProgramWord& w : ProgramWords) {
-      if (!w.utf8.empty() && w.utf8 == character) cp936 = w.cp936;
-    }
-    for (const Vocable& v : kExtraVocabulary) {
-      if (v.utf8 == character) cp936 = v.cp936;
-    }
-    write(cp936);
-    utf8.remove_prefix(character.size());
-  }
-}
-
-// Writes text as given, in runs as long as they come, except bytes that are
-// not valid in the encoding, which become \xHH.
-void WriteEchoed(const FaultMessageWriter& write, std::string_view text, TextEncoding encoding) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const Character c = encoding == TextEncoding::kCp936 ? Decode<TextEncoding::kCp936>(bytes + at, text.size() - at)
-                                                         : Decode<TextEncoding::kUtf8>(bytes + at, text.size() - at);
-    if (c.kind == Kind::kInvalid) {
-      if (at > run) write(text.substr(run, at - run));
-      for (std::size_t i = 0; i < c.length; ++i) {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        const char escaped[4] = {'\\', 'x', kHex[bytes[at + i] >> 4], kHex[bytes[at + i] & 0x0F]};
-        write(std::string_view(escaped, 4));
-      }
-      run = at + c.length;
-    }
-    at += c.length;
-  }
-  if (text.size() > run) write(text.substr(run));
-}
-
 }  // namespace
 
-ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
+// The whole reading in one function, its state in registers: left to the
+// compiler's budget, which depends on the size of this file, the reader's
+// steps were calls, some 8% more instructions a line.
+[[gnu::flatten]] ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcept {
   return encoding == TextEncoding::kCp936 ? Reader<TextEncoding::kCp936>(text).Read()
                                           : Reader<TextEncoding::kUtf8>(text).Read();
 }
@@ -841,45 +761,57 @@ ReadResult TryReadCapitals(std::string_view text, TextEncoding encoding) noexcep
 void WriteReadFaultAdvice(const ReadResult& result, TextEncoding encoding, const FaultMessageWriter& write) {
   if (result.ok || result.fault != kOrdinaryNumeral) return;
   if (result.detail == kWriteWanYi) {
-    WriteWords(write, WordOf(Word::kWan).utf8, encoding);
-    WriteWords(write, WordOf(Word::kYi).utf8, encoding);
+    write(BytesOf(Word::kWan, encoding));
+    write(BytesOf(Word::kYi, encoding));
   } else if (result.detail < ProgramWords.size()) {
-    WriteWords(write, ProgramWords[result.detail].utf8, encoding);
+    write(BytesOf(static_cast<Word>(result.detail), encoding));
   }
 }
 
 bool SaysTooLarge(const ReadResult& result) noexcept { return !result.ok && result.fault == kTooLarge; }
 
-void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
-                           const FaultMessageWriter& write) {
-  if (result.fault == kTooLarge) {
-    write(TooLargeMessage);
+TextId ReasonOf(const ReadResult& result) noexcept {
+  return result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone;
+}
+
+void WriteReadFault(MessageWriter& writer, std::string_view text, const ReadResult& result) {
+  if (SaysTooLarge(result)) {
+    writer.Put(writer.Text(TextId::kTooLarge));
     return;
   }
-  write("'");
-  WriteEchoed(write, text, encoding);
-  write("' is not well-formed capitals: ");
-  std::string_view reason =
-      CatalogueText(result.fault < kReasonCount ? ReasonText(result.fault) : TextId::kReasonNone, Language::kEnglish,
-                    TextEncoding::kUtf8);
-  for (std::size_t mark = reason.find('%'); !reason.empty(); mark = reason.find('%')) {
-    WriteWords(write, reason.substr(0, mark), encoding);
-    if (mark == std::string_view::npos || mark + 1 == reason.size()) break;
-    switch (reason[mark + 1]) {
-      case 'c': WriteEchoed(write, text.substr(result.offset, result.length), encoding); break;
-      case 'n': {
-        char number[24];
-        write(std::string_view(number, static_cast<std::size_t>(
-                                           std::to_chars(number, number + sizeof number, result.position).ptr - number)));
+  const auto fill = [&](char letter) {
+    switch (letter) {
+      // Before its fault the reader took nothing but words of capitals,
+      // colons and blanks (the space, U+3000): nothing there to escape.
+      case 't': writer.Echo(text, true, result.length != 0 ? result.offset : 0); break;
+      case 'c': writer.Echo(text.substr(result.offset, result.length), true); break;
+      case 'n': writer.Number(result.position); break;
+      case 'e':
+        writer.Put(
+            writer.Text(writer.Encoding() == TextEncoding::kUtf8 ? TextId::kEncodingUtf8 : TextId::kEncodingCp936));
         break;
-      }
-      case 'e': write(encoding == TextEncoding::kUtf8 ? "UTF-8" : "code page 936"); break;
-      default:  // 'w'
-        WriteReadFaultAdvice(result, encoding, write);
+      case 'w':
+        WriteReadFaultAdvice(result, writer.Encoding(), [&](std::string_view words) { writer.Put(words); });
         break;
+      default: break;
     }
-    reason.remove_prefix(mark + 2);
-  }
+  };
+  writer.Expand(TextId::kNotCapitals, [&](char letter) {
+    if (letter == 'r') {
+      writer.Expand(ReasonOf(result), fill);
+    } else {
+      fill(letter);
+    }
+  });
+}
+
+void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
+                           const FaultMessageWriter& write) {
+  // The exception's message: English, the text as given but for bytes that
+  // are no text of the encoding, no full stop.
+  const MessageOptions options;
+  MessageWriter writer(encoding, write, options, EchoRule::kInvalidOnly);
+  WriteReadFault(writer, text, result);
 }
 
 std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result) {

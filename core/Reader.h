@@ -17,7 +17,9 @@
 #include <utility>
 
 #include "core/Amount.h"
+#include "core/Catalogue.h"
 #include "core/Errors.h"
+#include "core/MessageWriter.h"
 #include "core/Words.h"  // TextEncoding
 
 namespace capsum {
@@ -78,6 +80,17 @@ std::string ReadFaultMessage(std::string_view text, TextEncoding encoding, const
 using FaultMessageWriter = MessageSink;
 void WriteReadFaultMessage(std::string_view text, TextEncoding encoding, const ReadResult& result,
                            const FaultMessageWriter& write);
+
+// The catalogue's words of a failed read's reason (kReasonZeroNeeded, ...);
+// kReasonNone for a read that succeeded.
+TextId ReasonOf(const ReadResult& result) noexcept;
+
+// The words of a failed read through the one message writer: the
+// too-large message, or kNotCapitals with its reason. Both messages of a
+// failed read are these words: ReadFaultMessage's (as the writer's
+// kInvalidOnly echo gives them, no full stop) and WriteCapitalsMessage's
+// (Messages.h: in the language, escaped for the eye, closed).
+void WriteReadFault(MessageWriter& writer, std::string_view text, const ReadResult& result);
 
 // What a failed read advises to write instead, in the encoding (壹 for 一,
 // 万亿 for 兆): the "%w" of the reason's words; nothing for other faults.

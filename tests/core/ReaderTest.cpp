@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/Capitals.h"
+#include "core/Catalogue.h"
 #include "core/Errors.h"
 #include "core/Figure.h"
 #include "core/Reader.h"
@@ -294,6 +296,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Reading allocates nothing, whether the text reads or is refused: only the
 // message of a refusal is a string.
+// Every reason of the reader, named by its words in the catalogue: a
+// reason given another's words (the two lists out of step) fails here.
+struct NamedReason {
+  const char* capitals;  // UTF-8
+  TextId words;
+};
+
+TEST(TryReadCapitals, GivesEachReasonItsOwnWords) {
+  const NamedReason table[] = {
+      {"", TextId::kReasonEmpty},
+      {"壹拾万亿元整", TextId::kReasonTooLarge},
+      {"\xFF", TextId::kReasonInvalidEncoding},
+      {"x", TextId::kReasonNotCapitals},
+      {"一元整", TextId::kReasonOrdinaryNumeral},
+      {"人民壹元", TextId::kReasonIncompletePrefix},
+      {"壹元人民币", TextId::kReasonPrefixPlace},
+      {"壹元:", TextId::kReasonColonPlace},
+      {"壹元负", TextId::kReasonMinusPlace},
+      {"整壹元", TextId::kReasonCloseNotAtEnd},
+      {"壹仟壹元整", TextId::kReasonZeroNeeded},
+      {"壹拾零壹元", TextId::kReasonZeroNotNeeded},
+      {"壹佰零零壹元", TextId::kReasonZeroTwice},
+      {"壹元零角零伍分", TextId::kReasonSecondZeroInGap},
+      {"零壹元", TextId::kReasonLeadingZero},
+      {"壹佰零元", TextId::kReasonZeroBefore},
+      {"壹佰零", TextId::kReasonEndsInZero},
+      {"壹拾壹佰元", TextId::kReasonPlaceOrder},
+      {"壹壹元", TextId::kReasonDigitWithoutPlace},
+      {"壹分壹角", TextId::kReasonDigitAfterFen},
+      {"佰元", TextId::kReasonPlaceWithoutDigit},
+      {"壹拾伍角", TextId::kReasonYuanNeededBefore},
+      {"壹拾", TextId::kReasonYuanNeededAfter},
+  };
+  // One row for each reason the catalogue words, from kReasonEmpty on.
+  ASSERT_EQ(std::size(table), kReasonCount - 1);
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    const NamedReason& row = table[i];
+    EXPECT_EQ(row.words, ReasonText(static_cast<std::uint8_t>(i + 1))) << "the table is in the catalogue's order";
+    const ReadResult result = TryReadCapitals(row.capitals, TextEncoding::kUtf8);
+    ASSERT_FALSE(result.ok) << row.capitals;
+    EXPECT_EQ(ReasonOf(result), row.words) << row.capitals;
+    // And the message says those words (up to their first placeholder).
+    const std::string message = ReadFaultMessage(row.capitals, TextEncoding::kUtf8, result);
+    std::string_view words = CatalogueText(row.words, Language::kEnglish, TextEncoding::kUtf8);
+    words = words.substr(0, words.find('%'));
+    if (row.words == TextId::kReasonTooLarge) words = TooLargeMessage;
+    EXPECT_NE(message.find(words), std::string::npos) << row.capitals << ": " << message;
+  }
+}
+
 TEST(TryReadCapitals, AllocatesNothing) {
   const std::string long_ = Str(u8"人民币：负玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整");
   const std::string refused = Str(u8"壹仟壹元整");

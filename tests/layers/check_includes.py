@@ -37,9 +37,12 @@ import tempfile
 LAYERS = {
     "core": [
         # words, styles and their vocabulary, and small tools that need nothing
-        "Words", "Style", "Vocabulary", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "Encodings",
+        "Words", "Style", "Vocabulary", "BitCast", "Mul128", "Digits", "CodePage936", "Separator", "FigureGrammar",
+        "Encodings",
         # the catalogue of messages in both languages, and the errors that word them
         "Catalogue", "ErrorText", "Errors",
+        # the one writer of messages, in either language and encoding
+        "MessageWriter",
         # the 80-bit arithmetic and the amount's two text forms
         "Extended", "Amount",
         # figures, capitals written and read, the check, its messages
