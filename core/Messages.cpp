@@ -133,7 +133,7 @@ void WriteCatalogueMessage(TextId id, TextEncoding encoding, MessageSink sink, c
 
 void WriteProgramMessage(TextId id, TextEncoding encoding, MessageSink sink, const MessageOptions& options,
                          std::string_view text, std::string_view reason, std::size_t number) {
-  Writer writer(encoding, sink, options);
+  MessageWriter writer(encoding, sink, options);
   writer.Expand(id, [&](char letter) {
     if (letter == 't') {
       writer.Echo(text, false);
