@@ -21,8 +21,9 @@ fail() {
 }
 
 # The commands: lines indented by eight blanks that start with capsum-cli, up
-# to the first run of two blanks (the explanation after it).
-mapfile -t commands < <(sed -n 's/^        \(capsum-cli\( [^ ]\+\)*\).*$/\1/p' "$guide")
+# to the first run of two blanks (the explanation after it) or the line's
+# end; "capsum-cli: line 6: ..." is a message the guide shows, not a command.
+mapfile -t commands < <(sed -n 's/^        \(capsum-cli\( [^ ]\+\)*\)\(  .*\)\?$/\1/p' "$guide")
 [ "${#commands[@]}" -ge 20 ] || fail "only ${#commands[@]} capsum-cli examples found in $guide"
 for command in "${commands[@]}"; do
   case " $command " in
@@ -40,7 +41,7 @@ cp 两列.txt columns.txt
 for command in "${commands[@]}"; do
   read -ra args <<<"$command"
   if ! "$src/scripts/wine-run.sh" "$cli" "${args[@]:1}" \
-    >stdout 2>stderr; then
+    </dev/null >stdout 2>stderr; then
     fail "'$command' exits $?: $(head -c 300 stderr)"
   elif [ -s stderr ]; then
     fail "'$command' writes to standard error: $(head -c 300 stderr)"
