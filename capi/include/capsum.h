@@ -412,8 +412,8 @@ CAPSUM_API int capsum_setting_set(unsigned *style, unsigned *flags, const char *
 /* The message of what capsum_setting_set found for the same name, word and
  * encoding, as capsum_style_message words it; lang is among the names:
  *   ("lang", "fr")      -> "lang must be en, zh, 英文 or 中文, not 'fr'."
- *   ("colour", "red")   -> "'colour' is not a setting: unit, closing,
- *                           opening, rounding, zero or lang."
+ *   ("colour", "red")   -> "'colour' is not a setting: style, unit,
+ *                           closing, opening, rounding, zero or lang."
  *   (NULL, "lang=zh")   -> "" */
 CAPSUM_API int capsum_setting_message(const char *name, size_t name_length, const char *word,
                                       size_t word_length, int encoding, unsigned flags, char *out,

@@ -14,29 +14,30 @@ _UNIT = ("unit", "单位",
          "元（默认）或 圆（发票的写法）。")
 # An argument left out, an empty text or an empty cell keeps the default (the
 # accountant's form, as capsum-cli writes by default); the words are
-# capsum-cli's (--unit, --closing, --opening, --rounding, --zero), and the C
-# face's vocabulary judges them. closing and rounding "program" together are
+# capsum-cli's (--unit, --closing, --opening, --rounding, --zero), English or
+# Chinese, and the C face's vocabulary judges them; the messages are in the
+# interface's language. closing and rounding "program" together are
 # the capsum window's own form.
 _CLOSING = ("closing", "结尾",
-            "rules (default): 整 after an amount that ends at 元 or 角, none after 分, 0 as 零元整, as the "
-            "accounting rules write it; program: 整 after every amount, as the capsum window writes it.",
+            "rules/规范 (default): 整 after an amount that ends at 元 or 角, none after 分, 0 as 零元整, as the "
+            "accounting rules write it; program/程序: 整 after every amount, as the capsum window writes it.",
             "rules/规范（默认）：按会计基础工作规范，到元或角为止的金额后写 整，到分的不写，0 写作 零元整；"
             "program/程序：每个金额后都写 整，与 capsum 窗口相同。")
 _OPENING = ("opening", "开头",
-            "none (default), or 人民币 to write it in front of the capitals (负 after it).",
-            "none（默认），或 人民币：在大写前写 人民币（负 写在其后）。")
+            "none/无 (default), or 人民币 to write it in front of the capitals (负 after it).",
+            "none/无（默认），或 人民币：在大写前写 人民币（负 写在其后）。")
 _ROUNDING = ("rounding", "舍入",
-             "How an amount with more than two decimals comes to its cents. digits (default): half up on "
-             "the decimal digits as the cell shows them (2.675 → 2.68); program: the nearest binary value, "
+             "How an amount with more than two decimals comes to its cents. digits/按位 (default): half up on "
+             "the decimal digits as the cell shows them (2.675 → 2.68); program/程序: the nearest binary value, "
              "then half up, as the capsum window rounds (2.675 → 2.67).",
              "多于两位小数的金额如何舍入到分。digits/按位（默认）：按单元格显示的十进制数字四舍五入"
              "（2.675 → 2.68）；program/程序：与 capsum 窗口相同，先取最接近的二进制值，再四舍五入（2.675 → 2.67）。")
 _ZERO = ("zero", "零",
          "The 零 the payment-settlement rules leave to the writer, when the digit at 万 or 元 is 0 and the next "
-         "lower one (仟 or 角) is not. omit (default), as the capsum window writes: 1680.32 → 壹仟陆佰捌拾元叁角贰分; "
-         "write: 1680.32 → 壹仟陆佰捌拾元零叁角贰分.",
-         "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit（默认，与 capsum 窗口相同）："
-         "1680.32 → 壹仟陆佰捌拾元叁角贰分；write：1680.32 → 壹仟陆佰捌拾元零叁角贰分。")
+         "lower one (仟 or 角) is not. omit/省略 (default), as the capsum window writes: "
+         "1680.32 → 壹仟陆佰捌拾元叁角贰分; write/写零: 1680.32 → 壹仟陆佰捌拾元零叁角贰分.",
+         "支付结算办法允许写或不写的 零：万位或元位为 0 而下一位（仟或角）不为 0 时。omit/省略（默认，与 capsum 窗口相同）："
+         "1680.32 → 壹仟陆佰捌拾元叁角贰分；write/写零：1680.32 → 壹仟陆佰捌拾元零叁角贰分。")
 
 _FIGURES = ("figures", "小写读法",
             "strict (default): a text amount as the capsum window reads it; lenient: also as columns and input "

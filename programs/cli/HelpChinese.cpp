@@ -115,11 +115,13 @@ std::string_view ChineseHelpText() {
                    LC_MESSAGES、LANG 中第一个已设置的以 zh 开头即为中文；在
                    Windows 上按用户的界面语言。
   --input FILE     从 FILE 读各行，而不是标准输入
-  --output FILE    把结果写到 FILE，而不是标准输出（已有的 FILE 会被替换）。
-                   也可写 --input=FILE 和 --output=FILE。capsum-cli 自己打开
-                   文件，没有任何 shell 改动字节（PowerShell 没有 '<'，Windows
+  --output FILE    把结果写到 FILE，而不是标准输出（已有的 FILE 会被替换，
+                   但要等全部结果写完：运行失败时它保持原样）。也可写
+                   --input=FILE 和 --output=FILE。capsum-cli 自己打开文件，
+                   没有任何 shell 改动字节（PowerShell 没有 '<'，Windows
                    PowerShell 5.1 把 '>' 收到的内容写成 UTF-16）。输出文件不能
-                   是输入文件：这会被拒绝，输入文件保持原样。
+                   是输入文件：这会被拒绝，输入文件保持原样。FIFO 或设备（NUL、
+                   /dev/null）边转换边写；/dev/stdout 就是标准输出。
   -h, --help       显示本帮助后退出（之后的参数不再读）
   --version        显示版本后退出
   --               选项到此为止：之后的每个参数都是一行
@@ -140,7 +142,7 @@ std::string_view ChineseHelpText() {
   PowerShell 5.1 会写）在所有模式下都跳过。加 --cp936 时会警告：有这个标记的
   输入是 UTF-8 文字，运行照常继续。
   标准输出、标准错误或输出文件无法写入时（磁盘已满、管道已关），capsum-cli
-  立即停止，并尽可能说明（退出状态 3）。在 'capsum-cli < amounts.txt | head -1'
+  立即停止，并尽可能说明（退出状态 3），文件的问题附上系统给出的原因。在 'capsum-cli < amounts.txt | head -1'
   这样的 Unix 管道中，SIGPIPE 为默认处理时，关闭的管道会像结束其他 Unix 工具
   一样悄悄结束 capsum-cli（shell 的状态为 141）；SIGPIPE 被忽略时以及在
   Windows 上，退出状态为 3。

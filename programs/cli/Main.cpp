@@ -123,10 +123,29 @@ NamedFile FileOf(const Options::FileArgument& file, char** argv, bool cp936) {
   return named;
 }
 
-void SayAboutFile(OutputStream& errors, std::string_view before, std::string_view name, std::string_view after) {
-  errors.Append(before);
-  errors.AppendEscaped(name);
-  errors.Append(after);
+// A message about a file (the catalogue's words, in the language of the
+// messages and the error stream's encoding): its name where the words say
+// %t, escaped as an input cell is, and the system's reason where they say %r.
+void SayAboutFile(OutputStream& errors, const Options& options, capsum::TextId id, std::string_view name,
+                  std::string_view reason = {}) {
+  const capsum::TextEncoding encoding = options.cp936 ? capsum::TextEncoding::kCp936 : capsum::TextEncoding::kUtf8;
+  std::string_view words = capsum::CatalogueText(id, options.language, encoding);
+  errors.Append("capsum-cli: ");
+  while (!words.empty()) {
+    const std::size_t mark = words.find('%');
+    errors.Append(words.substr(0, mark));
+    if (mark == std::string_view::npos || mark + 1 >= words.size()) break;
+    if (words[mark + 1] == 't') errors.AppendEscaped(name);
+    if (words[mark + 1] == 'r') errors.Append(reason);
+    words.remove_prefix(mark + 2);
+  }
+  errors.EndLine();
+}
+
+// A message of capsum-cli's own about no file.
+void SayLine(OutputStream& errors, const Options& options, capsum::TextId id) {
+  errors.Append("capsum-cli: ");
+  SayProgram(errors, id, options);
   errors.EndLine();
 }
 
@@ -175,8 +194,7 @@ int Run(int argc, char** argv) {
   NamedFile inputFile, outputFile;
   std::string reason;
   const auto refuseSameFile = [&] {
-    SayAboutFile(errors, "capsum-cli: the output file '", outputFile.shown,
-                 "' is the input file; it is left as it was (name another file for --output)");
+    SayAboutFile(errors, options, capsum::TextId::kCliOutputIsInput, outputFile.shown);
     errors.Flush();
     return kBadCommandLine;
   };
@@ -190,7 +208,7 @@ int Run(int argc, char** argv) {
     }
     inputFd = OpenForReading(inputFile.name, reason);
     if (inputFd < 0) {
-      SayAboutFile(errors, "capsum-cli: cannot open '", inputFile.shown, "' for reading: " + reason);
+      SayAboutFile(errors, options, capsum::TextId::kCliCannotOpenInput, inputFile.shown, reason);
       errors.Flush();
       return kInternalError;
     }
@@ -204,7 +222,7 @@ int Run(int argc, char** argv) {
     const OutputFile::Opened opened = outputPlace.Open(outputFile.name, readFd, reason);
     if (opened == OutputFile::Opened::kIsInput) return refuseSameFile();
     if (opened == OutputFile::Opened::kFailed) {
-      SayAboutFile(errors, "capsum-cli: cannot open '", outputFile.shown, "' for writing: " + reason);
+      SayAboutFile(errors, options, capsum::TextId::kCliCannotOpenOutput, outputFile.shown, reason);
       errors.Flush();
       return kInternalError;
     }
@@ -284,12 +302,13 @@ int Run(int argc, char** argv) {
     if (inputFailed) {
       complete = false;
       const std::string why =
-          reader.Error() != 0 || reader.SystemError() != 0 ? ": " + Reason(reader.Error(), reader.SystemError()) : "";
+          reader.Error() != 0 || reader.SystemError() != 0 ? Reason(reader.Error(), reader.SystemError()) : "";
       if (options.input.index != 0) {
-        SayAboutFile(errors, "capsum-cli: cannot read '", inputFile.shown, "'" + why);
+        SayAboutFile(errors, options,
+                     why.empty() ? capsum::TextId::kCliCannotReadFile : capsum::TextId::kCliCannotReadFileBecause,
+                     inputFile.shown, why);
       } else {
-        errors.Append("capsum-cli: cannot read standard input");
-        errors.EndLine();
+        SayLine(errors, options, capsum::TextId::kCliCannotReadInput);
       }
     }
   }
@@ -306,11 +325,11 @@ int Run(int argc, char** argv) {
   }
   if (!written) {
     if (options.output.index != 0) {
-      SayAboutFile(errors, "capsum-cli: cannot write '", outputFile.shown,
-                   writeReason.empty() ? "'" : "': " + writeReason);
+      SayAboutFile(errors, options,
+                   writeReason.empty() ? capsum::TextId::kCliCannotWriteFile : capsum::TextId::kCliCannotWriteFileBecause,
+                   outputFile.shown, writeReason);
     } else {
-      errors.Append("capsum-cli: cannot write standard output");
-      errors.EndLine();
+      SayLine(errors, options, capsum::TextId::kCliCannotWriteOutput);
     }
   }
   // A standard error that cannot be written loses messages: that, too, is a

@@ -2017,6 +2017,16 @@ TEST(CliLocale, ChoosesTheLanguageWithoutLang) {
   result = RunCliAsGiven({"--lang=zh", "--help"}, "");
   EXPECT_TRUE(result.out.starts_with("用法：capsum-cli"));
   EXPECT_EQ(result.status, 0);
+  // The messages about files too, the system's reason after them.
+  result = RunCliAsGiven({"--lang", "zh", "--input", Directory() + "no-such-file"}, "");
+  EXPECT_EQ(result.status, 3);
+  EXPECT_TRUE(result.err.starts_with("capsum-cli: 无法打开 '" + Directory() + "no-such-file' 来读：")) << result.err;
+  WriteFile(Directory() + "same", "1\n");
+  result = RunCliAsGiven({"--lang", "zh", "--input", Directory() + "same", "--output", Directory() + "same"}, "");
+  EXPECT_EQ(result.err, "capsum-cli: 输出文件 '" + Directory() +
+                            "same' 就是输入文件，未作任何改动（请给 --output 另一个文件名）\n");
+  EXPECT_EQ(ReadFile(Directory() + "same"), "1\n");
+  std::remove((Directory() + "same").c_str());
   // An unknown --lang leaves the locale's language for its own message.
   result = RunCliAsGiven({"--lang", "fr"}, "");
   EXPECT_EQ(result.err, chineseLocale
@@ -2040,16 +2050,15 @@ TEST(CliHelp, TheChineseHelpNamesWhatTheEnglishDoes) {
   }
   for (std::size_t at = english.find("  capsum-cli "); at != std::string::npos;
        at = english.find("  capsum-cli ", at + 1)) {
+    // An example is a command line: an option or an amount after the name.
+    const char next = english[at + 13];
+    if (next != '-' && (next < '0' || next > '9')) continue;
     const std::size_t end = english.find_first_of("\n", at);
     std::string example = english.substr(at + 2, end - at - 2);
     // The example's command, up to the wide gap before its result.
     example = example.substr(0, example.find("   "));
-    // Its Chinese twin may name Chinese style words instead; a line of prose
-    // that starts with the program's name ("capsum-cli opens the files
-    // itself") is no example.
-    const char next = example.size() > 11 ? example[11] : ' ';
-    const bool command = next == '-' || (next >= '0' && next <= '9');
-    if (command && example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
+    // Its Chinese twin may name Chinese style words instead.
+    if (example.find("--closing") == std::string::npos && example.find("--zero") == std::string::npos)
       named.push_back(example);
   }
   ASSERT_GT(named.size(), 15u);

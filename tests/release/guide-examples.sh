@@ -21,8 +21,9 @@ fail() {
 }
 
 # The commands: lines indented by eight blanks that start with capsum-cli, up
-# to the first run of two blanks (the explanation after it).
-mapfile -t commands < <(sed -n 's/^        \(capsum-cli\( [^ ]\+\)*\).*$/\1/p' "$guide")
+# to the first run of two blanks (the explanation after it) or the line's
+# end; "capsum-cli: line 6: ..." is a message the guide shows, not a command.
+mapfile -t commands < <(sed -n 's/^        \(capsum-cli\( [^ ]\+\)*\)\(  .*\)\?$/\1/p' "$guide")
 [ "${#commands[@]}" -ge 20 ] || fail "only ${#commands[@]} capsum-cli examples found in $guide"
 for command in "${commands[@]}"; do
   case " $command " in
@@ -43,7 +44,7 @@ cp 记事本.txt notepad.txt
 for command in "${commands[@]}"; do
   read -ra args <<<"$command"
   if ! "$src/scripts/wine-run.sh" "$cli" "${args[@]:1}" \
-    >stdout 2>stderr; then
+    </dev/null >stdout 2>stderr; then
     fail "'$command' exits $?: $(head -c 300 stderr)"
   elif [ -s stderr ]; then
     fail "'$command' writes to standard error: $(head -c 300 stderr)"
@@ -79,6 +80,10 @@ expect checked.txt "$verdicts"
 # Notepad's file: the mark and CR LF come back.
 expect 记事本大写.txt "\xEF\xBB\xBF$capitals"
 expect notepad-capitals.txt "\xEF\xBB\xBF$capitals"
+
+# The language of the messages and the help: the guide says how to choose it,
+# in both its languages.
+[ "$(grep -c -- '--lang' "$guide")" -ge 2 ] || fail "the guide does not say --lang in both languages"
 
 # Checking the files: certutil, not Get-FileHash (PowerShell 4; Windows 7 has 2.0).
 grep -q '^        certutil -hashfile capsum.exe SHA256' "$guide" || fail "the guide does not give certutil -hashfile"

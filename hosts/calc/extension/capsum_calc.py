@@ -6,8 +6,9 @@
 # or capsum.dll) through ctypes. It knows no rule of capsum's: every conversion,
 # reading, check and message is one call of the C face (capsum.h), and the
 # words a person types for a writing style go to it as typed. What is left
-# here is Calc's side: which value a cell hands over, and the decimal
-# separator of LibreOffice's locale setting.
+# here is Calc's side: which value a cell hands over, the decimal separator
+# of LibreOffice's locale setting, and the language of its interface, which
+# the messages are written in (Chinese under a Chinese interface).
 #
 # How Calc hands the arguments over is chosen in idl/XFunctions.idl: the
 # amount, the figure and the capitals are strings, so that Calc treats them
@@ -39,6 +40,7 @@ OK = 0
 E_BUFFER = 6
 UTF8 = 0
 STYLE_DEFAULT = 0
+MESSAGE_CHINESE = 0x01  # CAPSUM_MESSAGE_CHINESE
 DOUBLE_TEXT_CAPACITY = 328  # CAPSUM_DOUBLE_TEXT_CAPACITY
 
 # The optional style arguments, by the names of capsum's vocabulary of
@@ -80,6 +82,7 @@ def _load(path):
         "capsum_capitals_message": [c.c_char_p, c.c_size_t, c.c_int, c.c_uint] + message,
         "capsum_check_message": [c.c_char_p, c.c_size_t, c.c_char, c.c_char_p, c.c_size_t, c.c_uint,
                                  c.c_int, c.c_uint] + message,
+        "capsum_locale_flags": [c.c_char_p, c.c_size_t, c.POINTER(c.c_uint)],
         "capsum_verdict_name": [c.c_int],
         "capsum_code_name": [c.c_int],
         "capsum_version_string": [],
@@ -118,17 +121,20 @@ _SEPARATORS = {}  # each separator byte as a C char, made once
 
 
 class _Forget(unohelper.Base, XChangesListener):
-    """Told by the configuration when the locale setting changes: the
-    separator found for it is looked up again at the next text."""
+    """Told by the configuration when the locale setting or the interface's
+    language changes: the separator and the language found for them are
+    looked up again at the next call."""
 
     def __init__(self, functions):
         self.functions = functions
 
     def changesOccurred(self, event):
         self.functions.separator = None
+        self.functions.flags = None
 
     def disposing(self, source):
         self.functions.separator = None
+        self.functions.flags = None
 
 
 def _bytes(text):
@@ -150,6 +156,7 @@ class Functions(unohelper.Base, XFunctions):
         self.ctx = ctx
         self.buffers = _Buffers()
         self.separator = None
+        self.flags = None
         self.settings = None
         try:
             self.lib = _load(_library_path())
@@ -226,18 +233,13 @@ class Functions(unohelper.Base, XFunctions):
             key = name.encode("ascii")
             if self.lib.capsum_style_set(ctypes.byref(style), key, len(key), word, len(word), UTF8) != OK:
                 raise IllegalArgumentException(
-                    self._write(self.lib.capsum_style_message, key, len(key), word, len(word), UTF8, 0)[1], self, 0)
+                    self._write(self.lib.capsum_style_message, key, len(key), word, len(word), UTF8,
+                                self._flags())[1], self, 0)
         return style.value
 
-    def _separator(self):
-        """The decimal separator of LibreOffice's locale setting (Tools ▸
-        Options ▸ Language Settings ▸ Languages), the one Calc reads typed
-        numbers with and writes a number cell's text with: a text is read
-        with it, as the window reads with the regional one. Kept until the
-        configuration says the setting changed."""
-        separator = self.separator
-        if separator is not None:
-            return separator
+    def _configuration(self):
+        """LibreOffice's language settings (Tools ▸ Options ▸ Language
+        Settings ▸ Languages) and the system's, watched for changes."""
         if self.settings is None:
             provider = self.ctx.ServiceManager.createInstanceWithContext(
                 "com.sun.star.configuration.ConfigurationProvider", self.ctx)
@@ -250,8 +252,39 @@ class Functions(unohelper.Base, XFunctions):
                 node.addChangesListener(_Forget(self))
                 nodes.append(node)
             self.settings = nodes
+        return self.settings
+
+    def _flags(self):
+        """The message flags of the interface's language (the user interface
+        setting; "Default" is empty: the system's): Chinese for any Chinese
+        one (zh-CN, zh-TW), by the C face's rule, else English. Kept until the
+        configuration says the setting changed."""
+        flags = self.flags
+        if flags is not None:
+            return flags
+        settings = self._configuration()
+        tag = ""
+        for node, name in ((settings[0], "ooLocale"), (settings[1], "UILocale")):
+            if not tag and node.hasByName(name):
+                tag = node.getByName(name) or ""
+        data = _bytes(tag)
+        found = ctypes.c_uint(0)
+        self.lib.capsum_locale_flags(data, len(data), ctypes.byref(found))
+        self.flags = found.value & MESSAGE_CHINESE
+        return self.flags
+
+    def _separator(self):
+        """The decimal separator of LibreOffice's locale setting (Tools ▸
+        Options ▸ Language Settings ▸ Languages), the one Calc reads typed
+        numbers with and writes a number cell's text with: a text is read
+        with it, as the window reads with the regional one. Kept until the
+        configuration says the setting changed."""
+        separator = self.separator
+        if separator is not None:
+            return separator
+        settings = self._configuration()
         # "Default" in the dialog is an empty setting: the system's locale.
-        tag = self.settings[0].getByName("ooSetupSystemLocale") or self.settings[1].getByName("Locale")
+        tag = settings[0].getByName("ooSetupSystemLocale") or settings[1].getByName("Locale")
         parts = tag.split("-")
         if len(parts) <= 2 and parts[0].isalpha():
             locale = Locale(parts[0], parts[1] if len(parts) == 2 else "", "")
@@ -296,7 +329,8 @@ class Functions(unohelper.Base, XFunctions):
         except IllegalArgumentException as e:
             return e.Message
         data = _bytes(amount)
-        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8, 0)[1]
+        return self._write(self.lib.capsum_amount_message, data, len(data), self._separator(), style, UTF8,
+                           self._flags())[1]
 
     def readCapitals(self, capitals):
         capitals = _text(capitals)
@@ -314,7 +348,7 @@ class Functions(unohelper.Base, XFunctions):
         data = _bytes(_text(capitals))
         if not data:
             return ""
-        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8, 0)[1]
+        return self._write(self.lib.capsum_capitals_message, data, len(data), UTF8, self._flags())[1]
 
     # A check with both cells empty is a blank row: empty. With one of them
     # empty it is what the C face says of an empty figure or capitals: error.
@@ -340,7 +374,7 @@ class Functions(unohelper.Base, XFunctions):
         except IllegalArgumentException as e:
             return e.Message
         return self._write(self.lib.capsum_check_message, figure, len(figure), self._separator(), capitals,
-                           len(capitals), style, UTF8, 0)[1]
+                           len(capitals), style, UTF8, self._flags())[1]
 
     def capsumVersion(self):
         # A constant, taken from the library once: the cost of Calc calling

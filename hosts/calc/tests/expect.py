@@ -53,7 +53,10 @@ class Cli:
 
     def _run(self, options, lines):
         data = b"".join(line.encode("utf-8", "surrogatepass") + b"\n" for line in lines)
-        result = subprocess.run([self.path] + options, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # English, as Calc under the tests' English interface: capsum-cli
+        # would follow a Chinese locale of whoever runs the tests.
+        result = subprocess.run([self.path, "--lang", "en"] + options, input=data, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
         if result.returncode not in (0, 1):
             raise RuntimeError("capsum-cli %s: exit status %d: %s" % (" ".join(options), result.returncode,
                                                                       result.stderr[:2000].decode(errors="replace")))

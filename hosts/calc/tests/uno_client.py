@@ -166,6 +166,24 @@ def main():
         settings.replaceByName("ooSetupSystemLocale", "")
         settings.commitChanges()
 
+        # The interface's language changed, as a person changes it in Tools >
+        # Options > Language Settings > Languages > User interface: the
+        # messages follow it at the next call.
+        before = settings.getByName("ooLocale")
+        results["languages"] = {}
+        for tag in ("zh-CN", "en-US", "zh-TW"):
+            settings.replaceByName("ooLocale", tag)
+            settings.commitChanges()
+            doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, props(Hidden=True))
+            sheet = doc.Sheets.getByIndex(0)
+            for r, formula in enumerate(cases["languages"]):
+                sheet.getCellByPosition(0, r).setFormula(formula)
+            doc.calculateAll()
+            results["languages"][tag] = [row[0] for row in cell_results(sheet, len(cases["languages"]), 1)]
+            doc.close(True)
+        settings.replaceByName("ooLocale", before)
+        settings.commitChanges()
+
         # The function wizard's view of the functions.
         descriptions = smgr.createInstanceWithContext("com.sun.star.sheet.FunctionDescriptions", ctx)
         wizard = {}

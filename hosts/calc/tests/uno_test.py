@@ -179,6 +179,37 @@ def compare(label, got, want, failures):
                     (expected[col] or "an error value")[:160]))
 
 
+# Formulas whose text depends on the interface's language, with the
+# capsum-cli options and line that say the same (None: its output line).
+LANGUAGES = [
+    ('=CAPITALSMESSAGE("abc")', [], "abc"),
+    ('=CAPITALSMESSAGE("1e13")', [], "1e13"),
+    ('=READCAPITALSMESSAGE("壹仟壹元整")', ["--read"], "壹仟壹元整"),
+    ('=CHECKCAPITALSMESSAGE("9080";"玖仟捌佰元整")', ["--check"], "9080\t玖仟捌佰元整"),
+    # The Chinese style words, in every language alike.
+    ('=CAPITALS("1001.05";;"规范")', ["--closing", "rules", "--output-line"], "1001.05"),
+    ('=CAPITALS("2.675";;;;"按位")', ["--rounding", "digits", "--output-line"], "2.675"),
+    ('=CAPITALS("1680.32";;;;;"写零")', ["--zero", "write", "--output-line"], "1680.32"),
+    ('=CAPITALS("-0.5";;;"无")', ["--opening", "none", "--output-line"], "-0.5"),
+    ('=CAPITALS("-0.5";;"程序";"人民币";"程序";"省略")', ["--opening", "人民币", "--output-line"], "-0.5"),
+]
+
+
+def cli_said(cli_path, options, line):
+    """capsum-cli's message for the line ("--output-line": its output)."""
+    output = "--output-line" in options
+    options = [o for o in options if o != "--output-line"]
+    done = subprocess.run([cli_path] + options, input=(line + "\n").encode("utf-8"), stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE)
+    if output:
+        return done.stdout.decode("utf-8").rstrip("\n")
+    said = done.stderr.decode("utf-8").split("\n")[0]
+    for prefix in ("capsum-cli: line 1: ", "capsum-cli: 第 1 行："):
+        if said.startswith(prefix):
+            return said[len(prefix):]
+    raise RuntimeError("capsum-cli said %r" % said)
+
+
 def main():
     oxt, cli_path, library, out_dir, readme = sys.argv[1:6]
     cli = expect.Cli(cli_path, expect.Library(library))
@@ -189,6 +220,7 @@ def main():
                                      "=CAPITALSMESSAGE(B%d)" % n] for n, row in enumerate(PICTURE[1:], 2)]
     version = subprocess.run([cli_path, "--version"], stdout=subprocess.PIPE, check=True).stdout.decode().split()[-1]
     cases = {"formulas": [f for f, _ in FORMULAS], "typed": typed, "comma": comma, "side_by_side": SIDE_BY_SIDE,
+             "languages": [f for f, _, _ in LANGUAGES],
              "picture": picture, "grid": {"values": GRID_VALUES, "formats": GRID_FORMATS,
                                                       "formulas": [g[:3] for g in GRID]}}
 
@@ -252,6 +284,14 @@ def main():
             if comma[r]["kind"] == "number" and row[10]["string"] != expect.plain(
                     expect.decimal.Decimal(repr(comma[r]["amount"]))).replace(".", ","):
                 failures.append("comma: Calc hands %r over as %r" % (comma[r]["amount"], row[10]["string"]))
+
+        # The interface's language: the messages in it, capsum-cli --lang's words.
+        for tag, lang in (("zh-CN", "zh"), ("en-US", "en"), ("zh-TW", "zh")):
+            for (formula, options, line), got in zip(LANGUAGES, results["languages"][tag]):
+                want = cli_said(cli_path, ["--lang", lang] + options, line)
+                if got["error"] or got["string"] != want:
+                    failures.append("%s under %s shows %r (error %d), expected %r" % (
+                        formula, tag, got["string"], got["error"], want))
 
         # Ranges, array formulas, empty cells.
         for (target, formula, array, want), got in zip(GRID, results["grid"]):

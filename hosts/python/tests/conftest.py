@@ -6,7 +6,8 @@ import subprocess
 
 import pytest
 
-LINE = re.compile(rb"^capsum-cli: line (\d+): (.*)$")
+# "line N: " in English, "第 N 行：" in Chinese (--lang zh).
+LINE = re.compile(r"^capsum-cli: (?:line (\d+): |第 (\d+) 行：)(.*)$".encode("utf-8"))
 
 
 def cli_path():
@@ -39,11 +40,11 @@ class Cli:
             assert m, line[:300]
             # --check writes the figure's fault and then the capitals' when
             # both are wrong: the first is the check's message.
-            index = int(m.group(1)) - 1
+            index = int(m.group(1) or m.group(2)) - 1
             # A figure the lenient reading would take is told how to have it
             # read as each face asks: capsum-cli's --lenient is the package's
             # figures='lenient', the C face's figures=lenient.
-            message = m.group(2).replace(b" --lenient", b" figures=lenient")
+            message = m.group(3).replace(b" --lenient", b" figures=lenient")
             messages.setdefault(index, short_quote(message.decode("utf-8", "backslashreplace"),
                                                    lines[index].split("\t")))
         return [row.decode("utf-8") for row in rows[:-1]], messages

@@ -68,5 +68,8 @@ echo "== the tests, against the wheel in a venv that sees Debian's pytest, NumPy
 "$python" -m venv --system-site-packages "$work/venv"
 "$work/venv/bin/pip" install -q --no-index "$wheel"
 cd "$work"
+# The tests start from no locale of their own (English messages, in capsum
+# and in capsum-cli alike); test_lang.py sets one where it means to.
+unset LC_ALL LC_MESSAGES LANG
 CAPSUM_CLI="$cli" CAPSUM_SOURCE_TREE="$package" "$work/venv/bin/python" -m pytest -q -p no:cacheprovider \
   --rootdir "$work" "$here"

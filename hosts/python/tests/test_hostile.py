@@ -110,15 +110,16 @@ def test_messages_quote_huge_texts_by_their_ends(call, message):
 
 # What help() and inspect show: the real parameters, none for the module.
 SIGNATURES = {
-    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, separator='.')",
-    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
-             "separator='.')",
-    "read_capitals": "(text, /)",
-    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
-                        "separator='.', errors='raise')",
-    "check_many": "(figure_column, capitals_column, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, figures=None, "
-                  "separator='.', errors='raise')",
-    "read_capitals_many": "(texts, *, errors='raise')",
+    "to_capitals": "(amount, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+                   "figures=None, separator='.', lang=None)",
+    "check": "(figure, capitals, /, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+             "figures=None, separator='.', lang=None)",
+    "read_capitals": "(text, /, *, lang=None)",
+    "to_capitals_many": "(values, *, style=None, unit=None, closing=None, opening=None, rounding=None, zero=None, "
+                        "figures=None, separator='.', errors='raise', lang=None)",
+    "check_many": "(figure_column, capitals_column, /, *, style=None, unit=None, closing=None, opening=None, "
+                  "rounding=None, zero=None, figures=None, separator='.', errors='raise', lang=None)",
+    "read_capitals_many": "(texts, *, errors='raise', lang=None)",
 }
 
 

@@ -5,10 +5,12 @@
  * Every rule of writing, reading and checking, and every word of the
  * writing styles, stays behind capsum.h.
  *
- * A style argument is one setting, name=word, as capsum_style_set reads it
+ * A style argument is one setting, name=word, as capsum_setting_set reads it
  * (the names and words of capsum-cli's style options; an empty word is that
- * choice's default).  Settings not given keep the function's default; a
- * later setting of the same name wins.
+ * choice's default), or lang=zh (en, 英文, 中文): the language of the
+ * query's messages, which no setting leaves at the face's default (English
+ * in SQLite and MariaDB, the session's in PostgreSQL).  Settings not given
+ * keep the function's default; a later setting of the same name wins.
  */
 #ifndef CAPSUM_SQL_H
 #define CAPSUM_SQL_H
@@ -56,26 +58,27 @@ typedef struct {
     double value;
     const char *capitals; /* a check's capitals */
     size_t capitals_length;
+    unsigned flags; /* the language of the message: 0 or CAPSUM_MESSAGE_CHINESE */
 } amount_call;
 
 static inline int amount_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out,
+    return capsum_amount_message(c->text, c->length, '.', c->style, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE | c->flags, out,
                                  capacity, written);
 }
 
 static inline int double_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out, capacity,
+    return capsum_double_message(c->value, c->style, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE | c->flags, out, capacity,
                                  written);
 }
 
 static inline int capitals_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out, capacity,
+    return capsum_capitals_message(c->text, c->length, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE | c->flags, out, capacity,
                                    written);
 }
 
@@ -83,22 +86,22 @@ static inline int check_message(const void *p, char *out, size_t capacity, size_
 {
     const amount_call *c = (const amount_call *)p;
     return capsum_check_message(c->text, c->length, '.', c->capitals, c->capitals_length, c->style, CAPSUM_UTF8,
-                                CAPSUM_MESSAGE_SHORT_QUOTE, out, capacity, written);
+                                CAPSUM_MESSAGE_SHORT_QUOTE | c->flags, out, capacity, written);
 }
 
 static inline int style_message(const void *p, char *out, size_t capacity, size_t *written)
 {
     const amount_call *c = (const amount_call *)p;
-    return capsum_style_message(NULL, 0, c->text, c->length, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE, out, capacity,
-                                written);
+    return capsum_setting_message(NULL, 0, c->text, c->length, CAPSUM_UTF8, CAPSUM_MESSAGE_SHORT_QUOTE | c->flags,
+                                  out, capacity, written);
 }
 
-/* Applies one style argument (a "name=word" setting, UTF-8) to *style:
- * CAPSUM_OK, or CAPSUM_E_STYLE (style_message words why) with *style as it
- * was. */
-static inline int capsum_sql_style(const char *text, size_t length, unsigned *style)
+/* Applies one style argument (a "name=word" setting, UTF-8) to *style, or
+ * (lang=...) to the message flags *flags: CAPSUM_OK, or CAPSUM_E_STYLE
+ * (style_message words why, in *flags' language) with both as they were. */
+static inline int capsum_sql_style(const char *text, size_t length, unsigned *style, unsigned *flags)
 {
-    return capsum_style_set(style, NULL, 0, text, length, CAPSUM_UTF8);
+    return capsum_setting_set(style, flags, NULL, 0, text, length, CAPSUM_UTF8);
 }
 
 /* A check's verdict, never a failure: CAPSUM_VERDICT_* (a wrong argument,

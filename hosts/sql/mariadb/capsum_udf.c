@@ -167,15 +167,15 @@ static my_bool init_arguments(UDF_INIT *initid, UDF_ARGS *args, char *message, c
  * C face's default (the accountant's form), whatever the amount's kind.
  * Returns 0; 1 for a NULL setting (NULL result);
  * -1 after raising the error of a text that is no setting. */
-static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, char *error)
+static int style_of(UDF_ARGS *args, unsigned first, unsigned *style, unsigned *flags, char *error)
 {
     unsigned i;
     *style = CAPSUM_STYLE_DEFAULT;
     for (i = first; i < args->arg_count; i++) {
         if (args->args[i] == NULL)
             return 1;
-        if (capsum_sql_style(args->args[i], args->lengths[i], style) != CAPSUM_OK) {
-            amount_call c = {args->args[i], args->lengths[i], 0, 0, NULL, 0};
+        if (capsum_sql_style(args->args[i], args->lengths[i], style, flags) != CAPSUM_OK) {
+            amount_call c = {args->args[i], args->lengths[i], 0, 0, NULL, 0, *flags};
             refuse(CAPSUM_E_STYLE, style_message, &c, error);
             return -1;
         }
@@ -208,11 +208,11 @@ EXPORT my_bool capitals_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
 EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned long *length, char *is_null,
                       char *error)
 {
-    unsigned style = 0;
+    unsigned style = 0, flags = 0;
     size_t written = 0;
     int r = 0;
     (void)initid;
-    if (args->args[0] == NULL || (r = style_of(args, 1, &style, error)) == 1) {
+    if (args->args[0] == NULL || (r = style_of(args, 1, &style, &flags, error)) == 1) {
         *is_null = 1;
         return NULL;
     }
@@ -223,7 +223,7 @@ EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned l
         double value = *(double *)args->args[0];
         r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, result, CAPSUM_CAPITALS_CAPACITY, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {NULL, 0, style, value, NULL, 0};
+            amount_call c = {NULL, 0, style, value, NULL, 0, flags};
             refuse(r, double_message, &c, error);
             return NULL;
         }
@@ -231,7 +231,7 @@ EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned l
         r = capsum_to_capitals(args->args[0], args->lengths[0], '.', style, CAPSUM_UTF8, result,
                                CAPSUM_CAPITALS_CAPACITY, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {args->args[0], args->lengths[0], style, 0, NULL, 0};
+            amount_call c = {args->args[0], args->lengths[0], style, 0, NULL, 0, flags};
             refuse(r, amount_message, &c, error);
             return NULL;
         }
@@ -244,7 +244,7 @@ EXPORT char *capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsigned l
 
 EXPORT my_bool read_capitals_init(UDF_INIT *initid, UDF_ARGS *args, char *message)
 {
-    my_bool r = init_arguments(initid, args, message, "read_capitals", 1, 1, 1, CAPSUM_FIGURE_CAPACITY);
+    my_bool r = init_arguments(initid, args, message, "read_capitals", 1, 1000, 1, CAPSUM_FIGURE_CAPACITY);
     if (r == 0) {
         args->arg_type[0] = STRING_RESULT;
         initid->decimals = 2;
@@ -257,17 +257,21 @@ EXPORT char *read_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsig
 {
     int64_t cents = 0;
     size_t written = 0;
-    int r;
+    unsigned style = 0, flags = 0;
+    int r = 0;
     (void)initid;
-    if (args->args[0] == NULL) {
+    /* Settings after the capitals: only lang= says anything to a reading. */
+    if (args->args[0] == NULL || (r = style_of(args, 1, &style, &flags, error)) == 1) {
         *is_null = 1;
         return NULL;
     }
+    if (r < 0)
+        return NULL;
     r = capsum_read_capitals(args->args[0], args->lengths[0], CAPSUM_UTF8, &cents, NULL);
     if (r == CAPSUM_OK)
         r = capsum_figure(cents, result, CAPSUM_FIGURE_CAPACITY, &written);
     if (r != CAPSUM_OK) {
-        amount_call c = {args->args[0], args->lengths[0], 0, 0, NULL, 0};
+        amount_call c = {args->args[0], args->lengths[0], 0, 0, NULL, 0, flags};
         refuse(r, capitals_message, &c, error);
         return NULL;
     }
@@ -286,7 +290,7 @@ static int check_arguments(UDF_ARGS *args, char *buffer, amount_call *c, const c
     int r;
     if (args->args[0] == NULL || args->args[1] == NULL)
         return 1;
-    if ((r = style_of(args, 2, &c->style, error)) != 0)
+    if ((r = style_of(args, 2, &c->style, &c->flags, error)) != 0)
         return r;
     *type_message = NULL;
     c->text = amount_text(args, buffer, &c->length);
@@ -308,7 +312,7 @@ EXPORT char *check_capitals(UDF_INIT *initid, UDF_ARGS *args, char *result, unsi
                             char *is_null, char *error)
 {
     char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
-    amount_call c = {NULL, 0, 0, 0, NULL, 0};
+    amount_call c = {NULL, 0, 0, 0, NULL, 0, 0};
     const char *type_message = NULL;
     const char *verdict_name;
     int verdict, r = check_arguments(args, buffer, &c, &type_message, error);
@@ -339,7 +343,7 @@ EXPORT char *check_capitals_message(UDF_INIT *initid, UDF_ARGS *args, char *resu
                                     char *is_null, char *error)
 {
     char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
-    amount_call c = {NULL, 0, 0, 0, NULL, 0};
+    amount_call c = {NULL, 0, 0, 0, NULL, 0, 0};
     const char *type_message = NULL;
     message_writer write_message;
     size_t written = 0;

@@ -8,7 +8,9 @@
 -- The optional style arguments, each one setting name=word: the names and
 -- words of capsum-cli's style options (capsum-cli --help). Without them, the
 -- accountant's form (no 整 after 分, 零元整, half up on the digits as
--- written); 'style=window' is the window's own form.
+-- written); 'style=window' is the window's own form. And lang=en|zh, the
+-- language of the messages (without it: the capsum.lang setting, else
+-- lc_messages's language).
 
 -- capitals(amount [, style, ...]) -> the capitals, as capsum-cli writes them.
 --   numeric: its exact digits
@@ -33,8 +35,12 @@ CREATE FUNCTION capitals(amount double precision, VARIADIC style text[]) RETURNS
   AS 'MODULE_PATHNAME', 'pg_capsum_capitals_double'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
--- read_capitals(capitals) -> the amount they say, with two decimals.
+-- read_capitals(capitals [, 'lang=zh']) -> the amount they say, with two
+-- decimals (of the settings, only lang says anything to a reading).
 CREATE FUNCTION read_capitals(capitals text) RETURNS numeric(15,2)
+  AS 'MODULE_PATHNAME', 'pg_capsum_read_capitals'
+  LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION read_capitals(capitals text, VARIADIC settings text[]) RETURNS numeric(15,2)
   AS 'MODULE_PATHNAME', 'pg_capsum_read_capitals'
   LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 

@@ -11,6 +11,9 @@
  * verdict error.
  * NULL in, NULL out (the functions are STRICT; a NULL style argument inside
  * a VARIADIC list also gives NULL).
+ * The messages are in the session's language: a call's 'lang=zh' setting,
+ * else the capsum.lang setting (en, zh, 英文, 中文), else lc_messages (a
+ * locale whose name starts with zh is Chinese, by the C face's rule).
  */
 #include "postgres.h"
 
@@ -19,12 +22,66 @@
 #include "mb/pg_wchar.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/guc.h"
 #include "utils/numeric.h"
 
 #include "capsum.h"
 #include "capsum_sql.h"
 
 PG_MODULE_MAGIC;
+
+void		_PG_init(void);
+
+/* capsum.lang: the language of the messages; empty, lc_messages's. */
+static char *capsum_lang = NULL;
+
+static bool
+check_lang(char **value, void **extra, GucSource source)
+{
+	unsigned	style = 0,
+				flags = 0;
+
+	(void) extra;
+	(void) source;
+	if (*value == NULL || **value == '\0')
+		return true;
+	if (capsum_setting_set(&style, &flags, "lang", 4, *value, strlen(*value), CAPSUM_UTF8) == CAPSUM_OK)
+		return true;
+	GUC_check_errdetail("capsum.lang must be en, zh, 英文 or 中文, or empty for lc_messages's language.");
+	return false;
+}
+
+void
+_PG_init(void)
+{
+	DefineCustomStringVariable("capsum.lang",
+							   "The language of capsum's messages: en or zh (英文, 中文).",
+							   "Empty: the language of lc_messages (zh... is Chinese).",
+							   &capsum_lang, "", PGC_USERSET, 0, check_lang, NULL, NULL);
+#if PG_VERSION_NUM >= 150000
+	MarkGUCPrefixReserved("capsum");
+#else
+	EmitWarningsOnPlaceholders("capsum");
+#endif
+}
+
+/* The message flags of the session: capsum.lang's language, else
+ * lc_messages's. */
+static unsigned
+session_flags(void)
+{
+	unsigned	style = 0,
+				flags = 0;
+	const char *locale;
+
+	if (capsum_lang != NULL && *capsum_lang != '\0' &&
+		capsum_setting_set(&style, &flags, "lang", 4, capsum_lang, strlen(capsum_lang), CAPSUM_UTF8) == CAPSUM_OK)
+		return flags;
+	locale = GetConfigOption("lc_messages", true, false);
+	if (locale != NULL)
+		capsum_locale_flags(locale, strlen(locale), &flags);
+	return flags;
+}
 
 /* A text argument in UTF-8, as the C face takes it.  In a UTF-8 database
  * (the usual one) that is the argument's own bytes, nothing copied. */
@@ -107,9 +164,11 @@ refuse(int code, message_writer write_message, const void *call)
 }
 
 /* The style of a call: the function's default, then each VARIADIC setting
- * from argument `first` on.  Returns false when one of them is NULL. */
+ * from argument `first` on; *flags, the language of its messages: the
+ * session's, unless a setting says lang=.  Returns false when one of them
+ * is NULL. */
 static bool
-style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
+style_of(FunctionCallInfo fcinfo, int first, unsigned *style, unsigned *flags)
 {
 	ArrayType  *settings;
 	Datum	   *items;
@@ -117,6 +176,7 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 	int			count;
 	int			i;
 
+	*flags = session_flags();
 	if (PG_NARGS() <= first)
 		return true;
 	settings = PG_GETARG_ARRAYTYPE_P(first);
@@ -131,9 +191,9 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 		if (nulls[i])
 			return false;
 		s = utf8_of(DatumGetTextPP(items[i]), &length);
-		if (capsum_sql_style(s, length, style) != CAPSUM_OK)
+		if (capsum_sql_style(s, length, style, flags) != CAPSUM_OK)
 		{
-			amount_call c = {s, length, 0, 0, NULL, 0};
+			amount_call c = {s, length, 0, 0, NULL, 0, *flags};
 
 			refuse(CAPSUM_E_STYLE, style_message, &c);
 		}
@@ -144,7 +204,7 @@ style_of(FunctionCallInfo fcinfo, int first, unsigned *style)
 /* ---- capitals ---------------------------------------------------------- */
 
 static Datum
-capitals_of_text(const char *s, size_t length, unsigned style)
+capitals_of_text(const char *s, size_t length, unsigned style, unsigned flags)
 {
 	char		out[CAPSUM_CAPITALS_CAPACITY];
 	size_t		written = 0;
@@ -152,7 +212,7 @@ capitals_of_text(const char *s, size_t length, unsigned style)
 
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {s, length, style, 0, NULL, 0};
+		amount_call c = {s, length, style, 0, NULL, 0, flags};
 
 		refuse(r, amount_message, &c);
 	}
@@ -365,11 +425,12 @@ pg_capsum_capitals_numeric(PG_FUNCTION_ARGS)
 	char		buf[NUMERIC_BUFFER];
 	size_t		length;
 	const char *figure;
+	unsigned	flags;
 
-	if (!style_of(fcinfo, 1, &style))
+	if (!style_of(fcinfo, 1, &style, &flags))
 		PG_RETURN_NULL();
 	figure = figure_of_numeric(fcinfo, 0, buf, &length);
-	return capitals_of_text(figure, length, style);
+	return capitals_of_text(figure, length, style, flags);
 }
 
 /* text: read as capsum-cli reads a line. */
@@ -380,11 +441,12 @@ pg_capsum_capitals_text(PG_FUNCTION_ARGS)
 	unsigned	style = CAPSUM_STYLE_DEFAULT;
 	const char *s;
 	size_t		length;
+	unsigned	flags;
 
-	if (!style_of(fcinfo, 1, &style))
+	if (!style_of(fcinfo, 1, &style, &flags))
 		PG_RETURN_NULL();
 	s = utf8_of(PG_GETARG_TEXT_PP(0), &length);
-	return capitals_of_text(s, length, style);
+	return capitals_of_text(s, length, style, flags);
 }
 
 /* double precision: its shortest text, as the C face converts a double. */
@@ -397,13 +459,14 @@ pg_capsum_capitals_double(PG_FUNCTION_ARGS)
 	char		out[CAPSUM_CAPITALS_CAPACITY];
 	size_t		written = 0;
 	int			r;
+	unsigned	flags;
 
-	if (!style_of(fcinfo, 1, &style))
+	if (!style_of(fcinfo, 1, &style, &flags))
 		PG_RETURN_NULL();
 	r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, out, sizeof out, &written);
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {NULL, 0, style, value, NULL, 0};
+		amount_call c = {NULL, 0, style, value, NULL, 0, flags};
 
 		refuse(r, double_message, &c);
 	}
@@ -422,13 +485,18 @@ pg_capsum_read_capitals(PG_FUNCTION_ARGS)
 	size_t		position = 0;
 	char		figure[CAPSUM_FIGURE_CAPACITY + 1];
 	size_t		written = 0;
-	int			r = capsum_read_capitals(s, length, CAPSUM_UTF8, &cents, &position);
+	unsigned	style = CAPSUM_STYLE_DEFAULT,
+				flags;
+	int			r;
 
+	if (!style_of(fcinfo, 1, &style, &flags))
+		PG_RETURN_NULL();
+	r = capsum_read_capitals(s, length, CAPSUM_UTF8, &cents, &position);
 	if (r == CAPSUM_OK)
 		r = capsum_figure(cents, figure, CAPSUM_FIGURE_CAPACITY, &written);
 	if (r != CAPSUM_OK)
 	{
-		amount_call c = {s, length, 0, 0, NULL, 0};
+		amount_call c = {s, length, 0, 0, NULL, 0, flags};
 
 		refuse(r, capitals_message, &c);
 	}
@@ -477,8 +545,9 @@ check(FunctionCallInfo fcinfo, figure_type type, bool message)
 	const char *capitals;
 	const char *figure;
 	int			code;
+	unsigned	flags;
 
-	if (!style_of(fcinfo, 2, &style))
+	if (!style_of(fcinfo, 2, &style, &flags))
 		PG_RETURN_NULL();
 	figure = figure_of(fcinfo, type, buf, &figure_length, &code);
 	capitals = utf8_of(PG_GETARG_TEXT_PP(1), &capitals_length);
@@ -491,7 +560,7 @@ check(FunctionCallInfo fcinfo, figure_type type, bool message)
 	}
 	else
 	{
-		amount_call c = {figure, figure_length, style, 0, capitals, capitals_length};
+		amount_call c = {figure, figure_length, style, 0, capitals, capitals_length, flags};
 		message_writer write_message = check_message;
 		char		small[256];
 		char	   *out = small;

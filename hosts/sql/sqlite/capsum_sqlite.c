@@ -5,7 +5,7 @@
  * face (capsum.h).
  *
  *   capitals(amount [, style, ...])           the capitals, as capsum-cli writes them
- *   read_capitals(capitals)                   the amount as text with two decimals ('1001.05')
+ *   read_capitals(capitals [, 'lang=zh'])     the amount as text with two decimals ('1001.05')
  *   check_capitals(figure, capitals [, style, ...])  'ok', 'same-amount', 'mismatch', 'error'
  *   check_capitals_message(figure, capitals [, style, ...])  why error or mismatch ('' for the others)
  *
@@ -54,7 +54,8 @@ static void refuse(sqlite3_context *context, int code, message_writer write_mess
 
 /* The style from the arguments after `first`.  Returns 0, or -1 when one
  * is NULL (the result is NULL) or, having reported the error, names no style. */
-static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style)
+static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, int first, unsigned *style,
+                    unsigned *flags)
 {
     int i;
     for (i = first; i < argc; i++) {
@@ -70,8 +71,8 @@ static int style_of(sqlite3_context *context, int argc, sqlite3_value **argv, in
             sqlite3_result_error_nomem(context);
             return -1;
         }
-        if (capsum_sql_style(s, length, style) != CAPSUM_OK) {
-            amount_call c = {s, length, 0, 0, NULL, 0};
+        if (capsum_sql_style(s, length, style, flags) != CAPSUM_OK) {
+            amount_call c = {s, length, 0, 0, NULL, 0, *flags};
             refuse(context, CAPSUM_E_STYLE, style_message, &c);
             return -1;
         }
@@ -108,7 +109,7 @@ static const char *amount_text(sqlite3_context *context, sqlite3_value *value, c
 
 static void capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    unsigned style = CAPSUM_STYLE_DEFAULT;
+    unsigned style = CAPSUM_STYLE_DEFAULT, flags = 0;
     char out[CAPSUM_CAPITALS_CAPACITY];
     size_t written = 0;
     int r;
@@ -116,14 +117,14 @@ static void capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_result_error(context, "capitals: the amount is missing.", -1);
         return;
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || style_of(context, argc, argv, 1, &style) != 0) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || style_of(context, argc, argv, 1, &style, &flags) != 0) {
         return; /* NULL, or the error reported */
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
         double value = sqlite3_value_double(argv[0]);
         r = capsum_double_to_capitals(value, style, CAPSUM_UTF8, out, sizeof out, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {NULL, 0, style, value, NULL, 0};
+            amount_call c = {NULL, 0, style, value, NULL, 0, flags};
             refuse(context, r, double_message, &c);
             return;
         }
@@ -135,7 +136,7 @@ static void capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
             return;
         r = capsum_to_capitals(s, length, '.', style, CAPSUM_UTF8, out, sizeof out, &written);
         if (r != CAPSUM_OK) {
-            amount_call c = {s, length, style, 0, NULL, 0};
+            amount_call c = {s, length, style, 0, NULL, 0, flags};
             refuse(context, r, amount_message, &c);
             return;
         }
@@ -151,8 +152,13 @@ static void read_capitals(sqlite3_context *context, int argc, sqlite3_value **ar
     char figure[CAPSUM_FIGURE_CAPACITY];
     size_t written = 0;
     int r;
-    (void)argc;
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+    unsigned style = CAPSUM_STYLE_DEFAULT, flags = 0;
+    if (argc < 1) {
+        sqlite3_result_error(context, "read_capitals: the capitals are missing.", -1);
+        return;
+    }
+    /* Settings after the capitals: only lang= says anything to a reading. */
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || style_of(context, argc, argv, 1, &style, &flags) != 0)
         return;
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
         sqlite3_result_error(context, "read_capitals: capitals are text.", -1);
@@ -168,7 +174,7 @@ static void read_capitals(sqlite3_context *context, int argc, sqlite3_value **ar
     if (r == CAPSUM_OK)
         r = capsum_figure(cents, figure, sizeof figure, &written);
     if (r != CAPSUM_OK) {
-        amount_call c = {s, length, 0, 0, NULL, 0};
+        amount_call c = {s, length, 0, 0, NULL, 0, flags};
         refuse(context, r, capitals_message, &c);
         return;
     }
@@ -192,7 +198,7 @@ static int check_arguments(sqlite3_context *context, int argc, sqlite3_value **a
     }
     figure_type = sqlite3_value_type(argv[0]);
     capitals_type = sqlite3_value_type(argv[1]);
-    if (figure_type == SQLITE_NULL || capitals_type == SQLITE_NULL || style_of(context, argc, argv, 2, &c->style) != 0)
+    if (figure_type == SQLITE_NULL || capitals_type == SQLITE_NULL || style_of(context, argc, argv, 2, &c->style, &c->flags) != 0)
         return 1;
     if (figure_type == SQLITE_FLOAT) {
         /* a real is checked as its shortest text, the text capitals() converts */
@@ -231,7 +237,7 @@ static int check_arguments(sqlite3_context *context, int argc, sqlite3_value **a
 static void check_capitals(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
-    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0};
+    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0, 0};
     const char *type_message;
     int verdict;
     if (check_arguments(context, argc, argv, buffer, &c, &type_message, "check_capitals") != 0)
@@ -247,7 +253,7 @@ static void check_capitals(sqlite3_context *context, int argc, sqlite3_value **a
 static void check_capitals_message(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     char buffer[CAPSUM_DOUBLE_TEXT_CAPACITY];
-    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0};
+    amount_call c = {NULL, 0, CAPSUM_STYLE_DEFAULT, 0, NULL, 0, 0};
     const char *type_message;
     message_writer write_message;
     char small[256];
@@ -295,7 +301,7 @@ int sqlite3_capsum_init(sqlite3 *db, char **error, const sqlite3_api_routines *a
     SQLITE_EXTENSION_INIT2(api);
     r = sqlite3_create_function_v2(db, "capitals", -1, flags, NULL, capitals, NULL, NULL, NULL);
     if (r == SQLITE_OK)
-        r = sqlite3_create_function_v2(db, "read_capitals", 1, flags, NULL, read_capitals, NULL, NULL, NULL);
+        r = sqlite3_create_function_v2(db, "read_capitals", -1, flags, NULL, read_capitals, NULL, NULL, NULL);
     if (r == SQLITE_OK)
         r = sqlite3_create_function_v2(db, "check_capitals", -1, flags, NULL, check_capitals, NULL, NULL, NULL);
     if (r == SQLITE_OK)

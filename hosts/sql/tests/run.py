@@ -111,18 +111,22 @@ def capitals_lines(rng, count, cli):
 
 def cli_run(cli, options, lines):
     """capsum-cli's output line and message (None for none) for each line."""
-    p = subprocess.run([cli] + options, input=b"".join(l + b"\n" for l in lines), capture_output=True)
+    # capsum-cli follows the locale when --lang is not given: none here, so
+    # that its words are the English ones the databases say by default.
+    env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_MESSAGES", "LANG")}
+    p = subprocess.run([cli] + options, input=b"".join(l + b"\n" for l in lines), capture_output=True, env=env)
     out = p.stdout.split(b"\n")
     assert out[-1] == b"" and len(out) == len(lines) + 1, "capsum-cli wrote %d lines for %d" % (len(out) - 1, len(lines))
     messages = [None] * len(lines)
     for e in p.stderr.split(b"\n"):
         if e:
-            m = re.match(rb"capsum-cli: line (\d+): (.*)$", e, re.S)
+            # "line N: ", or "第 N 行：" with --lang zh
+            m = re.match(rb"capsum-cli: (?:line (\d+): |\xe7\xac\xac (\d+) \xe8\xa1\x8c\xef\xbc\x9a)(.*)$", e, re.S)
             assert m, e
             # A figure the lenient reading would take is told how to have it
             # read as each face asks: capsum-cli's --lenient is the style
             # word figures=lenient here.
-            messages[int(m[1]) - 1] = m[2].replace(b" --lenient", b" figures=lenient")
+            messages[int(m[1] or m[2]) - 1] = m[3].replace(b" --lenient", b" figures=lenient")
     return out[:-1], messages
 
 
@@ -664,15 +668,15 @@ def styles(host, cli, rng):
         if errors or out.rstrip(b"\n") != want.encode():
             fail("capitals(%r, %s) gave %r %r, expected %s" % (f, settings, out, errors, want))
     # settings that are none, each refused with the C face's words; a NULL setting
-    names = b"style, unit, closing, opening, rounding, zero or figures."
-    bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a writing style: " + names),
+    names = b"style, unit, closing, opening, rounding, zero, figures or lang."
+    bad = [(b"UNIT=\xe5\x9c\x86", b"'UNIT' is not a setting: " + names),
            (b"rounding=half", "rounding must be program, digits, 程序 or 按位, not 'half'.".encode()),
            (b"zero=yes", "zero must be omit, write, 省略 or 写零, not 'yes'.".encode()),
            (b"unit=\xe5\x85\x83 ", "unit must be 元 or 圆, not '元 '.".encode()),
-           (b"closing", b"'closing' is not a writing style's name=word: the names are " + names),
-           (b"x" * 100, b"'" + b"x" * 100 + b"' is not a writing style's name=word: the names are " + names),
-           (b"y" * 1000 + b"=1", b"'" + b"y" * 100 + "…".encode() + b"y" * 100 + b"' (1,000 characters) is not a writing style: " + names),
-           (b"\x01", b"'\\x01' is not a writing style's name=word: the names are " + names)]
+           (b"closing", b"'closing' is not a setting's name=word: the names are " + names),
+           (b"x" * 100, b"'" + b"x" * 100 + b"' is not a setting's name=word: the names are " + names),
+           (b"y" * 1000 + b"=1", b"'" + b"y" * 100 + "…".encode() + b"y" * 100 + b"' (1,000 characters) is not a setting: " + names),
+           (b"\x01", b"'\\x01' is not a setting's name=word: the names are " + names)]
     for function in ("capitals(%s, %s)", "check_capitals(%s, %s, %%s)" % ("%s", host.text("壹元整".encode()))):
         out, errors = host.sql("".join(("SELECT " + function + ";\n") % (host.text(b"1"), host.text(b)) for b, _ in bad))
         if len(errors) != len(bad) or out.strip():
@@ -722,6 +726,69 @@ def refusals(host, cli):
                 or errors[4][1] != b"'NaN' is not a valid floating point value.":
             fail("NaN, infinity, 1e13: %r" % errors)
     print("%s: %d refusals" % (host.name, len(expected)), flush=True)
+
+
+def languages(host, cli):
+    """The messages in the language a call's lang= setting names (every
+    face), else the session's (PostgreSQL: capsum.lang, else lc_messages);
+    capsum-cli --lang says the same words."""
+    amounts = [b"abc", b"1e13"]
+    capitals = ["壹仟壹元整".encode()]
+    pair = ("9080".encode(), "玖仟捌佰元整".encode())
+    expected = []
+    for lang in ("zh", "en", "中文"):
+        cli_lang = "en" if lang == "en" else "zh"
+        _, amount_messages = cli_run(cli, ["--tsv", "--lang", cli_lang], amounts)
+        _, capitals_messages = cli_run(cli, ["--read", "--lang", cli_lang], capitals)
+        _, pair_messages = cli_run(cli, ["--check", "--lang", cli_lang], [pair[0] + b"\t" + pair[1]])
+        setting = host.text(("lang=" + lang).encode())
+        script = "".join("SELECT capitals(%s, %s);\n" % (host.text(b), setting) for b in amounts)
+        script += "".join("SELECT read_capitals(%s, %s);\n" % (host.text(b), setting) for b in capitals)
+        expected = [(kind_of_any(m), m) for m in amount_messages + capitals_messages]
+        out, errors = host.sql(script)
+        if out.strip():
+            fail("lang=%s: refusals gave results: %r" % (lang, out[:200]))
+        expect_errors(host, "lang=" + lang, errors, expected)
+        out, errors = host.sql("SELECT check_capitals_message(%s, %s, %s);\n" % (
+            host.text(pair[0]), host.text(pair[1]), setting))
+        if errors or rows(out) != [[pair_messages[0]]]:
+            fail("lang=%s: check_capitals_message %r %r, expected %r" % (lang, out[:200], errors, pair_messages[0]))
+    # The language first or last among the settings: a refused word is said
+    # in the language the settings before it named.
+    out, errors = host.sql("SELECT capitals('1', %s, %s);\nSELECT capitals('1', %s);\n" % (
+        host.text(b"lang=zh"), host.text("unit=园".encode()), host.text(b"lang=fr")))
+    expect_errors(host, "settings", errors, [
+        ("argument", "unit 只能是 元 或 圆，不能是 '园'。".encode()),
+        ("argument", "lang must be en, zh, 英文 or 中文, not 'fr'.".encode())])
+    if host.name == "postgresql":
+        _, english = cli_run(cli, ["--tsv"], [b"abc"])
+        _, chinese = cli_run(cli, ["--tsv", "--lang", "zh"], [b"abc"])
+        cases = [
+            ("SET capsum.lang = 'zh';", chinese[0]),
+            ("SET capsum.lang = '中文';", chinese[0]),
+            ("SET lc_messages = 'zh_CN.utf8';", chinese[0]),
+            ("SET lc_messages = 'zh_CN.utf8'; SET capsum.lang = 'en';", english[0]),
+            ("SET lc_messages = 'C';", english[0]),
+        ]
+        for setup, want in cases:
+            out, errors = host.sql(setup + "\nSELECT capitals('abc');\n")
+            expect_errors(host, setup, errors, [("invalid", want)])
+        # A call's own setting comes first.
+        out, errors = host.sql("SET capsum.lang = 'zh';\nSELECT capitals('abc', 'lang=en');\n")
+        expect_errors(host, "lang=en over capsum.lang", errors, [("invalid", english[0])])
+        # (Once the module is loaded: before, the server keeps any value of a
+        # setting it does not know yet, and the module refuses it when loaded.)
+        _, errors = host.sql("SELECT capitals('1');\nSET capsum.lang = 'fr';\n")
+        if len(errors) != 1 or errors[0][0] != b"22023":
+            fail("capsum.lang = 'fr' accepted: %r" % errors)
+    print("%s: the messages in the language named" % host.name, flush=True)
+
+
+def kind_of_any(message):
+    """kind_of for a message in either language."""
+    if "不是有效的金额数字".encode() in message or "不是规范的大写金额".encode() in message:
+        return "invalid"
+    return kind_of(message)
 
 
 def typed_cases(host, cli):
@@ -927,9 +994,12 @@ def wrong_arguments(host):
                    ("read_capitals(12)", b"read_capitals: capitals are text."),
                    ("capitals()", b"capitals: the amount is missing."),
                    ("check_capitals('1')", b"check_capitals: a figure and capitals are needed."),
-                   ("read_capitals('a', 'b')", b"wrong number of arguments to function read_capitals()")],
+                   ("read_capitals()", b"read_capitals: the capitals are missing."),
+                   # after the capitals, settings (lang=zh): 'b' is none
+                   ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero, figures or lang.")],
         "mariadb": [("capitals()", b"Can't initialize function 'capitals'; capitals() takes 1 argument, then style settings."),
-                    ("read_capitals('a', 'b')", b"Can't initialize function 'read_capitals'; read_capitals() takes 1 argument."),
+                    ("read_capitals()", b"Can't initialize function 'read_capitals'; read_capitals() takes 1 argument, then style settings."),
+                    ("read_capitals('a', 'b')", b"'b' is not a setting's name=word: the names are style, unit, closing, opening, rounding, zero, figures or lang."),
                     ("check_capitals('1')", b"Can't initialize function 'check_capitals'; check_capitals() takes 2 arguments, then style settings.")],
         "postgresql": [("capitals(true)", b"function capitals(boolean) does not exist"),
                        ("read_capitals(12)", b"function read_capitals(integer) does not exist")],
@@ -1006,6 +1076,7 @@ def main():
         rng = random.Random(SEED)
         styles(host, args.cli, rng)
         refusals(host, args.cli)
+        languages(host, args.cli)
         typed_cases(host, args.cli)
         if host.name == "postgresql":
             numeric_storage(host, args.cli)

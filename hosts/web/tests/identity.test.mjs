@@ -16,6 +16,9 @@ import { pathToFileURL } from "node:url";
 
 const dist = process.env.CAPSUM_DIST;
 const cli = process.env.CAPSUM_CLI;
+// capsum-cli follows the locale when --lang is not given: none here, so that
+// it says the English words the module says by default.
+for (const name of ["LC_ALL", "LC_MESSAGES", "LANG"]) delete process.env[name];
 assert.ok(dist && cli, "CAPSUM_DIST and CAPSUM_CLI must name the module's folder and capsum-cli");
 const { toCapitals, convertMany, readCapitals, checkPair } = await import(pathToFileURL(path.join(dist, "capsum.mjs")).href);
 

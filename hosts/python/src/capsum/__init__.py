@@ -16,7 +16,10 @@ Every rule (reading a figure, rounding, the capitals, reading them back,
 the messages) is capsum's core, reached through its C face; this package
 only hands Python values to it.
 """
+import contextlib
+import contextvars
 import inspect
+import os
 import sys
 from decimal import Decimal
 from typing import Any, Iterable, List, Optional, Tuple
@@ -38,6 +41,9 @@ __all__ = [
     "NotANumberError",
     "OutOfRangeError",
     "MalformedCapitalsError",
+    "set_lang",
+    "get_lang",
+    "using_lang",
 ]
 
 __version__ = _capsum.version()
@@ -68,19 +74,116 @@ _STYLE_DOC = """
                 leading ¥, ￥ or RMB, full-width digits and point
                 ('１００１．０５'), a trailing 元.  Without it such a figure is
                 refused with what to write instead.
+    The Chinese words work as well: closing '程序' | '规范', opening '无' |
+    '人民币', rounding '程序' | '按位', zero '省略' | '写零'.
     separator: the decimal separator of a str figure ('.' or ',', ...).
+    lang: the language of the messages of what is refused, 'en' or 'zh'
+    ('英文', '中文'); None: capsum's default (get_lang()).
     A word the vocabulary does not know is a ValueError saying the words.
 """
 
 _STYLE_NAMES = ("style", "unit", "closing", "opening", "rounding", "zero", "figures")
 _OPTIONS = {}
 
+# ---- The language of messages ------------------------------------------------
+#
+# Each call may name its own (lang=); without it, the language of the
+# context it runs in (using_lang), else the process's (set_lang), else the
+# user's locale's, as capsum-cli follows it.  The process's is one value
+# that every thread reads (assigning it is atomic); a context's is a
+# contextvars.ContextVar, so that one thread's or task's using_lang never
+# changes another's.
+
+_LANG_OF_WORD = {}  # a word the vocabulary took -> 'en' or 'zh'
+
+
+def _locale_lang() -> str:
+    """The user's locale's language: on Windows the interface language,
+    elsewhere the first of LC_ALL, LC_MESSAGES and LANG set and not empty
+    (a name starting with zh is Chinese, by the C face's rule)."""
+    if sys.platform == "win32":
+        try:
+            import ctypes
+            return "zh" if ctypes.windll.kernel32.GetUserDefaultUILanguage() & 0x3FF == 0x04 else "en"
+        except (ImportError, AttributeError, OSError):
+            return "en"
+    for name in ("LC_ALL", "LC_MESSAGES", "LANG"):
+        value = os.environ.get(name)
+        if value:
+            return "zh" if _capsum.locale_chinese(value) else "en"
+    return "en"
+
+
+def _lang_word(lang: Any) -> str:
+    """'en' or 'zh' for a word of the vocabulary's lang (en, zh, 英文, 中文)."""
+    if not isinstance(lang, str):
+        raise TypeError(f"lang is a str, not {type(lang).__name__}")
+    known = _LANG_OF_WORD.get(lang)
+    if known is None:
+        style = _capsum.style_set(_capsum.STYLE_DEFAULT, "lang", lang)
+        known = "zh" if style & _LANG_CHINESE else "en"
+        if len(_LANG_OF_WORD) < 64:
+            _LANG_OF_WORD[lang] = known
+    return known
+
+
+_LANG_CHINESE = 0x20000  # the extension's language bits (_capsum.h)
+_process_lang = _locale_lang()
+_context_lang: "contextvars.ContextVar[Optional[str]]" = contextvars.ContextVar("capsum_lang", default=None)
+
+
+def get_lang() -> str:
+    """The language of capsum's messages for a call that names none: 'en' or
+    'zh'.  That of the innermost using_lang around this code, else the one
+    set_lang chose, else the user's locale's (LC_ALL, LC_MESSAGES or LANG
+    starting with zh, or a Chinese interface language on Windows)."""
+    lang = _context_lang.get()
+    return lang if lang is not None else _process_lang
+
+
+def set_lang(lang: Optional[str]) -> None:
+    """Sets the language of capsum's messages for every thread of the
+    process: 'en' or 'zh' (also '英文', '中文'); None: the user's locale's
+    again.  A call's own lang= and a using_lang block come first.
+
+    >>> set_lang('zh')
+    >>> to_capitals('1,000.00')
+    Traceback (most recent call last):
+      ...
+    capsum.NotANumberError: '1,000.00' 不是有效的金额数字：不读数字分组：请写 1000.00，或使用 figures=lenient。
+    >>> set_lang('en')
+    """
+    global _process_lang
+    _process_lang = _locale_lang() if lang is None else _lang_word(lang)
+
+
+@contextlib.contextmanager
+def using_lang(lang: str):
+    """The language of capsum's messages within a with block, for this
+    thread or task only (a context variable).
+
+    >>> with using_lang('zh'):
+    ...     check('9080', '玖仟捌佰元整').message
+    '大小写不符：小写金额为 9080.00，大写金额为 9800.00。'
+    """
+    token = _context_lang.set(_lang_word(lang))
+    try:
+        yield
+    finally:
+        _context_lang.reset(token)
+
+
+_capsum.lang_source(lambda: get_lang() == "zh")
+
 
 def _options(style: Any, unit: Any, closing: Any, opening: Any, rounding: Any, zero: Any,
-             separator: Any, figures: Any = None) -> Tuple[int, int]:
+             separator: Any, figures: Any = None, lang: Any = None) -> Tuple[int, int]:
     """The style number and separator byte the extension takes, made by the
-    C face from the words given: the whole style first, then each choice."""
+    C face from the words given: the language first, so that a refusal of
+    a word is said in it, then the whole style, then each choice."""
     number = _capsum.STYLE_DEFAULT
+    if lang is not None:
+        number = _capsum.style_set(number, "lang", _lang_word(lang))
     for name, word in zip(_STYLE_NAMES, (style, unit, closing, opening, rounding, zero, figures)):
         if word is not None:
             if not isinstance(word, str):
@@ -95,11 +198,11 @@ def _styled(function: str, keywords: dict) -> int:
     shifted by 8 bits, the separator byte below.  Remembered by the
     keywords, for the next call."""
     for name in keywords:
-        if name not in _STYLE_NAMES and name != "separator":
+        if name not in _STYLE_NAMES and name != "separator" and name != "lang":
             raise TypeError(f"{function}() got an unexpected keyword argument {name!r}")
     get = keywords.get
     style, byte = _options(get("style"), get("unit"), get("closing"), get("opening"), get("rounding"), get("zero"),
-                           get("separator", "."), get("figures"))
+                           get("separator", "."), get("figures"), get("lang"))
     options = style << 8 | byte
     # Only choices the C face took get here: the cache stays small.
     try:
@@ -132,6 +235,7 @@ def _to_capitals(
     zero: Optional[str] = None,
     figures: Optional[str] = None,
     separator: str = ".",
+    lang: Optional[str] = None,
 ) -> str: ...
 
 
@@ -148,6 +252,7 @@ def _check(
     zero: Optional[str] = None,
     figures: Optional[str] = None,
     separator: str = ".",
+    lang: Optional[str] = None,
 ) -> CheckResult: ...
 
 
@@ -204,10 +309,14 @@ to_capitals.__doc__ = """The capitals of an amount, exactly as capsum-cli writes
     Traceback (most recent call last):
       ...
     capsum.OutOfRangeError: Amount too large: the largest is 9999999999999.99.
+    >>> to_capitals('1e13', lang='zh')
+    Traceback (most recent call last):
+      ...
+    capsum.OutOfRangeError: 金额太大：最大为 9999999999999.99。
 """
 
 
-def read_capitals(text: str, /) -> Decimal:
+def read_capitals(text: str, /, *, lang: Optional[str] = None) -> Decimal:
     """The amount that capitals say, as a decimal.Decimal with two places.
 
     Reads everything capsum writes in any style and the other unambiguous
@@ -224,8 +333,16 @@ def read_capitals(text: str, /) -> Decimal:
     Traceback (most recent call last):
       ...
     capsum.MalformedCapitalsError: '壹仟壹元整' is not well-formed capitals: a 零 is needed before '壹' at character 3.
+    >>> read_capitals('壹仟壹元整', lang='zh')
+    Traceback (most recent call last):
+      ...
+    capsum.MalformedCapitalsError: '壹仟壹元整' 不是规范的大写金额：第 3 个字符 '壹' 前需要写 零。
+
+    lang: the language of the message, as to_capitals takes it.
     """
-    return _capsum.read(text)
+    if lang is None:
+        return _capsum.read(text)
+    return _capsum.read_styled(text, _options(None, None, None, None, None, None, ".", lang=lang)[0])
 
 
 def check(figure, capitals, /, **style):
@@ -307,6 +424,7 @@ def to_capitals_many(
     figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
+    lang: Optional[str] = None,
 ) -> List[Optional[str]]:
     """to_capitals over a column: any iterable of amounts, a list back.
 
@@ -323,22 +441,24 @@ def to_capitals_many(
       ...
     capsum.NotANumberError: 'abc' is not a valid floating point value.
     """
-    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures, lang)
     coerce = _coerce(errors)
     _column(values)
     doubles = _float64_values(values)
     return _capsum.convert_many(values if doubles is None else None, doubles, number, byte, coerce)
 
 
-def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise") -> List[Optional[Decimal]]:
+def read_capitals_many(texts: Iterable[Any], *, errors: str = "raise",
+                       lang: Optional[str] = None) -> List[Optional[Decimal]]:
     """read_capitals over a column: any iterable of str, a list of Decimal back.
 
     >>> read_capitals_many(["壹仟零壹元零伍分整", "壹仟壹元整"], errors="coerce")
     [Decimal('1001.05'), None]
     """
+    style = _options(None, None, None, None, None, None, ".", lang=lang)[0]
     coerce = _coerce(errors)
     _column(texts)
-    return _capsum.read_many(texts, coerce)
+    return _capsum.read_many(texts, coerce, style)
 
 
 def check_many(
@@ -355,6 +475,7 @@ def check_many(
     figures: Optional[str] = None,
     separator: str = ".",
     errors: str = "raise",
+    lang: Optional[str] = None,
 ) -> List[Optional[CheckResult]]:
     """check over two columns of the same length, pair by pair.
 
@@ -364,7 +485,7 @@ def check_many(
     >>> [str(r.verdict) for r in check_many(["1001.05", "9080"], ["壹仟零壹元零伍分", "玖仟捌佰元整"])]
     ['ok', 'mismatch']
     """
-    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures)
+    number, byte = _options(style, unit, closing, opening, rounding, zero, separator, figures, lang)
     coerce = _coerce(errors)
     _column(figure_column)
     _column(capitals_column)

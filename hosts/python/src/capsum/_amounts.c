@@ -223,7 +223,7 @@ int figure_text_of_double(Arena *a, Amount *m)
 int convert_amount(const Arena *a, const Amount *m, unsigned style, char *out, size_t *n)
 {
     if (m->kind == AMOUNT_DOUBLE)
-        return capsum_double_to_capitals(m->value, style, CAPSUM_UTF8, out, CAPSUM_CAPITALS_CAPACITY, n);
-    return capsum_to_capitals(a->data + m->offset, m->length, m->separator, style, CAPSUM_UTF8, out,
+        return capsum_double_to_capitals(m->value, FACE_STYLE(style), CAPSUM_UTF8, out, CAPSUM_CAPITALS_CAPACITY, n);
+    return capsum_to_capitals(a->data + m->offset, m->length, m->separator, FACE_STYLE(style), CAPSUM_UTF8, out,
                               CAPSUM_CAPITALS_CAPACITY, n);
 }

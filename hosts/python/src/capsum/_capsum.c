@@ -25,11 +25,13 @@ static int utf8_of(PyObject *s, Arena *a, size_t *offset, size_t *length, const 
     return append_utf8(a, s, offset, length);
 }
 
-/* style_set(style, name, word): the style with the choice `name` set to
- * `word` by the core's vocabulary; its message as ValueError if unknown. */
+/* style_set(style, name, word): the style number with the choice `name`
+ * set to `word` by the core's vocabulary, or (name "lang") its language
+ * (LANG_GIVEN, LANG_CHINESE); the vocabulary's message, in the number's
+ * language, as ValueError if unknown. */
 static PyObject *style_set(PyObject *module, PyObject *args)
 {
-    (void)module;
+    State *st = capsum_state(module);
     unsigned style;
     PyObject *name, *word;
     if (!PyArg_ParseTuple(args, "IOO:style_set", &style, &name, &word))
@@ -42,14 +44,21 @@ static PyObject *style_set(PyObject *module, PyObject *args)
     if (utf8_of(name, &a, &name_at, &name_length, "a style's name is a str") < 0 ||
         utf8_of(word, &a, &word_at, &word_length, "a style's word is a str") < 0)
         goto done;
-    int code = capsum_style_set(&style, a.data + name_at, name_length, a.data + word_at, word_length, CAPSUM_UTF8);
+    unsigned face = FACE_STYLE(style);
+    unsigned flags = (style & LANG_CHINESE) ? CAPSUM_MESSAGE_CHINESE : 0u;
+    int code = capsum_setting_set(&face, &flags, a.data + name_at, name_length, a.data + word_at, word_length,
+                                  CAPSUM_UTF8);
     if (code == CAPSUM_OK) {
-        result = PyLong_FromUnsignedLong(style);
+        const int lang = name_length == 4 && memcmp(a.data + name_at, "lang", 4) == 0;
+        unsigned language = style & (LANG_GIVEN | LANG_CHINESE);
+        if (lang)
+            language = LANG_GIVEN | ((flags & CAPSUM_MESSAGE_CHINESE) ? LANG_CHINESE : 0u);
+        result = PyLong_FromUnsignedLong(face | language);
     } else if (code == CAPSUM_E_STYLE) {
         char out[1024];
         size_t n = 0;
-        if (capsum_style_message(a.data + name_at, name_length, a.data + word_at, word_length, CAPSUM_UTF8,
-                                 MESSAGE_FLAGS, out, sizeof out, &n) == CAPSUM_OK) {
+        if (capsum_setting_message(a.data + name_at, name_length, a.data + word_at, word_length, CAPSUM_UTF8,
+                                   message_flags(st, style), out, sizeof out, &n) == CAPSUM_OK) {
             PyObject *message = text_of(out, n);
             if (message) {
                 PyErr_SetObject(PyExc_ValueError, message);
@@ -93,6 +102,44 @@ static PyObject *separator(PyObject *module, PyObject *s)
     return PyLong_FromLong((unsigned char)byte);
 }
 
+/* lang_source(callable): what answers, when a message is written for a
+ * call that named no language, whether it is Chinese (capsum's default). */
+static PyObject *lang_source(PyObject *module, PyObject *callable)
+{
+    State *st = capsum_state(module);
+    if (!PyCallable_Check(callable)) {
+        PyErr_SetString(PyExc_TypeError, "lang_source(callable)");
+        return NULL;
+    }
+    PyObject *old = st->lang_default;
+    Py_INCREF(callable);
+    st->lang_default = callable;
+    Py_XDECREF(old);
+    Py_INCREF(Py_None);
+    return Py_None;
+}
+
+/* locale_chinese(name): whether a locale's name asks for Chinese, by the
+ * C face's one rule (capsum_locale_flags). */
+static PyObject *locale_chinese(PyObject *module, PyObject *name)
+{
+    (void)module;
+    char stack[64];
+    Arena a;
+    arena_init(&a, stack, sizeof stack);
+    size_t at, length;
+    unsigned flags = 0;
+    PyObject *result = NULL;
+    if (utf8_of(name, &a, &at, &length, "a locale's name is a str") == 0) {
+        if (capsum_locale_flags(a.data + at, length, &flags) == CAPSUM_OK)
+            result = PyBool_FromLong((flags & CAPSUM_MESSAGE_CHINESE) != 0);
+        else
+            PyErr_SetString(PyExc_SystemError, "capsum: the C face refused a locale's name");
+    }
+    arena_free(&a);
+    return result;
+}
+
 static PyObject *version(PyObject *module, PyObject *unused)
 {
     (void)module;
@@ -105,10 +152,14 @@ static PyMethodDef functions[] = {
     {"convert_styled", capsum_convert_styled, METH_VARARGS,
      "convert_styled(amount, options): capsum.to_capitals's work; options: style << 8 | separator byte."},
     {"read", capsum_read, METH_O, "read(text): capsum.read_capitals's work."},
+    {"read_styled", capsum_read_styled, METH_VARARGS, "read_styled(text, style): read, its message's language in style."},
+    {"lang_source", lang_source, METH_O, "lang_source(callable): whether capsum's default language is Chinese."},
+    {"locale_chinese", locale_chinese, METH_O, "locale_chinese(name): whether a locale's name asks for Chinese."},
     {"check", capsum_check_one, METH_VARARGS, "check(figure, capitals[, options]): capsum.check's work."},
     {"convert_many", capsum_convert_many, METH_VARARGS,
      "convert_many(values, doubles, style, separator, coerce): capsum.to_capitals_many's work."},
-    {"read_many", capsum_read_many, METH_VARARGS, "read_many(texts, coerce): capsum.read_capitals_many's work."},
+    {"read_many", capsum_read_many, METH_VARARGS,
+     "read_many(texts, coerce[, style]): capsum.read_capitals_many's work."},
     {"check_many", capsum_check_many, METH_VARARGS,
      "check_many(figures, doubles, capitals, style, separator, coerce): capsum.check_many's work."},
     {"style_set", style_set, METH_VARARGS, "style_set(style, name, word): the C face's capsum_style_set."},
@@ -171,6 +222,7 @@ static int traverse(PyObject *m, visitproc visit, void *arg)
     Py_VISIT(st->out_of_range);
     Py_VISIT(st->malformed);
     Py_VISIT(st->check_result);
+    Py_VISIT(st->lang_default);
     for (int i = 0; i < 4; i++)
         Py_VISIT(st->verdicts[i]);
     return 0;
@@ -189,6 +241,7 @@ static int clear(PyObject *m)
     Py_CLEAR(st->out_of_range);
     Py_CLEAR(st->malformed);
     Py_CLEAR(st->check_result);
+    Py_CLEAR(st->lang_default);
     for (int i = 0; i < 4; i++)
         Py_CLEAR(st->verdicts[i]);
     return 0;

@@ -40,6 +40,10 @@ typedef struct {
     PyObject *not_a_number, *out_of_range, *malformed; /* capsum's exceptions */
     PyObject *check_result;     /* capsum.CheckResult */
     PyObject *verdicts[4];      /* capsum.Verdict by CAPSUM_VERDICT_* */
+    /* capsum's language when a call names none (capsum.get_lang's): a
+     * callable that answers whether it is Chinese, asked only when a
+     * message is written. */
+    PyObject *lang_default;
     /* One column's working memory kept between calls; exchanged atomically,
      * so that threads (with or without a GIL) never share it. */
     Workspace *spare;
@@ -50,6 +54,17 @@ State *capsum_state(PyObject *module);
 /* The message flags of every message this package shows: a huge text is
  * quoted by its ends. */
 #define MESSAGE_FLAGS CAPSUM_MESSAGE_SHORT_QUOTE
+
+/* The language of a call's messages rides above the C face's style bits in
+ * the style number capsum/__init__.py makes: LANG_GIVEN when the call named
+ * one (lang=), LANG_CHINESE for Chinese; without LANG_GIVEN the package's
+ * default (State.lang_default) decides when a message is written.  The C
+ * face gets FACE_STYLE of it. */
+#define LANG_GIVEN 0x10000u
+#define LANG_CHINESE 0x20000u
+#define FACE_STYLE(style) ((style) & 0xFFFFu)
+/* The message flags of a call with that style number. */
+unsigned message_flags(State *st, unsigned style);
 
 /* ---- A growing byte buffer, starting on the stack (_texts.c) ------------ */
 
@@ -115,7 +130,7 @@ typedef struct {
     unsigned style;
 } MessageCall;
 
-PyObject *message_of(const MessageCall *c);
+PyObject *message_of(State *st, const MessageCall *c);
 /* Sets the exception of a fault: its class by the C face's code, its
  * message in capsum-cli's words; position < 0: none. */
 void raise_fault(State *st, int code, const MessageCall *c, Py_ssize_t position);
@@ -146,6 +161,7 @@ PyObject *pair_result(State *st, const Arena *a, const Pair *p, unsigned style);
 PyObject *capsum_convert(PyObject *module, PyObject *amount);
 PyObject *capsum_convert_styled(PyObject *module, PyObject *args);
 PyObject *capsum_read(PyObject *module, PyObject *args);
+PyObject *capsum_read_styled(PyObject *module, PyObject *args);
 PyObject *capsum_check_one(PyObject *module, PyObject *args);
 PyObject *capsum_convert_many(PyObject *module, PyObject *args);
 PyObject *capsum_read_many(PyObject *module, PyObject *args);

@@ -302,7 +302,8 @@ PyObject *capsum_read_many(PyObject *module, PyObject *args)
     State *st = capsum_state(module);
     PyObject *texts;
     int coerce;
-    if (!PyArg_ParseTuple(args, "Op", &texts, &coerce))
+    unsigned style = CAPSUM_STYLE_DEFAULT; /* only its language counts */
+    if (!PyArg_ParseTuple(args, "Op|I", &texts, &coerce, &style))
         return NULL;
     Source source;
     if (source_open(&source, texts, Py_None) < 0)
@@ -351,7 +352,7 @@ PyObject *capsum_read_many(PyObject *module, PyObject *args)
             } else if (coerce) {
                 result = none();
             } else {
-                MessageCall call = {MESSAGE_CAPITALS, &w->in, NULL, it->offset, it->length, 0};
+                MessageCall call = {MESSAGE_CAPITALS, &w->in, NULL, it->offset, it->length, style};
                 raise_fault(st, it->code, &call, (Py_ssize_t)it->position);
             }
             failed = append(list, result, base + i) < 0;

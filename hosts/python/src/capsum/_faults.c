@@ -4,32 +4,49 @@
 
 #include <stdlib.h>
 
-static int message_into(const MessageCall *c, char *out, size_t capacity, size_t *n)
+unsigned message_flags(State *st, unsigned style)
+{
+    int chinese = (style & LANG_CHINESE) != 0;
+    if (!(style & LANG_GIVEN) && st && st->lang_default) {
+        /* A message is being written: an error the default's callable raised
+         * would hide it, so it only falls back to English. */
+        PyObject *answer = PyObject_CallObject(st->lang_default, NULL);
+        chinese = answer ? PyObject_IsTrue(answer) == 1 : 0;
+        Py_XDECREF(answer);
+        if (PyErr_Occurred())
+            PyErr_Clear();
+    }
+    return MESSAGE_FLAGS | (chinese ? CAPSUM_MESSAGE_CHINESE : 0u);
+}
+
+static int message_into(const MessageCall *c, unsigned flags, char *out, size_t capacity, size_t *n)
 {
     const char *base = c->arena->data;
     const Amount *m = c->amount;
+    const unsigned style = FACE_STYLE(c->style);
     switch (c->which) {
     case MESSAGE_AMOUNT:
         if (m->kind == AMOUNT_DOUBLE)
-            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, MESSAGE_FLAGS, out, capacity, n);
-        return capsum_amount_message(base + m->offset, m->length, m->separator, c->style, CAPSUM_UTF8,
-                                     MESSAGE_FLAGS, out, capacity, n);
+            return capsum_double_message(m->value, style, CAPSUM_UTF8, flags, out, capacity, n);
+        return capsum_amount_message(base + m->offset, m->length, m->separator, style, CAPSUM_UTF8,
+                                     flags, out, capacity, n);
     case MESSAGE_CAPITALS:
-        return capsum_capitals_message(base + c->capitals_offset, c->capitals_length, CAPSUM_UTF8, MESSAGE_FLAGS,
+        return capsum_capitals_message(base + c->capitals_offset, c->capitals_length, CAPSUM_UTF8, flags,
                                        out, capacity, n);
     default:
         if (m->kind == AMOUNT_DOUBLE) /* a NaN or an infinity as the figure */
-            return capsum_double_message(m->value, c->style, CAPSUM_UTF8, MESSAGE_FLAGS, out, capacity, n);
+            return capsum_double_message(m->value, style, CAPSUM_UTF8, flags, out, capacity, n);
         return capsum_check_message(base + m->offset, m->length, m->separator, base + c->capitals_offset,
-                                    c->capitals_length, c->style, CAPSUM_UTF8, MESSAGE_FLAGS, out, capacity, n);
+                                    c->capitals_length, style, CAPSUM_UTF8, flags, out, capacity, n);
     }
 }
 
-PyObject *message_of(const MessageCall *c)
+PyObject *message_of(State *st, const MessageCall *c)
 {
     char small[1024];
     size_t n = 0;
-    int code = message_into(c, small, sizeof small, &n);
+    const unsigned flags = message_flags(st, c->style);
+    int code = message_into(c, flags, small, sizeof small, &n);
     if (code == CAPSUM_OK)
         return text_of(small, n);
     PyObject *s = NULL;
@@ -37,7 +54,7 @@ PyObject *message_of(const MessageCall *c)
         char *big = (char *)malloc(n ? n : 1);
         if (!big)
             return PyErr_NoMemory();
-        code = message_into(c, big, n, &n);
+        code = message_into(c, flags, big, n, &n);
         if (code == CAPSUM_OK)
             s = text_of(big, n);
         free(big);
@@ -57,7 +74,7 @@ void raise_fault(State *st, int code, const MessageCall *c, Py_ssize_t position)
     PyObject *cls = code == CAPSUM_E_CAPITALS                                   ? st->malformed
                     : (code == CAPSUM_E_TOO_LARGE || code == CAPSUM_E_OVERFLOW) ? st->out_of_range
                                                                                  : st->not_a_number;
-    PyObject *text = message_of(c);
+    PyObject *text = message_of(st, c);
     if (!text)
         return;
     PyObject *where = position < 0 ? (Py_INCREF(Py_None), Py_None) : PyLong_FromSsize_t(position);

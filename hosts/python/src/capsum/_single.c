@@ -71,7 +71,25 @@ PyObject *capsum_convert_styled(PyObject *module, PyObject *args)
     return convert(module, PyTuple_GetItem(args, 0), style, separator);
 }
 
+static PyObject *read_one(PyObject *module, PyObject *o, unsigned style);
+
 PyObject *capsum_read(PyObject *module, PyObject *o)
+{
+    return read_one(module, o, CAPSUM_STYLE_DEFAULT);
+}
+
+/* read_styled(text, style): read with a style number that names the
+ * language of its message (read_capitals(text, lang=...)). */
+PyObject *capsum_read_styled(PyObject *module, PyObject *args)
+{
+    PyObject *o;
+    unsigned style;
+    if (!PyArg_ParseTuple(args, "OI:read_styled", &o, &style))
+        return NULL;
+    return read_one(module, o, style);
+}
+
+static PyObject *read_one(PyObject *module, PyObject *o, unsigned style)
 {
     State *st = capsum_state(module);
     if (!PyUnicode_Check(o))
@@ -88,7 +106,7 @@ PyObject *capsum_read(PyObject *module, PyObject *o)
         if (code == CAPSUM_OK) {
             result = decimal_of_cents(st, cents);
         } else {
-            MessageCall call = {MESSAGE_CAPITALS, &a, NULL, offset, length, 0};
+            MessageCall call = {MESSAGE_CAPITALS, &a, NULL, offset, length, style};
             raise_fault(st, code, &call, (Py_ssize_t)position);
         }
     }
@@ -111,14 +129,14 @@ void check_pair(const Arena *a, Pair *p, unsigned style)
         return;
     }
     const char *figure = a->data + p->figure.offset;
-    if (capsum_check(figure, p->figure.length, p->figure.separator, capitals, p->capitals_length, style,
+    if (capsum_check(figure, p->figure.length, p->figure.separator, capitals, p->capitals_length, FACE_STYLE(style),
                      CAPSUM_UTF8, &p->verdict, &p->figure_code, &p->figure_cents, &p->capitals_code,
                      &p->capitals_cents) != CAPSUM_OK) {
         p->argument = 1;
         return;
     }
     if (p->figure_code == CAPSUM_OK)
-        p->expected_code = capsum_to_capitals(figure, p->figure.length, p->figure.separator, style, CAPSUM_UTF8,
+        p->expected_code = capsum_to_capitals(figure, p->figure.length, p->figure.separator, FACE_STYLE(style), CAPSUM_UTF8,
                                               p->expected, sizeof p->expected, &p->expected_length);
 }
 
@@ -158,7 +176,7 @@ PyObject *pair_result(State *st, const Arena *a, const Pair *p, unsigned style)
     PyObject *text, *result = NULL;
     if (p->verdict == CAPSUM_VERDICT_MISMATCH || p->verdict == CAPSUM_VERDICT_ERROR) {
         MessageCall call = {MESSAGE_CHECK, a, &p->figure, p->capitals_offset, p->capitals_length, style};
-        text = message_of(&call);
+        text = message_of(st, &call);
     } else {
         text = PyUnicode_FromStringAndSize("", 0);
     }
