@@ -5,7 +5,7 @@ namespace capsum {
 namespace {
 
 constexpr CatalogueEntry kCp936[] = {
-#define CAPSUM_TEXT(id, english, chinese) {english, chinese},
+#define CAPSUM_TEXT(id, english, chinese) CAPSUM_CATALOGUE_ENTRY(id, english, chinese)
 #include "core/CatalogueCp936.inc"
 #undef CAPSUM_TEXT
 };

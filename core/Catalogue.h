@@ -40,8 +40,21 @@ struct CatalogueEntry {
   std::string_view english;
   std::string_view chinese;
 };
+// The console converter's own messages (kCli...) are left out of a build
+// that never writes them (CAPSUM_WITHOUT_PROGRAM_TEXTS: the web module,
+// which must stay small), as empty texts.
+constexpr bool IsProgramText([[maybe_unused]] std::string_view id) {
+#if defined(CAPSUM_WITHOUT_PROGRAM_TEXTS)
+  return id.starts_with("kCli");
+#else
+  return false;
+#endif
+}
+#define CAPSUM_CATALOGUE_ENTRY(id, english, chinese) \
+  {IsProgramText(#id) ? std::string_view{} : std::string_view{english}, \
+   IsProgramText(#id) ? std::string_view{} : std::string_view{chinese}},
 inline constexpr CatalogueEntry kUtf8Catalogue[] = {
-#define CAPSUM_TEXT(id, english, chinese) {english, chinese},
+#define CAPSUM_TEXT(id, english, chinese) CAPSUM_CATALOGUE_ENTRY(id, english, chinese)
 #include "core/Catalogue.inc"
 #undef CAPSUM_TEXT
 };

@@ -65,10 +65,22 @@ exports+=,_capsum_capitals_message,_capsum_check,_capsum_check_message,_capsum_s
 exports+=,_web_not_finite_message
 exports+=,_capsum_verdict_name,_web_utf16,_web_capitals_grid,_web_convert_many,_web_escape_cell,_web_no_tab_message,_web_output
 exports+=,_web_output_length,_web_outcomes
-em++ -std=c++20 -O3 -flto -DCAPSUM_PORTABLE_MUL=1 -I"$root" -I"$root/capi/include" -I"$work/generated" \
-  -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror \
-  "$root"/core/*.cpp "$root"/capi/capsum.cpp \
-  "$web"/Bridge.cpp "$web"/Utf16.cpp \
+# The messages' pieces are compiled for size (only a refused amount reaches
+# them), the paths that convert, read and check for speed.
+common=(-std=c++20 -flto -DCAPSUM_PORTABLE_MUL=1 -DCAPSUM_WITHOUT_PROGRAM_TEXTS=1
+  -I"$root" -I"$root/capi/include" -I"$work/generated"
+  -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror)
+objects=()
+for source in "$root"/core/*.cpp "$root"/capi/capsum.cpp "$web"/Bridge.cpp "$web"/Utf16.cpp; do
+  name="$(basename "$source" .cpp)"
+  case "$name" in
+    Catalogue|Messages|MessageWriter|Vocabulary|LenientFigure|Errors|ErrorText) level=-Os ;;
+    *) level=-O3 ;;
+  esac
+  em++ "${common[@]}" "$level" -c "$source" -o "$work/$name.o"
+  objects+=("$work/$name.o")
+done
+em++ -O3 -flto "${objects[@]}" \
   -o "$work/core.js" \
   -sMODULARIZE=1 -sEXPORT_NAME=createCapsumCore -sENVIRONMENT=web \
   -sINCOMING_MODULE_JS_API=wasmBinary -sFILESYSTEM=0 \
