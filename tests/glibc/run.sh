@@ -6,8 +6,8 @@
 #
 # libcapsum.so.1 (alone and inside the Calc extension), the SQLite extension
 # and PostgreSQL's capsum.so (built here with PGXS, as its users build it)
-# need glibc 2.17; the MariaDB functions 2.34 (they look up the server's
-# my_printf_error with dlsym, glibc 2.34's).  The Python wheel's tag is held
+# need glibc 2.17; the MariaDB functions too (the server's my_printf_error
+# is a weak reference, not a dlsym).  The Python wheel's tag is held
 # to its symbols by the Python test (hosts/python/tests/run.sh).
 set -euo pipefail
 if [ $# -ne 6 ]; then
@@ -25,5 +25,4 @@ $needs --self-test
 config=$(ls /usr/lib/postgresql/*/bin/pg_config | sort -V | tail -n 1)
 make -s -C "$work/pgxs" -f "$sources/hosts/sql/postgresql/Makefile" PG_CONFIG="$config" CAPSUM_BUILD="$2" \
   >"$work/pgxs.log" 2>&1 || { cat "$work/pgxs.log"; exit 1; }
-$needs --glibc 2.17 "$3" "$4" "$5" "$work/pgxs/capsum.so"
-$needs --glibc 2.34 "$6"
+$needs --glibc 2.17 "$3" "$4" "$5" "$work/pgxs/capsum.so" "$6"

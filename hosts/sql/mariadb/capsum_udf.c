@@ -26,7 +26,6 @@
  * used (mariadbd exports it); where it is missing the row comes out
  * NULL, as the interface's *error flag makes it.
  */
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +44,11 @@ enum { ER_WRONG_ARGUMENTS_NR = 1210, ER_WARN_DATA_OUT_OF_RANGE_NR = 1264, ER_TRU
 #define MESSAGE_LIMIT 500
 
 typedef void (*printf_error_fn)(unsigned, const char *, unsigned long, ...);
+/* The server's own error raiser, which the UDF interface does not hand
+ * over: a weak reference, resolved from the server when the module is
+ * loaded (NULL in a server without it), so that the module needs no dlsym
+ * and so nothing of glibc newer than 2.17. */
+extern void my_printf_error(unsigned, const char *, unsigned long, ...) __attribute__((weak));
 
 /* The length of the UTF-8 character of at most three bytes at s (of n
  * bytes), or 0 when s holds none there. */
@@ -71,7 +75,7 @@ static size_t utf8mb3_length(const unsigned char *s, size_t n)
 static void raise_error(unsigned nr, const char *message, size_t length, char *error)
 {
     static const char hex[] = "0123456789ABCDEF";
-    printf_error_fn printf_error = (printf_error_fn)(size_t)dlsym(RTLD_DEFAULT, "my_printf_error");
+    printf_error_fn printf_error = my_printf_error;
     char shown[MESSAGE_LIMIT + 1];
     size_t at = 0, i = 0;
     while (i < length) {
