@@ -73,14 +73,20 @@ inline std::optional<std::string> Iconv(std::string_view text, const char* to, c
   char* outPtr = out.data();
   std::size_t inLeft = in.size();
   std::size_t outLeft = out.size();
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != 0) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
 }
 
 inline std::optional<std::string> SystemConvert(std::string_view text, SystemEncoding from, SystemEncoding to) {
   auto name = [](SystemEncoding encoding) { return encoding == SystemEncoding::kUtf8 ? "UTF-8" : "CP936"; };
-  return Iconv(text, name(to), name(from));
+  std::optional<std::string> converted = Iconv(text, name(to), name(from));
+  // glibc drops some characters it cannot convert (the tag characters
+  // U+E0000..U+E007F) instead of failing: a text that does not come back
+  // the same was not converted.
+  if (converted && Iconv(*converted, name(from), name(to)) != std::optional<std::string>(std::string(text)))
+    return std::nullopt;
+  return converted;
 }
 
 // Whether text is well-formed UTF-8, by the system's strict decoder.
