@@ -20,20 +20,11 @@
 
 #include "core/Capitals.h"
 #include "core/Style.h"
+#include "tests/core/StyleNumbers.h"
 
 namespace {
 
 using namespace capsum;
-
-WritingStyle StyleNumber(unsigned number) {
-  WritingStyle style;
-  style.unit = (number & 1) != 0 ? UnitWord::kYuanRound : UnitWord::kYuan;
-  style.closing = (number & 2) != 0 ? Closing::kRules : Closing::kProgram;
-  style.opening = (number & 4) != 0 ? Opening::kRenminbi : Opening::kNone;
-  style.rounding = (number & 8) != 0 ? Rounding::kDigits : Rounding::kProgram;
-  style.zero = (number & 16) != 0 ? Zero::kWrite : Zero::kOmit;
-  return style;
-}
 
 std::atomic<std::uint64_t> compared{0};
 std::atomic<std::uint64_t> differences{0};

@@ -17,6 +17,7 @@
 
 #include "core/Capitals.h"
 #include "core/Style.h"
+#include "tests/core/StyleNumbers.h"
 
 int main(int argc, char** argv) {
   using namespace capsum;
@@ -31,12 +32,7 @@ int main(int argc, char** argv) {
     lines.push_back(line);
   }
   const unsigned number = static_cast<unsigned>(std::atoi(argv[2]));
-  WritingStyle style;
-  style.unit = (number & 1) != 0 ? UnitWord::kYuanRound : UnitWord::kYuan;
-  style.closing = (number & 2) != 0 ? Closing::kRules : Closing::kProgram;
-  style.opening = (number & 4) != 0 ? Opening::kRenminbi : Opening::kNone;
-  style.rounding = (number & 8) != 0 ? Rounding::kDigits : Rounding::kProgram;
-  style.zero = (number & 16) != 0 ? Zero::kWrite : Zero::kOmit;
+  const WritingStyle style = StyleNumber(number);
   const TextEncoding encoding =
       argc > 3 && std::string_view(argv[3]) == "cp936" ? TextEncoding::kCp936 : TextEncoding::kUtf8;
   const bool walk = argc > 4 && std::string_view(argv[4]) == "walk";

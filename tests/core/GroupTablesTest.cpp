@@ -22,20 +22,10 @@
 #include "core/GroupTables.h"
 #include "core/Style.h"
 #include "tests/core/Sweep.h"
+#include "tests/core/StyleNumbers.h"
 
 namespace capsum {
 namespace {
-
-// The 32 styles by the bits of their number.
-WritingStyle StyleNumber(unsigned number) {
-  WritingStyle style;
-  style.unit = (number & 1) != 0 ? UnitWord::kYuanRound : UnitWord::kYuan;
-  style.closing = (number & 2) != 0 ? Closing::kRules : Closing::kProgram;
-  style.opening = (number & 4) != 0 ? Opening::kRenminbi : Opening::kNone;
-  style.rounding = (number & 8) != 0 ? Rounding::kDigits : Rounding::kProgram;
-  style.zero = (number & 16) != 0 ? Zero::kWrite : Zero::kOmit;
-  return style;
-}
 
 struct Result {
   Fault fault = Fault::kNone;

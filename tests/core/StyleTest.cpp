@@ -23,24 +23,10 @@
 #include "tests/SystemText.h"
 #include "tests/core/Allocations.h"
 #include "tests/core/Sweep.h"
+#include "tests/core/StyleNumbers.h"
 
 namespace capsum {
 namespace {
-
-// All thirty-two styles, style i taking bit 0 for 圆, bit 1 for the rules'
-// closing, bit 2 for 人民币, bit 3 for the digits' rounding and bit 4 for
-// the 零 after 万 and 元 written.
-constexpr unsigned kStyleCount = 32;
-constexpr unsigned kZeroBit = 16;
-WritingStyle StyleNumber(unsigned i) {
-  WritingStyle style;
-  style.unit = (i & 1) != 0 ? UnitWord::kYuanRound : UnitWord::kYuan;
-  style.closing = (i & 2) != 0 ? Closing::kRules : Closing::kProgram;
-  style.opening = (i & 4) != 0 ? Opening::kRenminbi : Opening::kNone;
-  style.rounding = (i & 8) != 0 ? Rounding::kDigits : Rounding::kProgram;
-  style.zero = (i & kZeroBit) != 0 ? Zero::kWrite : Zero::kOmit;
-  return style;
-}
 
 std::string Cp936(std::string_view utf8) {
   const std::optional<std::string> converted =
